@@ -1,0 +1,25 @@
+#include "app/event_app.h"
+
+#include <cstring>
+
+#include "ui/event_dialog.h"
+
+TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {
+  std::memset(EventTime, 0, sizeof EventTime);
+  std::memset(EventDate, 0, sizeof EventDate);
+  std::memset(EventCommand, 0, sizeof EventCommand);
+}
+
+TEventApp::~TEventApp() {
+  // The window reads the settings while it goes, so it goes before they do.
+  DestroyMainWindow();
+  WriteOptions();
+}
+
+void TEventApp::InitInstance() {
+  ReadOptions();
+  LoadList();
+  TApplication::InitInstance();
+}
+
+TWindow* TEventApp::InitMainWindow() { return new TEventDialog(); }

@@ -1,0 +1,52 @@
+// TEventApp: the application object. Holds the settings, the list read at
+// start and the current event for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+
+inline constexpr const char* kSettingsFile = "Tolvarek.INI";
+
+class TEventApp : public TApplication {
+ public:
+  TEventApp(const char* name, int cmdShow);
+  ~TEventApp() override;
+
+  // The exit question; saves the list on Yes.
+  bool CanClose() override;
+
+  // Settings file.
+  void ReadOptions();
+  void WriteOptions();
+  void LoadList();
+  // False with the reason when the list could not be written.
+  bool SaveList(std::string* error);
+
+  // The saved entries read at start; null when none were read.
+  std::unique_ptr<std::vector<std::string>> ListData;
+
+  // The current event.
+  char EventCommand[81];
+  char EventTime[6];
+  char EventDate[9];
+
+  // The settings, named like their keys.
+  int16_t WarnPreEvent = 1;
+  int16_t WarnPostEvent = 1;
+  int16_t UseSound = 0;
+  int16_t RunList = 0;
+  int16_t RecycleList = 0;
+  int16_t ClockFast = 1;
+  int16_t Iconize = 0;
+  int16_t ActLog = 0;
+  uint16_t MaxLog = 20000;
+  uint16_t MaxList = 10;
+
+ protected:
+  void InitInstance() override;
+  TWindow* InitMainWindow() override;
+};

@@ -1,0 +1,10 @@
+// The activity log file: one record appended per call, CR LF line ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Appends the record and returns the file's size after it, or -1 when the
+// file could not be written (nothing is reported).
+long long AppendLogRecord(const std::filesystem::path& file, const std::string& stamp,
+                          const char* message, const char* second);

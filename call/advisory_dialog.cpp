@@ -1,0 +1,42 @@
+#include "call/advisory_dialog.h"
+
+#include "platform/services.h"
+#include "ui/dialog_templates.h"
+#include "ui/event_dialog.h"
+
+namespace {
+// Shared by the advisory that is open; there is never more than one.
+int16_t AdvisoryCount = 10;
+}  // namespace
+
+TAdvisoryDialog::TAdvisoryDialog(TWindow* parent, const char* summary, const char* details)
+    : TDialog(parent, DialogResource(105)), Summary(summary), Details(details) {
+  SummaryText = Control<TStatic>(205);
+  DetailsText = Control<TStatic>(206);
+  AdvisoryCount = 10;
+  // Continue, Escape and the close box: every advisory starts its count from 10.
+  OnCommand(IDCANCEL, [this] {
+    AdvisoryCount = 10;
+    EndDialog(IDCANCEL);
+  });
+  OnTimer([this](unsigned id) { CountDown(id); });
+}
+
+TAdvisoryDialog::~TAdvisoryDialog() { KillTimer(this, CountTimerId); }
+
+void TAdvisoryDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  CountTimerId = SetTimer(this, kCountTimerId, 1000);
+  if (CountTimerId == 0) EndDialog(IDCANCEL);
+  SummaryText->SetText(Summary);
+  DetailsText->SetText(Details);
+}
+
+void TAdvisoryDialog::CountDown(unsigned timerId) {
+  if (timerId != kCountTimerId) return;
+  int16_t old = AdvisoryCount--;
+  if (old == 0) {
+    AdvisoryCount = 10;
+    EndDialog(IDCANCEL);
+  }
+}

@@ -1,0 +1,71 @@
+// The report of a call: logged, and shown in the self-closing advisory.
+#include "call/call_report.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/event_app.h"
+#include "call/advisory_dialog.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+std::string CallFailureText(unsigned code) {
+  // The texts are kept exactly as users have always seen them, spelling included.
+  switch (code) {
+    case 0: return "System was out of memory, executable file was corrupt, or relocations were invalid.";
+    case 2: return "File Not found.";
+    case 3: return "Path Not Found.";
+    case 5:
+      return "Attempt was made to dynamically link to a task, or there was a sharing or "
+             "network-protection error.";
+    case 6: return "Library required separate data segments for each task.";
+    case 8: return "There was insufficient memory to start the application.";
+    case 10: return "Windows version was incorrect.";
+    case 11:
+      return "Executable file was invalid. Either it was not a Windows application or there was an "
+             "error in the .EXE image.";
+    case 12: return "Application was designed for a different operating system.";
+    case 13: return "Application was designed for MS-DOS 4.0.";
+    case 14: return "Type of executable file was unknown.";
+    case 16:
+      return "Attempt was made to load a second instance of an executable file containing multiple "
+             "data segments that were not marked read-only.";
+    case 19:
+      return "Attempt was made to load a compressed executable file.  The file must be decompressed "
+             "before it can be loaded.";
+    case 20:
+      return "Dynamic-link library (DLL) file was invalid.  One of the DLLs required to run this "
+             "application was corrupt.";
+    case 21: return "Application requires 32-bit extensions.";
+    default: break;
+  }
+  char text[180];
+  if (code == 15)
+    std::snprintf(text, sizeof text,
+                  "Error %i Attempt was made to load a real-mode application (developed for an "
+                  "earlier version of Windows).",
+                  static_cast<int>(code));
+  else
+    std::snprintf(text, sizeof text, "Error %i Unkown Error.", static_cast<int>(code));
+  return text;
+}
+
+void TEventDialog::ReportCall(unsigned result) {
+  TEventApp* app = App();
+  char summary[96] = "";
+  char details[180] = "";
+  if (result > 32) {
+    std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
+    if (app->ActLog == 1) WriteLog("Event Call Successful", details);
+    if (app->WarnPostEvent == 1)
+      GetApplication()->ExecDialog(
+          std::make_unique<TAdvisoryDialog>(this, "Event Call Successful", details));
+    return;
+  }
+  std::snprintf(details, sizeof details, "%s", CallFailureText(result).c_str());
+  std::snprintf(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
+  MessageBeep(0);
+  MessageBeep(0);
+  GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(this, summary, details));
+  if (app->ActLog == 1) WriteLog(summary, details);
+}

@@ -1,0 +1,42 @@
+// The call of a due event: the optional countdown, the program start and its report.
+#include <cstdio>
+#include <memory>
+
+#include "app/event_app.h"
+#include "call/pending_dialog.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+void TEventDialog::CallEvent() {
+  TEventApp* app = App();
+  struct CallScope {
+    bool& flag;
+    bool was;
+    explicit CallScope(bool& f) : flag(f), was(f) { flag = true; }
+    ~CallScope() { flag = was; }
+  } scope(InCall);
+
+  // First of all, so that ticks inside the dialogs below do not call this minute again.
+  std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
+
+  bool canceled = false;
+  if (app->WarnPreEvent == 1) {
+    // A countdown starts clean, also after one that was cancelled.
+    Canceled = 0;
+    GetApplication()->ExecDialog(std::make_unique<TPendingDialog>(this));
+    if (Canceled != 0) {
+      canceled = true;
+      MessageBeep(0);
+      if (app->ActLog == 1) WriteLog("Event Call Canceled by User.", app->EventCommand);
+      MessageBox(this, "Event Call Canceled by User.", "Event Call", MB_ICONINFORMATION);
+    }
+  } else if (app->UseSound != 0) {
+    MessageBeep(0);
+  }
+
+  if (!canceled)
+    ReportCall(WinExec(app->EventCommand, app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
+
+  app->EventTime[0] = '\0';
+  app->EventDate[0] = '\0';
+}

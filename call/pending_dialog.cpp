@@ -1,0 +1,56 @@
+#include "call/pending_dialog.h"
+
+#include <cstdio>
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "ui/dialog_templates.h"
+#include "ui/event_dialog.h"
+
+namespace {
+// Shared by whichever countdown is open; there is never more than one.
+int16_t PendingCount = 10;
+}  // namespace
+
+TPendingDialog::TPendingDialog(TEventDialog* parent)
+    : TDialog(parent, DialogResource(101)), EventWindow(parent) {
+  CommandText = Control<TStatic>(202);
+  SecondsText = Control<TStatic>(203);
+  PendingCount = 10;
+  OnCommand(407, [this] { CancelEvent(); });
+  // Escape and the close box mean cancel here, as the only button does.
+  OnCommand(IDCANCEL, [this] { CancelEvent(); });
+  OnTimer([this](unsigned id) { CountDown(id); });
+}
+
+TPendingDialog::~TPendingDialog() { KillTimer(this, CountTimerId); }
+
+void TPendingDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  CountTimerId = SetTimer(this, kCountTimerId, 1000);
+  if (CountTimerId == 0) EndDialog(IDCANCEL);
+  CommandText->SetText(EventWindow->App()->EventCommand);
+  SecondsText->SetText("10");
+}
+
+void TPendingDialog::CountDown(unsigned timerId) {
+  if (timerId != kCountTimerId) return;
+  int16_t old = PendingCount--;
+  if (old != 0) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%i", PendingCount);
+    SecondsText->SetText("");
+    SecondsText->SetText(number);
+    if (EventWindow->App()->UseSound == 1) MessageBeep(0);
+    return;
+  }
+  EventWindow->Canceled = 0;
+  PendingCount = 10;
+  EndDialog(IDCANCEL);
+}
+
+void TPendingDialog::CancelEvent() {
+  EventWindow->Canceled = 1;
+  PendingCount = 10;
+  EndDialog(IDCANCEL);
+}

@@ -1,0 +1,31 @@
+#include "fields/calendar_date.h"
+
+#include "platform/local_time.h"
+#include "platform/services.h"
+
+namespace {
+bool Digits2(std::string_view s, size_t at, int* value) {
+  if (s.size() < at + 2) return false;
+  char a = s[at], b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  *value = (a - '0') * 10 + (b - '0');
+  return true;
+}
+}  // namespace
+
+std::optional<long> CalendarDay(std::string_view text, int currentYear) {
+  int month, day, yy;
+  if (text.size() != 8 || !Digits2(text, 0, &month) || !Digits2(text, 3, &day) ||
+      !Digits2(text, 6, &yy))
+    return std::nullopt;
+  int first = currentYear - 50;
+  int year = first + ((yy - first) % 100 + 100) % 100;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  if (day > last) return std::nullopt;
+  return static_cast<long>(FromCivil(year, month, day) / 86400000);
+}
+
+int CurrentYear() { return ToCivil(Sys().desktop->Now()).year; }

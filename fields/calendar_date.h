@@ -1,0 +1,12 @@
+// Date texts MM/DD/YY read by the calendar: the two-digit year is taken in
+// the hundred years around the current year.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// Days since 1970-01-01, or nothing when the text is not a date that comes
+// (a month outside 01-12, a day the month lacks, 29 February outside a leap year).
+std::optional<long> CalendarDay(std::string_view mmddyy, int currentYear);
+// The year of the desktop's clock.
+int CurrentYear();

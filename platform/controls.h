@@ -1,0 +1,143 @@
+// Control classes. Each keeps its own state and the dialog manager's rules
+// for it; back ends only show that state and report what the user did.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialog_template.h"
+
+class TWindow;
+
+class TControl {
+ public:
+  TControl(TWindow* parent, const ControlTemplate& t);
+  virtual ~TControl() = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  int Id() const { return tmpl_.id; }
+  ControlKind Kind() const { return tmpl_.kind; }
+  uint32_t Style() const { return tmpl_.style; }
+  const ControlTemplate& Template() const { return tmpl_; }
+  TWindow* Parent() const { return parent_; }
+
+  // The window text (caption of buttons and statics, contents of edits).
+  const std::string& GetText() const { return text_; }
+  void SetWindowText(std::string_view text);
+
+  // Starts a radio group or a tab group (WS_GROUP in the template).
+  bool StartsGroup() const;
+  bool TabStop() const;
+
+  // Back ends keep their widget here.
+  void* Peer = nullptr;
+
+ protected:
+  void Changed();
+  std::string text_;
+
+ private:
+  TWindow* parent_;
+  const ControlTemplate& tmpl_;
+};
+
+class TStatic : public TControl {
+ public:
+  using TControl::TControl;
+  void SetText(std::string_view text) { SetWindowText(text); }
+};
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+  bool IsDefault() const;
+};
+
+class TGroupBox : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+// Automatic check box: the user's click toggles it.
+class TCheckBox : public TControl {
+ public:
+  using TControl::TControl;
+  // Any state is kept as given; 1 shows checked, 0 clear, others indeterminate.
+  void SetCheck(int state);
+  int GetCheck() const { return check_; }
+  virtual void UserClick();
+
+ protected:
+  int check_ = 0;
+};
+
+// Automatic radio button: the user's click checks it and clears the others of its group.
+class TRadioButton : public TCheckBox {
+ public:
+  using TCheckBox::TCheckBox;
+  void UserClick() override;
+};
+
+// Single-line edit with a typing limit.
+class TEdit : public TControl {
+ public:
+  TEdit(TWindow* parent, const ControlTemplate& t);
+  // Typed text is cut to this many characters; 0 is no limit.
+  void SetTextLimit(size_t chars) { limit_ = chars; }
+  size_t TextLimit() const { return limit_; }
+  bool Uppercase() const;
+
+  // Copies line 0 with its NUL; fails when the line is empty or does not fit.
+  bool GetLine(char* buffer, size_t size) const;
+  void DeleteLine();
+  void Insert(std::string_view text);
+
+  // What the user typed: the whole new contents, limits applied here.
+  void UserSetText(std::string_view text);
+
+ private:
+  size_t limit_ = 0;
+};
+
+// Editable drop-down list whose items stay sorted.
+class TComboBox : public TControl {
+ public:
+  TComboBox(TWindow* parent, const ControlTemplate& t);
+
+  void SetTextLimit(size_t chars) { limit_ = chars; }
+  size_t TextLimit() const { return limit_; }
+
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  // Copies item i with its NUL, cut to fit; returns its whole length, -1 when there is no item i.
+  int GetString(int index, char* buffer, size_t size) const;
+  // Item i whole; nullptr when there is none.
+  const std::string* Item(int index) const;
+  const std::vector<std::string>& Items() const { return items_; }
+  // Inserts at the sorted place (after equal items); returns the index.
+  int AddString(std::string_view text);
+  void DeleteString(int index);
+  int GetSelIndex() const { return selected_; }
+  // Selects the first item that begins with text; else the text goes into the
+  // edit part, all of it selected. The empty text clears the edit part.
+  void SetText(std::string_view text);
+  // Fills the list from a transfer record: nothing selected, edit part untouched.
+  void Transfer(const std::vector<std::string>& items);
+
+  // What the user did.
+  void UserSetText(std::string_view text);
+  void UserPick(int index);
+
+  // True when the whole edit text stands selected (after SetText).
+  bool TextSelected() const { return textSelected_; }
+
+ private:
+  std::vector<std::string> items_;
+  int selected_ = -1;
+  size_t limit_ = 0;
+  bool textSelected_ = false;
+};
+
+// Orders list items as the list control does: ASCII letters without regard to case.
+bool ListTextLess(std::string_view a, std::string_view b);

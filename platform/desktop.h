@@ -1,0 +1,55 @@
+// The whole contract between the window system and a back end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class TWindow;
+class TControl;
+
+// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
+using LocalMillis = int64_t;
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  virtual LocalMillis Now() = 0;
+
+  // Builds the window from its template, hidden.
+  virtual void OpenWindow(TWindow& w) = 0;
+  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_HIDE.
+  virtual void ShowWindow(TWindow& w, int cmd) = 0;
+  virtual void CloseWindow(TWindow& w) = 0;
+  virtual void EnableWindow(TWindow& w, bool enabled) = 0;
+  // A control's state changed in the window system.
+  virtual void Refresh(TControl& c) = 0;
+
+  // May refuse (no timer to be had).
+  virtual bool TimerAvailable(TWindow& /*w*/, unsigned /*id*/) { return true; }
+  // The earliest due timer changed; wake the window system then.
+  virtual void TimersChanged() = 0;
+
+  // Runs messages until done() holds: the main loop, or a modal loop for dialog.
+  virtual void RunLoop(TWindow* dialog, const std::function<bool()>& done) = 0;
+  // Something changed that may end a running loop.
+  virtual void WakeLoops() = 0;
+
+  // owner may be null. Returns IDOK, IDYES, IDNO or IDCANCEL.
+  virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                         unsigned style) = 0;
+  virtual void Beep() = 0;
+  // HELP_INDEX opens the help document, HELP_QUIT closes it.
+  virtual void Help(TWindow* w, const std::string& file, unsigned command) = 0;
+  // Opens a text file in the desktop's viewer; false when it cannot be started.
+  virtual bool ViewTextFile(const std::filesystem::path& file) = 0;
+};
+
+// Starts programs for WinExec. Returns above 32 on success, else an error code 0 to 32.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  virtual unsigned Start(const std::string& commandLine, int show) = 0;
+};

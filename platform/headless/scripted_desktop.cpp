@@ -1,0 +1,181 @@
+#include "platform/headless/scripted_desktop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/local_time.h"
+#include "platform/services.h"
+#include "platform/window.h"
+
+namespace {
+LocalMillis Ms(double seconds) { return static_cast<LocalMillis>(std::llround(seconds * 1000)); }
+}  // namespace
+
+ScriptedDesktop::ScriptedDesktop() { now_ = FromCivil(2026, 1, 1, 12, 0, 0); }
+
+void ScriptedDesktop::SetNow(int year, int month, int day, int hour, int minute, int second) {
+  now_ = FromCivil(year, month, day, hour, minute, second);
+}
+
+bool ScriptedDesktop::NextDue(LocalMillis* at) const {
+  bool any = false;
+  if (HasPlatform()) {
+    if (auto t = Sys().timers.Earliest()) {
+      *at = *t;
+      any = true;
+    }
+  }
+  for (const Pending& p : pending_) {
+    if (!any || p.at < *at) *at = p.at;
+    any = true;
+  }
+  return any;
+}
+
+void ScriptedDesktop::StepTo(LocalMillis t) {
+  if (t > now_) now_ = t;
+  // The system's own ticks at an instant come before the user's actions at it.
+  if (HasPlatform()) Sys().timers.FireDue(now_);
+  for (;;) {
+    auto it = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+      return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
+    if (it == pending_.end() || it->at > now_) break;
+    auto action = std::move(it->action);
+    pending_.erase(it);
+    action();
+  }
+}
+
+void ScriptedDesktop::AdvanceTo(LocalMillis t) {
+  LocalMillis next;
+  while (NextDue(&next) && next <= t) StepTo(next);
+  if (t > now_) now_ = t;
+}
+
+void ScriptedDesktop::Advance(double seconds) { AdvanceTo(now_ + Ms(seconds)); }
+
+TWindow& ScriptedDesktop::Top() const {
+  if (open_.empty()) throw ScriptError("no window is open");
+  return *open_.back();
+}
+
+TWindow* ScriptedDesktop::FindOpen(int templateId) const {
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+    if ((*it)->Template().id == templateId) return *it;
+  return nullptr;
+}
+
+void ScriptedDesktop::Type(int id, const std::string& text) { Top().UserType(id, text); }
+void ScriptedDesktop::Pick(int id, int index) { Top().UserPick(id, index); }
+void ScriptedDesktop::Press(int id) { Top().UserPress(id); }
+void ScriptedDesktop::Click(int id) { Top().UserClick(id); }
+void ScriptedDesktop::Enter(int focusId) { Top().UserEnter(focusId); }
+void ScriptedDesktop::Escape() { Top().UserEscape(); }
+void ScriptedDesktop::CloseBox() { Top().UserCloseBox(); }
+
+void ScriptedDesktop::After(int templateId, double seconds, std::function<void(TWindow&)> action) {
+  dialogRules_.push_back(DialogRule{templateId, seconds, std::move(action)});
+}
+
+void ScriptedDesktop::PressAfter(int templateId, double seconds, int buttonId) {
+  After(templateId, seconds, [buttonId](TWindow& w) { w.UserPress(buttonId); });
+}
+
+void ScriptedDesktop::At(LocalMillis t, std::function<void()> action) {
+  pending_.push_back(Pending{t, seq_++, nullptr, std::move(action)});
+}
+
+void ScriptedDesktop::Answer(const std::string& caption, int answer, double seconds) {
+  answers_.push_back(AnswerRule{caption, answer, seconds, false});
+}
+
+void ScriptedDesktop::AlwaysAnswer(const std::string& caption, int answer) {
+  answers_.push_back(AnswerRule{caption, answer, 0, true});
+}
+
+std::vector<ScriptedDesktop::Box> ScriptedDesktop::BoxesCaptioned(const std::string& caption) const {
+  std::vector<Box> r;
+  for (const Box& b : Boxes)
+    if (b.caption == caption) r.push_back(b);
+  return r;
+}
+
+size_t ScriptedDesktop::BeepsBetween(LocalMillis from, LocalMillis to) const {
+  return static_cast<size_t>(
+      std::count_if(Beeps.begin(), Beeps.end(), [&](LocalMillis t) { return t >= from && t <= to; }));
+}
+
+void ScriptedDesktop::OpenWindow(TWindow& w) {
+  open_.push_back(&w);
+  Windows.push_back(Opened{w.Template().id, w.Caption(), now_});
+  for (auto it = dialogRules_.begin(); it != dialogRules_.end(); ++it) {
+    if (it->templateId != w.Template().id) continue;
+    TWindow* target = &w;
+    auto action = std::move(it->action);
+    pending_.push_back(Pending{now_ + Ms(it->seconds), seq_++, target,
+                               [target, action] { action(*target); }});
+    dialogRules_.erase(it);
+    break;
+  }
+}
+
+void ScriptedDesktop::ShowWindow(TWindow&, int) {}
+
+void ScriptedDesktop::CloseWindow(TWindow& w) {
+  std::erase(open_, &w);
+  std::erase_if(pending_, [&](const Pending& p) { return p.window == &w; });
+}
+
+bool ScriptedDesktop::TimerAvailable(TWindow& w, unsigned id) {
+  return !(RefuseTimer && RefuseTimer(w, id));
+}
+
+void ScriptedDesktop::RunLoop(TWindow* dialog, const std::function<bool()>& done) {
+  LocalMillis start = now_;
+  std::string name = dialog ? "dialog \"" + dialog->Caption() + "\"" : "the main loop";
+  while (!done()) {
+    LocalMillis next;
+    if (!NextDue(&next)) throw ScriptError(name + " cannot end: nothing is due and no script is left");
+    bool scripted = !pending_.empty();
+    if (!dialog && !scripted)
+      throw ScriptError(name + " cannot end: only timers are left in the script");
+    if (dialog && next - start > Ms(Patience))
+      throw ScriptError(name + " did not end within the script's patience");
+    StepTo(next);
+  }
+}
+
+int ScriptedDesktop::MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                                unsigned style) {
+  auto rule = std::find_if(answers_.begin(), answers_.end(),
+                           [&](const AnswerRule& r) { return r.caption == caption; });
+  Boxes.push_back(Box{owner, owner ? owner->Caption() : "", text, caption, style, now_, 0});
+  size_t index = Boxes.size() - 1;
+  if (rule == answers_.end())
+    throw ScriptError("box \"" + caption + "\" has no scripted answer: " + text);
+  AnswerRule r = *rule;
+  if (!r.always) answers_.erase(rule);
+  if (r.seconds > 0) {
+    LocalMillis until = now_ + Ms(r.seconds);
+    LocalMillis next;
+    while (NextDue(&next) && next <= until) StepTo(next);
+    now_ = std::max(now_, until);
+  }
+  Boxes[index].answer = r.answer;
+  return r.answer;
+}
+
+void ScriptedDesktop::Help(TWindow*, const std::string& file, unsigned command) {
+  Helps.push_back(HelpCall{file, command});
+}
+
+bool ScriptedDesktop::ViewTextFile(const std::filesystem::path& file) {
+  Viewed.push_back(file.string());
+  return true;
+}
+
+unsigned ScriptedDesktop::Start(const std::string& commandLine, int show) {
+  Starts.push_back(ProgramStart{commandLine, show, now_});
+  return StartResult ? StartResult(commandLine) : 33;
+}

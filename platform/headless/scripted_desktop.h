@@ -1,0 +1,146 @@
+// ScriptedDesktop: the headless back end for tests and benchmarks.
+//
+// Supports: a virtual clock that the test sets and advances, with timers
+// firing in time order (inside modal loops too); a scripted user who acts on
+// the topmost window at once, or N seconds after a dialog opens, or at a set
+// time, and answers message boxes by caption; a record of windows, boxes,
+// beeps, help calls, viewer calls and program starts.
+// Cannot: draw anything. A modal loop or box that nothing in the script can
+// end throws ScriptError naming it, instead of waiting forever.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScriptedDesktop : public Desktop, public Launcher {
+ public:
+  struct Box {
+    TWindow* owner;
+    std::string ownerCaption;
+    std::string text, caption;
+    unsigned style;
+    LocalMillis at;
+    int answer;
+  };
+  struct ProgramStart {
+    std::string command;
+    int show;
+    LocalMillis at;
+  };
+  struct Opened {
+    int templateId;
+    std::string caption;
+    LocalMillis at;
+  };
+  struct HelpCall {
+    std::string file;
+    unsigned command;
+  };
+
+  ScriptedDesktop();
+
+  // The virtual clock.
+  void SetNow(LocalMillis t) { now_ = t; }
+  void SetNow(int year, int month, int day, int hour, int minute, int second = 0);
+  // Moves the clock on, firing timers and timed actions on the way.
+  void Advance(double seconds);
+  void AdvanceTo(LocalMillis t);
+
+  // Timers: refuse every request while the predicate says so.
+  std::function<bool(TWindow&, unsigned id)> RefuseTimer;
+
+  // The scripted user, acting on the topmost open window now.
+  TWindow& Top() const;
+  TWindow* FindOpen(int templateId) const;
+  void Type(int id, const std::string& text);
+  void Pick(int id, int index);
+  void Press(int id);
+  void Click(int id);
+  void Enter(int focusId = 0);
+  void Escape();
+  void CloseBox();
+
+  // Runs action on the next dialog built from templateId, seconds after it opens.
+  void After(int templateId, double seconds, std::function<void(TWindow&)> action);
+  void PressAfter(int templateId, double seconds, int buttonId);
+  // Runs action when the clock reaches t (in Advance and in any loop).
+  void At(LocalMillis t, std::function<void()> action);
+  // Answers the next box with this caption, seconds after it opens.
+  void Answer(const std::string& caption, int answer, double seconds = 0);
+  // Answers every box with this caption.
+  void AlwaysAnswer(const std::string& caption, int answer);
+  // How long a modal loop may run without ending, in virtual seconds.
+  double Patience = 3600;
+
+  // Program starts: what Start returns (above 32 is success).
+  std::function<unsigned(const std::string&)> StartResult;
+
+  // The record.
+  std::vector<Box> Boxes;
+  std::vector<ProgramStart> Starts;
+  std::vector<Opened> Windows;
+  std::vector<LocalMillis> Beeps;
+  std::vector<HelpCall> Helps;
+  std::vector<std::string> Viewed;
+  std::vector<Box> BoxesCaptioned(const std::string& caption) const;
+  size_t BeepsBetween(LocalMillis from, LocalMillis to) const;
+
+  // Desktop
+  LocalMillis Now() override { return now_; }
+  void OpenWindow(TWindow& w) override;
+  void ShowWindow(TWindow& w, int cmd) override;
+  void CloseWindow(TWindow& w) override;
+  void EnableWindow(TWindow&, bool) override {}
+  void Refresh(TControl&) override {}
+  bool TimerAvailable(TWindow& w, unsigned id) override;
+  void TimersChanged() override {}
+  void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
+  void WakeLoops() override {}
+  int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                 unsigned style) override;
+  void Beep() override { Beeps.push_back(now_); }
+  void Help(TWindow* w, const std::string& file, unsigned command) override;
+  bool ViewTextFile(const std::filesystem::path& file) override;
+
+  // Launcher
+  unsigned Start(const std::string& commandLine, int show) override;
+
+ private:
+  struct Pending {
+    LocalMillis at;
+    long seq;
+    TWindow* window;  // dropped when this window closes; may be null
+    std::function<void()> action;
+  };
+  struct DialogRule {
+    int templateId;
+    double seconds;
+    std::function<void(TWindow&)> action;
+  };
+  struct AnswerRule {
+    std::string caption;
+    int answer;
+    double seconds;
+    bool always;
+  };
+  // The earliest time something is due: a timer or a pending action.
+  bool NextDue(LocalMillis* at) const;
+  void StepTo(LocalMillis t);
+
+  LocalMillis now_ = 0;
+  long seq_ = 0;
+  std::vector<Pending> pending_;
+  std::deque<DialogRule> dialogRules_;
+  std::vector<AnswerRule> answers_;
+  std::vector<TWindow*> open_;
+};

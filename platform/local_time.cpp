@@ -1,0 +1,58 @@
+#include "platform/local_time.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  auto yoe = static_cast<unsigned>(y - era * 400);
+  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, int* y, int* m, int* d) {
+  z += 719468;
+  long long era = (z >= 0 ? z : z - 146096) / 146097;
+  auto doe = static_cast<unsigned>(z - era * 146097);
+  unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long yy = static_cast<long long>(yoe) + era * 400;
+  unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  unsigned mp = (5 * doy + 2) / 153;
+  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  *y = static_cast<int>(yy + (*m <= 2));
+}
+
+}  // namespace
+
+CivilTime ToCivil(LocalMillis t) {
+  constexpr LocalMillis kDay = 86400000;
+  LocalMillis days = t >= 0 ? t / kDay : -((-t + kDay - 1) / kDay);
+  LocalMillis rest = t - days * kDay;
+  CivilTime c{};
+  CivilFromDays(days, &c.year, &c.month, &c.day);
+  c.hour = static_cast<int>(rest / 3600000);
+  c.minute = static_cast<int>(rest / 60000 % 60);
+  c.second = static_cast<int>(rest / 1000 % 60);
+  c.millisecond = static_cast<int>(rest % 1000);
+  return c;
+}
+
+LocalMillis FromCivil(int year, int month, int day, int hour, int minute, int second) {
+  return ((DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 24 +
+           hour) * 60 + minute) * 60000LL + second * 1000LL;
+}
+
+LocalMillis SystemLocalNow() {
+  auto now = std::chrono::system_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return ms + static_cast<LocalMillis>(local.tm_gmtoff) * 1000;
+}

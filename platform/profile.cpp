@@ -1,0 +1,266 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+std::string_view Trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The name of a "[name]" line, or false.
+bool SectionName(std::string_view line, std::string_view* name) {
+  std::string_view t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+}  // namespace
+
+IniFile::Section& IniFile::AddSection(std::string header) {
+  sections_.push_back(Section{std::move(header), {}, {}});
+  return sections_.back();
+}
+
+IniFile IniFile::Parse(std::string_view text) {
+  IniFile f;
+  f.AddSection("");
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    std::string_view name;
+    if (SectionName(line, &name)) {
+      std::string lower = Lower(name);
+      f.AddSection(std::string(line));
+      // A section named twice: the first one is the one read and written.
+      f.index_.emplace(lower, f.sections_.size() - 1);
+      continue;
+    }
+    Section& s = f.sections_.back();
+    size_t eq = line.find('=');
+    std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
+    if (key.empty() || key.front() == ';') {
+      s.lines.push_back(Line{"", std::string(line)});
+      continue;
+    }
+    s.lines.push_back(Line{std::string(key), std::string(line.substr(eq + 1))});
+    s.keys.emplace(Lower(key), s.lines.size() - 1);
+  }
+  return f;
+}
+
+std::string IniFile::Serialize() const {
+  std::string out;
+  for (const Section& s : sections_) {
+    if (!s.header.empty()) out.append(s.header).push_back('\n');
+    for (const Line& l : s.lines) {
+      if (!l.key.empty()) out.append(l.key).push_back('=');
+      out.append(l.text).push_back('\n');
+    }
+  }
+  return out;
+}
+
+const std::string* IniFile::Get(std::string_view section, std::string_view key) const {
+  auto si = index_.find(Lower(section));
+  if (si == index_.end()) return nullptr;
+  const Section& s = sections_[si->second];
+  auto ki = s.keys.find(Lower(key));
+  if (ki == s.keys.end()) return nullptr;
+  return &s.lines[ki->second].text;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string lowerSection = Lower(section);
+  auto si = index_.find(lowerSection);
+  if (si == index_.end()) {
+    // A new section goes at the end, after a blank line when the file has text.
+    Section* last = &sections_.back();
+    bool fileHasText = !last->header.empty() || !last->lines.empty();
+    if (fileHasText && !(last->lines.size() && last->lines.back().key.empty() &&
+                         Trim(last->lines.back().text).empty()))
+      last->lines.push_back(Line{"", ""});
+    AddSection("[" + std::string(section) + "]");
+    si = index_.emplace(lowerSection, sections_.size() - 1).first;
+  }
+  Section& s = sections_[si->second];
+  std::string lowerKey = Lower(key);
+  auto ki = s.keys.find(lowerKey);
+  if (ki != s.keys.end()) {
+    s.lines[ki->second].text.assign(value);
+    return;
+  }
+  // A new key follows the section's last key, before any blank lines that close it.
+  size_t at = s.lines.size();
+  while (at > 0 && s.lines[at - 1].key.empty() && Trim(s.lines[at - 1].text).empty()) --at;
+  if (at == s.lines.size()) {
+    s.lines.push_back(Line{std::string(key), std::string(value)});
+  } else {
+    s.lines.insert(s.lines.begin() + static_cast<long>(at),
+                   Line{std::string(key), std::string(value)});
+    for (auto& [k, i] : s.keys)
+      if (i >= at) ++i;
+  }
+  s.keys.emplace(lowerKey, at);
+}
+
+ProfileStore::Stamp ProfileStore::StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return Stamp{};
+  return Stamp{true, st.st_dev, st.st_ino, st.st_size,
+               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+ProfileStore::Cached& ProfileStore::Load(const std::filesystem::path& file) {
+  Cached& c = files_[file];
+  // While a batch is open or a write is pending our own text is the truth.
+  if (c.batch > 0 || c.dirty) return c;
+  Stamp now = StampOf(file);
+  if (c.loaded && now == c.stamp) return c;
+  std::string text;
+  if (now.exists) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  c.ini = IniFile::Parse(text);
+  c.stamp = now;
+  c.loaded = true;
+  return c;
+}
+
+const std::string* ProfileStore::Get(const std::filesystem::path& file, std::string_view section,
+                                     std::string_view key) {
+  return Load(file).ini.Get(section, key);
+}
+
+bool ProfileStore::Set(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view value) {
+  // A line break would end the line early and make the rest a line of its own.
+  if (value.find_first_of("\r\n") != std::string_view::npos ||
+      key.find_first_of("\r\n=[") != std::string_view::npos || Trim(key).empty()) {
+    error_ = "the value or key holds a line break or is empty";
+    return false;
+  }
+  Cached& c = Load(file);
+  const std::string* old = c.ini.Get(section, key);
+  if (!(old && *old == value)) {
+    c.ini.Set(section, key, value);
+    c.dirty = true;
+  } else if (c.stamp.exists) {
+    return true;
+  } else {
+    c.dirty = true;  // the file is missing: writing creates it
+  }
+  if (c.batch > 0) return true;
+  return Flush(file, c);
+}
+
+void ProfileStore::BeginBatch(const std::filesystem::path& file) {
+  Cached& c = Load(file);
+  ++c.batch;
+}
+
+bool ProfileStore::EndBatch(const std::filesystem::path& file) {
+  Cached& c = files_[file];
+  if (c.batch > 0) --c.batch;
+  if (c.batch > 0 || !c.dirty) return true;
+  return Flush(file, c);
+}
+
+bool ProfileStore::Flush(const std::filesystem::path& file, Cached& c) {
+  c.dirty = false;
+  bool ok = MakeDirectories(file.parent_path(), &error_) &&
+            WriteFileAtomically(file, c.ini.Serialize(), &error_);
+  // After a failure forget what could not be written: what we read is what the disk holds.
+  c.loaded = ok;
+  c.stamp = StampOf(file);
+  return ok;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                         std::string* error) {
+  auto fail = [&](const char* what, int err) {
+    if (error) *error = std::string(what) + ": " + std::strerror(err);
+    return false;
+  };
+  std::string tmp = file.string() + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail("cannot create a file in the settings directory", errno);
+  struct stat st {};
+  mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
+  ::fchmod(fd, mode);
+  const char* p = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return fail("cannot write the file", err);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot write the file", err);
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot write the file", err);
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot replace the file", err);
+  }
+  return true;
+}
+
+bool MakeDirectories(const std::filesystem::path& dir, std::string* error) {
+  if (dir.empty()) return true;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(ENOTDIR);
+    return false;
+  }
+  if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDirectories(dir.parent_path(), error))
+    return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}

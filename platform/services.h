@@ -1,0 +1,97 @@
+// The services the program is written against: timers, boxes, beeps,
+// program start, help, the profile functions over the INI store, the
+// settings directory and the run-time library's date and clock texts.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/desktop.h"
+#include "platform/profile.h"
+#include "platform/timer_queue.h"
+#include "platform/win_types.h"
+
+class TWindow;
+class TApplication;
+
+// What the services run on. One is current at a time.
+struct Platform {
+  Desktop* desktop = nullptr;
+  Launcher* launcher = nullptr;  // nullptr: the real one (GLib)
+  TApplication* app = nullptr;
+  TimerQueue timers;
+  ProfileStore profiles;
+  // Empty: from the environment (see GetWindowsDirectory).
+  std::filesystem::path settingsDir;
+};
+
+// Makes p current for its lifetime and restores the previous one after.
+class PlatformScope {
+ public:
+  explicit PlatformScope(Platform& p);
+  ~PlatformScope();
+  PlatformScope(const PlatformScope&) = delete;
+  PlatformScope& operator=(const PlatformScope&) = delete;
+
+ private:
+  Platform* previous_;
+};
+
+Platform& Sys();
+bool HasPlatform();
+
+// Timers: non-zero on success, 0 when none is to be had.
+unsigned SetTimer(TWindow* w, unsigned id, unsigned periodMs);
+bool KillTimer(TWindow* w, unsigned id);
+
+// owner may be null; the owner is disabled while the box is open.
+int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+               unsigned style);
+void MessageBeep(unsigned kind);
+void ShowWindow(TWindow* w, int cmd);
+void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
+
+// Starts a command line: above 32 on success, else the error code 0 to 32.
+unsigned WinExec(const std::string& commandLine, int show);
+
+// The settings directory: $TOLVAREK_HOME, else $XDG_CONFIG_HOME/tolvarek,
+// else ~/.config/tolvarek. Not created here.
+std::filesystem::path GetWindowsDirectory();
+// Creates the settings directory (mode 0700) when missing.
+bool EnsureWindowsDirectory(std::string* error = nullptr);
+
+// Profile functions over the file of that name in the settings directory.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                         std::string_view file);
+// Copies at most size - 1 characters and a NUL; returns the number copied.
+size_t GetPrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view def, char* buffer, size_t size,
+                               std::string_view file);
+// The whole value, or def.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view def, std::string_view file);
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view file);
+
+// Reads file once at its start and holds the writes to it in memory until it
+// ends, then writes the file once: N keys cost one parse and one write.
+class ProfileBatch {
+ public:
+  explicit ProfileBatch(std::string_view file);
+  ~ProfileBatch();
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+  // Writes now; false with the reason when the file could not be written.
+  bool Commit(std::string* error = nullptr);
+
+ private:
+  std::filesystem::path path_;
+  bool done_ = false;
+};
+
+// The run-time library's texts, from the desktop's wall clock:
+// today's date MM/DD/YY and the clock HH:MM:SS.
+std::string DateText();
+std::string ClockText();

@@ -1,0 +1,11 @@
+// Program start over GLib: the command line is split as a shell would split
+// it (quotes, backslashes) but never run through a shell, and the program is
+// started detached: its own session, no descriptors or terminal of ours.
+#pragma once
+
+#include <string>
+
+// Above 32 when started; otherwise the error code whose report text is true:
+// 2 no such program, 3 no such directory, 5 no permission or busy,
+// 8 out of memory or processes, 11 not a valid executable, 1 anything else.
+unsigned SpawnCommandLine(const std::string& commandLine, int show);

@@ -1,0 +1,109 @@
+// The event timer, Start, the tick with its due test, and the advance step
+// that calls the due event and arms the next one.
+#include <cstdio>
+#include <cstring>
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+int TEventDialog::ActivateTimer() {
+  KillTimer(this, TimerId);
+  TimerId = 0;
+  TimerId = static_cast<uint16_t>(SetTimer(this, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+  if (TimerId != 0) {
+    if (App()->ActLog == 1) WriteLog("Event Timer Activated", nullptr);
+    return 1;
+  }
+  MessageBox(this,
+             "All Windows Timers are in use.\n    Close an application that uses a timer then press "
+             "Start",
+             "System Timer Unavailable", MB_OK | MB_ICONSTOP);
+  if (App()->ActLog == 1) WriteLog("Event Timer Failed", nullptr);
+  return -1;
+}
+
+void TEventDialog::StartEvent() {
+  // A failed timer does not stop the arming: a later Start tries again.
+  if (TimerId == 0) ActivateTimer();
+  LastCalled[0] = '\0';
+  if (App()->ActLog == 1) WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
+  if (!ReadCommand(true)) return;
+  if (!ReadDate(true)) return;
+  if (!ReadTime(true)) return;
+  ShowWindow(this, SW_SHOWMINIMIZED);
+}
+
+void TEventDialog::TimerTick(unsigned timerId) {
+  std::string clock = ClockText();
+  std::string today = DateText();
+  ClockTime->SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
+  std::string now = clock.substr(0, 5);
+  if (timerId != kEventTimerId) return;
+
+  // A change of day seen inside a call waits until the call has returned, so
+  // that no call starts inside another; the next tick handles it.
+  if (today != LastDate && !InCall) {
+    std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
+    ClockDate->SetText(today);
+    if (FirstTick == 0) AdvanceEvent(DayChange);
+    FirstTick = 0;
+  }
+
+  TEventApp* app = App();
+  if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
+  if (std::strcmp(now.c_str(), LastCalled) == 0) return;
+  if (std::strcmp(app->EventDate, today.c_str()) != 0) return;
+  if (app->ActLog == 1) WriteLog("Time Elapsed, Event Called;", app->EventCommand);
+  AdvanceEvent(EventDue);
+}
+
+void TEventDialog::AdvanceEvent(AdvanceReason reason) {
+  TEventApp* app = App();
+  if (reason == DayChange) {
+    LastCalled[0] = '\0';
+  } else {
+    CallEvent();
+  }
+
+  if (app->RunList == 1 && app->RecycleList == 0 && reason != DayChange) {
+    int i = SelectNextEvent(NextToday);
+    if (i == -1) i = SelectNextEvent(NextLaterDate);
+    if (i != -1) {
+      LoadNextEvent(i);
+    } else {
+      KillTimer(this, TimerId);
+      TimerId = 0;
+      if (app->ActLog == 1) WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
+      MessageBox(this, "All events in the list have been called.  Tolvarek is idle.",
+                 "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+    }
+  }
+
+  if (app->RecycleList == 1) {
+    int i = SelectNextEvent(NextTodayOrEveryDay);
+    if (i != -1) {
+      LoadNextEvent(i);
+    } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
+      CommandBox->SetText("WAITING FOR DAY CHANGE");
+    } else {
+      KillTimer(this, TimerId);
+      TimerId = 0;
+      if (app->ActLog == 1)
+        WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
+      MessageBox(this, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
+                 MB_OK | MB_ICONINFORMATION);
+    }
+  }
+}
+
+int TEventDialog::LoadNextEvent(int index) {
+  const std::string* entry = CommandBox->Item(index);
+  if (!entry) return -1;
+  std::string text = *entry;  // the list may change while a reader's box is open
+  CommandBox->SetText("");
+  CommandBox->SetText(text);
+  if (!ReadCommand(true) || !ReadDate(true) || !ReadTime(true)) return -1;
+  if (App()->ActLog == 1) WriteLog("Next Event Loaded;", App()->EventCommand);
+  return 1;
+}

@@ -1,0 +1,82 @@
+// Which schedule entry comes next: one pass over the list in one of five modes.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "fields/calendar_date.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+namespace {
+
+// Date at offset 1 and time at offset 11, only what the entry has there.
+std::string Field(const std::string& entry, size_t at, size_t length) {
+  return at < entry.size() ? entry.substr(at, length) : std::string();
+}
+
+struct Candidate {
+  int index = -1;
+  std::string time;
+  bool found() const { return index >= 0; }
+};
+
+}  // namespace
+
+int TEventDialog::SelectNextEvent(SelectMode mode) const {
+  const std::string today = DateText();
+  const std::string now = ClockText().substr(0, 5);
+  const std::string lastCalled = LastCalled;
+  // "After today" is judged by the calendar; the text order puts months first.
+  const int year = CurrentYear();
+  const long todayDay = *CalendarDay(today, year);
+  auto afterToday = [&](const std::string& date) {
+    std::optional<long> d = CalendarDay(date, year);
+    return d && *d > todayDay;
+  };
+
+  Candidate dated, everyDay;
+  std::optional<long> earliestLater;
+  int laterIndex = -1;
+  for (int i = 0; i < CommandBox->GetCount(); ++i) {
+    const std::string& entry = *CommandBox->Item(i);
+    std::string date = Field(entry, 1, 8);
+    std::string time = Field(entry, 11, 5);
+    bool usable = time >= now && time > lastCalled;
+    switch (mode) {
+      case NextToday:
+        if (!dated.found() && date == today && usable) dated = {i, time};
+        break;
+      case NextTodayOrEveryDay:
+        if (!everyDay.found() && date == "00/00/00" && usable)
+          everyDay = {i, time};
+        else if (!dated.found() && date == today && usable)
+          dated = {i, time};
+        break;
+      case NextLaterDate:
+        // The earliest later date; the first in list order among equals.
+        if (afterToday(date)) {
+          long d = *CalendarDay(date, year);
+          if (!earliestLater || d < *earliestLater) {
+            earliestLater = d;
+            laterIndex = i;
+          }
+        }
+        break;
+      case LaterDayOrEveryDay:
+        if (!everyDay.found() && date == "00/00/00" && time >= "00:00")
+          everyDay = {i, time};
+        else if (!dated.found() && afterToday(date))
+          dated = {i, time};
+        break;
+      case FirstEveryDay:
+        if (date == "00/00/00") return i;
+        break;
+    }
+  }
+  if (mode == NextLaterDate) return laterIndex;
+  if (!dated.found() && !everyDay.found()) return -1;
+  if (!everyDay.found()) return dated.index;
+  if (!dated.found()) return everyDay.index;
+  // A tie goes to the every-day entry.
+  return dated.time < everyDay.time ? dated.index : everyDay.index;
+}

@@ -1,0 +1,102 @@
+// The settings file: the options, the list, and the exit question.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+namespace {
+
+constexpr const char* kOptions = "options";
+constexpr const char* kList = "cmdlist";
+
+int16_t Signed16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+uint16_t Unsigned16(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
+
+std::string ListKey(unsigned i) {
+  char key[16];
+  std::snprintf(key, sizeof key, "CmdList%u", i);
+  return key;
+}
+
+}  // namespace
+
+void TEventApp::ReadOptions() {
+  ProfileBatch file(kSettingsFile);
+  auto get = [](const char* key, int def) {
+    return GetPrivateProfileInt(kOptions, key, def, kSettingsFile);
+  };
+  ClockFast = Signed16(get("ClockFast", 1));
+  Iconize = Signed16(get("Iconize", 0));
+  RunList = Signed16(get("RunList", 0));
+  RecycleList = Signed16(get("RecycleList", 0));
+  WarnPreEvent = Signed16(get("WarnPreEvent", 1));
+  WarnPostEvent = Signed16(get("WarnPostEvent", 1));
+  UseSound = Signed16(get("UseSound", 0));
+  ActLog = Signed16(get("ActLog", 0));
+  MaxLog = Unsigned16(get("MaxLog", 20000));
+  MaxList = Unsigned16(get("MaxList", 10));
+}
+
+void TEventApp::WriteOptions() {
+  ProfileBatch file(kSettingsFile);
+  auto put = [](const char* key, int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%i", value);
+    WritePrivateProfileString(kOptions, key, text, kSettingsFile);
+  };
+  put("ClockFast", ClockFast);
+  put("Iconize", Iconize);
+  put("RunList", RunList);
+  put("RecycleList", RecycleList);
+  put("WarnPreEvent", WarnPreEvent);
+  put("WarnPostEvent", WarnPostEvent);
+  put("UseSound", UseSound);
+  put("ActLog", ActLog);
+}
+
+void TEventApp::LoadList() {
+  ProfileBatch file(kSettingsFile);
+  ListData.reset();
+  for (unsigned i = 1; i <= MaxList; ++i) {
+    // Each value whole: a cut would lose the end of a command at every start.
+    std::string value = GetPrivateProfileString(kList, ListKey(i), "", kSettingsFile);
+    auto first = static_cast<signed char>(value.empty() ? 0 : value[0]);
+    if (first < 32 || first > 126) break;
+    if (!ListData) ListData = std::make_unique<std::vector<std::string>>();
+    ListData->push_back(std::move(value));
+  }
+}
+
+bool TEventApp::SaveList(std::string* error) {
+  auto* window = static_cast<TEventDialog*>(MainWindow());
+  ProfileBatch file(kSettingsFile);
+  bool ok = true;
+  for (unsigned i = 1; i <= MaxList; ++i) {
+    const std::string* item = window ? window->CommandBox->Item(static_cast<int>(i - 1)) : nullptr;
+    std::string_view value = item && !item->empty() ? std::string_view(*item) : std::string_view();
+    if (!WritePrivateProfileString(kList, ListKey(i), value, kSettingsFile)) {
+      ok = false;
+      if (error) *error = Sys().profiles.LastError();
+    }
+  }
+  return file.Commit(ok ? error : nullptr) && ok;
+}
+
+bool TEventApp::CanClose() {
+  int answer =
+      MessageBox(nullptr, "Save Tolvarek list?", "EXIT", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  std::string reason;
+  if (SaveList(&reason)) return true;
+  // Closing now would lose the list: say why and stay open.
+  std::string text = "The list could not be saved to " +
+                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + reason +
+                     "\n\nTolvarek stays open with the list as it is. Make room or fix the folder "
+                     "and close again, or answer No to leave without saving.";
+  MessageBox(MainWindow(), text, "List Not Saved", MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}

@@ -1,0 +1,61 @@
+// A whole Tolvarek on the headless back end, with its own settings directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/event_app.h"
+#include "platform/headless/scripted_desktop.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& p);
+void WriteFile(const std::filesystem::path& p, const std::string& text);
+
+// A platform on a ScriptedDesktop and a fresh settings directory.
+class PlatformTest : public ::testing::Test {
+ protected:
+  PlatformTest();
+  ~PlatformTest() override;
+
+  std::filesystem::path Ini() const { return dir.Path() / "Tolvarek.INI"; }
+  std::filesystem::path Log() const { return dir.Path() / "TOLVAREK.LOG"; }
+
+  TempDir dir;
+  ScriptedDesktop desk;
+  Platform platform;
+
+ private:
+  PlatformScope scope_;
+};
+
+class AppTest : public PlatformTest {
+ protected:
+  ~AppTest() override;
+  // Starts the program, answering the start-up notice; the main window is set up.
+  TEventDialog& StartApp(int cmdShow = SW_SHOWNORMAL);
+  TEventDialog& Main() const;
+  // Ends the run the way the program's entry does: the application object goes.
+  void EndApp() { app.reset(); }
+  // Types the three fields and presses Start.
+  void Arm(const std::string& command, const std::string& time, const std::string& date);
+  // The option key lines for a settings file.
+  static std::string Options(const std::string& lines) { return "[options]\n" + lines; }
+
+  std::unique_ptr<TEventApp> app;
+};

@@ -1,0 +1,130 @@
+#include "ui/dialog_templates.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "platform/win_types.h"
+
+const char* const kMakerLine1 = "Tolvarek 1.0 for Linux desktops.";
+const char* const kMakerLine2 = "Free to use; provided as is, without warranty.";
+
+namespace {
+
+using K = ControlKind;
+constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+constexpr uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+std::map<int, DialogTemplate> Build() {
+  std::map<int, DialogTemplate> t;
+
+  t[100] = DialogTemplate{
+      100,
+      "Tolvarek - 1.0",
+      {16, 51, 170, 90},
+      WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+      "Tolvarek",
+      {
+          {K::GroupBox, 106, " &Event Command List ", {2, 1, 166, 27}, kChild | BS_GROUPBOX},
+          {K::ComboBox, 700, "", {4, 13, 162, 61},
+           kChild | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_SORT | WS_VSCROLL | WS_GROUP | WS_TABSTOP},
+          {K::GroupBox, 107, "Current Time / Date ------------ Event &Time / Date", {2, 31, 166, 26},
+           kChild | BS_GROUPBOX},
+          {K::Static, 201, "", {7, 43, 30, 12}, kChild | SS_CENTER},
+          {K::Static, 200, "", {41, 43, 31, 12}, kChild | SS_LEFT | WS_GROUP},
+          {K::Static, -1, "1", {77, 39, 16, 16}, kChild | SS_ICON},
+          {K::Edit, 301, "", {100, 43, 24, 12}, kChild | ES_LEFT | WS_BORDER | WS_GROUP | WS_TABSTOP},
+          {K::Edit, 302, "", {130, 43, 33, 12}, kChild | ES_LEFT | ES_UPPERCASE | WS_BORDER | WS_TABSTOP},
+          {K::PushButton, 400, "&Start", {5, 60, 48, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 401, "&Close", {61, 60, 48, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 403, "&Options...", {117, 60, 48, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 405, "&Add", {5, 76, 48, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 406, "&Remove", {61, 76, 48, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 402, "&Help", {117, 76, 48, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+      }};
+
+  t[101] = DialogTemplate{
+      101,
+      "Pending Event",
+      {15, 96, 145, 33},
+      WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+      "",
+      {
+          {K::PushButton, 407, "Cancel", {108, 19, 34, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+          {K::Static, 202, "", {3, 4, 140, 11}, kChild | SS_LEFT | WS_BORDER | WS_GROUP},
+          {K::Static, -1, "Will be called in", {3, 21, 54, 8}, kChild | SS_LEFTNOWORDWRAP | WS_GROUP},
+          {K::Static, -1, "seconds.", {71, 21, 30, 8}, kChild | SS_LEFTNOWORDWRAP | WS_GROUP},
+          {K::Static, 203, "", {57, 21, 14, 8}, kChild | SS_CENTER | WS_GROUP},
+      }};
+
+  t[102] = DialogTemplate{
+      102,
+      "Options",
+      {18, 18, 154, 94},
+      kDialogStyle,
+      "",
+      {
+          {K::GroupBox, 101, " &Misc  ", {7, 2, 70, 73}, kChild | BS_GROUPBOX},
+          {K::CheckBox, 500, "P&re-Event ", {10, 13, 58, 12},
+           kChild | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+          {K::CheckBox, 501, "&Post-Event", {10, 25, 58, 12}, kChild | BS_AUTOCHECKBOX},
+          {K::CheckBox, 502, "&Use Sound", {10, 37, 58, 12}, kChild | BS_AUTOCHECKBOX},
+          {K::CheckBox, 504, "&Log Activity", {10, 49, 58, 12}, kChild | BS_AUTOCHECKBOX},
+          {K::GroupBox, 102, " Cloc&k ", {84, 2, 63, 23}, kChild | BS_GROUPBOX},
+          {K::RadioButton, 600, "Fast", {87, 11, 28, 12},
+           kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+          {K::RadioButton, 601, "Slow", {117, 11, 28, 12}, kChild | BS_AUTORADIOBUTTON},
+          {K::GroupBox, 103, " Call &From List", {84, 27, 63, 23}, kChild | BS_GROUPBOX},
+          {K::RadioButton, 602, "Yes", {87, 37, 28, 12},
+           kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+          {K::RadioButton, 603, "No", {117, 37, 28, 12}, kChild | BS_AUTORADIOBUTTON},
+          {K::GroupBox, 103, " Rec&ycle List ", {84, 52, 63, 23}, kChild | BS_GROUPBOX},
+          {K::RadioButton, 604, "Yes", {87, 62, 28, 12},
+           kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+          {K::RadioButton, 605, "No", {117, 62, 28, 12}, kChild | BS_AUTORADIOBUTTON},
+          {K::PushButton, 401, "&Close", {3, 80, 34, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 2, "Cancel", {41, 80, 34, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 404, "&About", {79, 80, 34, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::PushButton, 408, "&View Log", {117, 80, 35, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::CheckBox, 505, "&Iconize Event", {10, 61, 58, 12},
+           kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+      }};
+
+  t[103] = DialogTemplate{
+      103,
+      "About Tolvarek",
+      {15, 77, 142, 92},
+      kDialogStyle,
+      "",
+      {
+          {K::PushButton, 401, "&Close", {54, 77, 34, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+          {K::Static, -1, "", {0, 3, 142, 8}, kChild | SS_CENTER | WS_GROUP},
+          {K::Static, -1, "designed to start applications on a date ", {0, 13, 142, 8},
+           kChild | SS_CENTER | WS_GROUP},
+          {K::Static, -1, "and time specified by the user. ", {0, 24, 142, 8},
+           kChild | SS_CENTER | WS_GROUP},
+          {K::Static, -1, "NOT for use in CRITICAL applications.", {0, 38, 142, 8},
+           kChild | SS_CENTER | WS_GROUP},
+          {K::Static, -1, kMakerLine1, {0, 52, 142, 8}, kChild | SS_CENTER | WS_GROUP},
+          {K::Static, -1, kMakerLine2, {0, 62, 142, 8}, kChild | SS_CENTER | WS_GROUP},
+      }};
+
+  t[105] = DialogTemplate{
+      105,
+      "Post Event Advisory",
+      {21, 100, 183, 52},
+      kDialogStyle,
+      "",
+      {
+          {K::Static, 205, "", {3, 5, 177, 8}, kChild | SS_LEFT | WS_GROUP},
+          {K::Static, 206, "", {3, 15, 177, 17}, kChild | SS_LEFT | WS_GROUP},
+          {K::PushButton, 2, "&Continue", {61, 38, 60, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+      }};
+  return t;
+}
+
+}  // namespace
+
+const DialogTemplate& DialogResource(int id) {
+  static const std::map<int, DialogTemplate> templates = Build();
+  return templates.at(id);
+}

@@ -1,0 +1,83 @@
+#include "ui/event_dialog.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "settings/options_dialog.h"
+#include "ui/dialog_templates.h"
+
+TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(100)) {
+  CommandBox = Control<TComboBox>(700);
+  TimeEdit = Control<TEdit>(301);
+  DateEdit = Control<TEdit>(302);
+  ClockTime = Control<TStatic>(201);
+  ClockDate = Control<TStatic>(200);
+  // Typing stops one short of each text length.
+  CommandBox->SetTextLimit(80);
+  TimeEdit->SetTextLimit(5);
+  DateEdit->SetTextLimit(8);
+
+  OnCommand(400, [this] { StartEvent(); });
+  OnCommand(401, [this] { CloseProgram(); });
+  OnCommand(402, [this] { ShowHelp(); });
+  OnCommand(403, [this] { EditOptions(); });
+  OnCommand(405, [this] { AddEntry(); });
+  OnCommand(406, [this] { RemoveEntry(); });
+  OnTimer([this](unsigned id) { TimerTick(id); });
+}
+
+TEventDialog::~TEventDialog() {
+  WinHelp(this, kHelpFile, HELP_QUIT, 0);
+  if (App()->ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
+}
+
+TEventApp* TEventDialog::App() const { return static_cast<TEventApp*>(GetApplication()); }
+
+void TEventDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  if (App()->ListData) CommandBox->Transfer(*App()->ListData);
+
+  std::string clock = ClockText();
+  ClockTime->SetText(clock);
+  TimeEdit->Insert(clock.substr(0, 5));
+  std::string date = DateText();
+  ClockDate->SetText(date);
+  DateEdit->Insert(date);
+
+  if (App()->ActLog == 1) WriteLog("Tolvarek Initialized", nullptr);
+
+  std::string notice = "NOT FOR USE WITH CRITICAL APPLICATIONS!!!\n";
+  notice += "  See TOLVAREK.TXT or HELP for details.\n";
+  notice += std::string("  ") + kMakerLine1 + "\n";
+  notice += std::string("  ") + kMakerLine2;
+  MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
+
+  ActivateTimer();
+}
+
+void TEventDialog::CloseProgram() {
+  if (LogFull == 1) {
+    char text[81];
+    std::snprintf(text, sizeof text, "Your log file has exceeded %u K Bytes",
+                  static_cast<unsigned>(App()->MaxLog) / 1000u);
+    MessageBox(this, text, "Log Size", MB_OK | MB_ICONINFORMATION);
+  }
+  CloseWindow();
+}
+
+void TEventDialog::ShowHelp() { WinHelp(this, kHelpFile, HELP_INDEX, 0); }
+
+void TEventDialog::EditOptions() {
+  int16_t clockWas = App()->ClockFast;
+  GetApplication()->ExecDialog(std::make_unique<TOptionsDialog>(this));
+  if (App()->ClockFast != clockWas) {
+    ActivateTimer();
+    // Redraws the clock in its new form at once; id 0 is not the event timer's.
+    if (const TimerResponse& tick = FindTimerResponse()) tick(0);
+  }
+  if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
+    MessageBox(this, "You have selected Recycle List with no recyclable items in list.", "WARNING",
+               MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,91 @@
+// TEventDialog: the main window. One class; its member functions live in the
+// folder of the feature they belong to (Start and the tick in scheduler/,
+// the readers in fields/, the call and the log in call/).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+
+class TEventApp;
+
+enum SelectMode {
+  NextToday = 101,
+  NextTodayOrEveryDay = 102,
+  NextLaterDate = 103,
+  LaterDayOrEveryDay = 104,
+  FirstEveryDay = 105,
+};
+
+enum AdvanceReason { EventDue = 0, DayChange = 100 };
+
+inline constexpr unsigned kEventTimerId = 0x8001;
+inline constexpr unsigned kCountTimerId = 0x8002;
+inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
+inline constexpr const char* kLogFile = "TOLVAREK.LOG";
+
+class TEventDialog : public TDialog {
+ public:
+  TEventDialog();
+  ~TEventDialog() override;
+  void SetupWindow() override;
+  TEventApp* App() const;
+
+  // Window state.
+  int16_t LogFull = 0;
+  uint16_t TimerId = 0;
+  char LastCalled[6] = "";
+  int16_t Canceled = 0;
+
+  TComboBox* CommandBox;
+  TEdit* TimeEdit;
+  TEdit* DateEdit;
+  TStatic* ClockTime;
+  TStatic* ClockDate;
+
+  // Event clock and dispatch.
+  int ActivateTimer();
+  void StartEvent();
+  void TimerTick(unsigned timerId);
+  void AdvanceEvent(AdvanceReason reason);
+  int LoadNextEvent(int index);
+
+  // Next-event selection and the list.
+  int SelectNextEvent(SelectMode mode) const;
+  void AddEntry();
+  void RemoveEntry();
+
+  // Entry fields: load mode copies into the current event, check mode only checks.
+  const char* ReadCommand(bool load);
+  const char* ReadDate(bool load);
+  const char* ReadTime(bool load);
+  const char* ParseCommand();
+  const char* ParseDate();
+  const char* ParseTime();
+  const char* CheckCommand(const char* text);
+  const char* CheckDate(const char* text);
+  const char* CheckTime(const char* text);
+
+  // Event call, report and log.
+  void CallEvent();
+  void ReportCall(unsigned result);
+  void WriteLog(const char* message, const char* second);
+
+  // Buttons of the shell.
+  void CloseProgram();
+  void ShowHelp();
+  void EditOptions();
+
+  // True while CallEvent runs; a change of day is held back meanwhile.
+  bool InCall = false;
+
+ private:
+  // What the event clock saw at its last tick: one program run has one main window.
+  char LastDate[9] = "";
+  int16_t FirstTick = 1;
+  // The readers' results.
+  char CommandBuffer[81] = "";
+  char DateBuffer[9] = "";
+  char TimeBuffer[6] = "";
+};
