@@ -43,7 +43,6 @@ IniFile::Section& IniFile::AddSection(std::string header) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile f;
-  f.AddSection("");
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);

@@ -15,6 +15,7 @@
 
 class IniFile {
  public:
+  IniFile() { AddSection(""); }
   static IniFile Parse(std::string_view text);
   std::string Serialize() const;
 

@@ -49,9 +49,13 @@ std::optional<LocalMillis> TimerQueue::Earliest() const {
   return e;
 }
 
-void TimerQueue::FireDue(LocalMillis now) {
+void TimerQueue::Realign(LocalMillis now) {
   for (Timer& t : timers_)
     if (t.due - now > static_cast<LocalMillis>(t.period)) t.due = NextDue(now, t.period);
+}
+
+void TimerQueue::FireDue(LocalMillis now) {
+  Realign(now);
   for (;;) {
     // Look afresh each time: a handler may set or kill timers.
     Timer* next = nullptr;

@@ -25,6 +25,8 @@ class TimerQueue {
   // a timer set inside a handler waits for the next pass. A timer due further
   // ahead than its period (the clock was set back) is re-aligned to now.
   void FireDue(LocalMillis now);
+  // Timers due further ahead than their period (the clock was set back) are re-aligned to now.
+  void Realign(LocalMillis now);
   size_t Count() const { return timers_.size(); }
 
  private:

@@ -13,8 +13,13 @@ LocalMillis Ms(double seconds) { return static_cast<LocalMillis>(std::llround(se
 
 ScriptedDesktop::ScriptedDesktop() { now_ = FromCivil(2026, 1, 1, 12, 0, 0); }
 
+void ScriptedDesktop::SetNow(LocalMillis t) {
+  now_ = t;
+  if (HasPlatform()) Sys().timers.Realign(now_);
+}
+
 void ScriptedDesktop::SetNow(int year, int month, int day, int hour, int minute, int second) {
-  now_ = FromCivil(year, month, day, hour, minute, second);
+  SetNow(FromCivil(year, month, day, hour, minute, second));
 }
 
 bool ScriptedDesktop::NextDue(LocalMillis* at) const {

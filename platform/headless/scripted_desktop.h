@@ -50,7 +50,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   ScriptedDesktop();
 
   // The virtual clock.
-  void SetNow(LocalMillis t) { now_ = t; }
+  // Setting the clock back re-aligns the timers, as a real clock change does.
+  void SetNow(LocalMillis t);
   void SetNow(int year, int month, int day, int hour, int minute, int second = 0);
   // Moves the clock on, firing timers and timed actions on the way.
   void Advance(double seconds);

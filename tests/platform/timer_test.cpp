@@ -1,0 +1,136 @@
+#include "platform/timer_queue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/local_time.h"
+#include "platform/services.h"
+#include "tests/support/app_fixture.h"
+#include "ui/dialog_templates.h"
+
+namespace {
+
+TEST(TimerQueue, WholeSecondTimersFireOnTheClocksBoundaries) {
+  LocalMillis t = FromCivil(2026, 12, 22, 9, 0, 3) + 250;
+  EXPECT_EQ(TimerQueue::NextDue(t, 1000), FromCivil(2026, 12, 22, 9, 0, 4));
+  EXPECT_EQ(TimerQueue::NextDue(t, 10000), FromCivil(2026, 12, 22, 9, 0, 10));
+  EXPECT_EQ(TimerQueue::NextDue(FromCivil(2026, 12, 22, 9, 0, 10), 10000),
+            FromCivil(2026, 12, 22, 9, 0, 20));
+  EXPECT_EQ(TimerQueue::NextDue(t, 250), t + 250);
+}
+
+class TimerTest : public PlatformTest {};
+
+TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
+  TWindow a(nullptr, DialogResource(101)), b(nullptr, DialogResource(105));
+  std::vector<std::string> fired;
+  a.OnTimer([&](unsigned id) { fired.push_back("a" + std::to_string(id) + "@" + ClockText()); });
+  b.OnTimer([&](unsigned id) { fired.push_back("b" + std::to_string(id) + "@" + ClockText()); });
+  desk.SetNow(2026, 12, 22, 9, 0, 5);
+  EXPECT_EQ(SetTimer(&a, 7, 10000), 7u);
+  EXPECT_EQ(SetTimer(&b, 8, 1000), 8u);
+  desk.Advance(6);
+  EXPECT_EQ(fired, (std::vector<std::string>{"b8@09:00:06", "b8@09:00:07", "b8@09:00:08",
+                                             "b8@09:00:09", "a7@09:00:10", "b8@09:00:10",
+                                             "b8@09:00:11"}));
+  EXPECT_TRUE(KillTimer(&b, 8));
+  EXPECT_FALSE(KillTimer(&b, 8));
+  fired.clear();
+  desk.Advance(10);
+  EXPECT_EQ(fired, (std::vector<std::string>{"a7@09:00:20"}));
+}
+
+TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
+  TWindow a(nullptr, DialogResource(101));
+  int ticks = 0;
+  a.OnTimer([&](unsigned) { ++ticks; });
+  desk.SetNow(2026, 12, 22, 9, 0, 0);
+  SetTimer(&a, 1, 1000);
+  desk.SetNow(2026, 12, 22, 8, 0, 0);  // an hour back
+  desk.Advance(3);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(TimerTest, RefusedTimerGivesZero) {
+  TWindow a(nullptr, DialogResource(101));
+  desk.RefuseTimer = [](TWindow&, unsigned) { return true; };
+  EXPECT_EQ(SetTimer(&a, 1, 1000), 0u);
+  EXPECT_EQ(platform.timers.Count(), 0u);
+}
+
+TEST_F(TimerTest, WindowTimersGoWithTheWindow) {
+  auto a = std::make_unique<TWindow>(nullptr, DialogResource(101));
+  SetTimer(a.get(), 1, 1000);
+  a.reset();
+  EXPECT_EQ(platform.timers.Count(), 0u);
+}
+
+// A small application whose main window opens a dialog that ends on its own timer.
+class LoopApp : public TApplication {
+ public:
+  LoopApp() : TApplication("Loop", SW_SHOWNORMAL) {}
+  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+};
+
+class SelfClosing : public TDialog {
+ public:
+  explicit SelfClosing(TWindow* parent) : TDialog(parent, DialogResource(101)) {
+    OnTimer([this](unsigned) {
+      if (++ticks == 3) EndDialog(IDCANCEL);
+    });
+  }
+  void SetupWindow() override { SetTimer(this, 2, 1000); }
+  int ticks = 0;
+};
+
+TEST_F(TimerTest, MainTimerTicksInsideModalLoopWhileMainIsDisabled) {
+  LoopApp app;
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  int mainTicks = 0;
+  bool enabledInside = true;
+  main->OnTimer([&](unsigned) {
+    ++mainTicks;
+    enabledInside = enabledInside && main->Enabled();
+  });
+  SetTimer(main, 1, 1000);
+  desk.SetNow(2026, 12, 22, 9, 0, 0);
+  platform.timers.Set(main, 1, 1000, desk.Now());
+  app.ExecDialog(std::make_unique<SelfClosing>(main));
+  EXPECT_EQ(mainTicks, 3);
+  EXPECT_FALSE(enabledInside);
+  EXPECT_TRUE(main->Enabled());
+  EXPECT_EQ(ClockText(), "09:00:03");
+}
+
+TEST_F(TimerTest, ModalLoopThatNothingEndsFailsNamingTheDialog) {
+  LoopApp app;
+  ASSERT_TRUE(app.Start());
+  desk.Patience = 60;
+  try {
+    app.ExecDialog(std::make_unique<TDialog>(app.MainWindow(), DialogResource(105)));
+    FAIL() << "the loop ended";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("Post Event Advisory"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(TimerTest, BoxWithoutScriptedAnswerFailsNamingIt) {
+  EXPECT_THROW(MessageBox(nullptr, "text", "Caption", MB_OK), ScriptError);
+  desk.Answer("Caption", IDNO, 2);
+  EXPECT_EQ(MessageBox(nullptr, "text", "Caption", MB_YESNOCANCEL), IDNO);
+  EXPECT_EQ(desk.Boxes.back().text, "text");
+  EXPECT_EQ(desk.Boxes.back().answer, IDNO);
+}
+
+TEST_F(TimerTest, ScriptedActionAfterADialogOpens) {
+  LoopApp app;
+  ASSERT_TRUE(app.Start());
+  auto d = std::make_unique<TDialog>(app.MainWindow(), DialogResource(105));
+  LocalMillis opened = desk.Now();
+  desk.After(105, 3, [](TWindow& w) { w.UserPress(2); });
+  EXPECT_EQ(app.ExecDialog(std::move(d)), IDCANCEL);
+  EXPECT_EQ(desk.Now() - opened, 3000);
+}
+
+}  // namespace
