@@ -113,6 +113,7 @@ size_t ScriptedDesktop::BeepsBetween(LocalMillis from, LocalMillis to) const {
 
 void ScriptedDesktop::OpenWindow(TWindow& w) {
   open_.push_back(&w);
+  Trace.push_back("open " + std::to_string(w.Template().id));
   Windows.push_back(Opened{w.Template().id, w.Caption(), now_});
   for (auto it = dialogRules_.begin(); it != dialogRules_.end(); ++it) {
     if (it->templateId != w.Template().id) continue;
@@ -125,9 +126,12 @@ void ScriptedDesktop::OpenWindow(TWindow& w) {
   }
 }
 
-void ScriptedDesktop::ShowWindow(TWindow&, int) {}
+void ScriptedDesktop::ShowWindow(TWindow& w, int cmd) {
+  Trace.push_back("show " + std::to_string(w.Template().id) + " " + std::to_string(cmd));
+}
 
 void ScriptedDesktop::CloseWindow(TWindow& w) {
+  Trace.push_back("close " + std::to_string(w.Template().id));
   std::erase(open_, &w);
   std::erase_if(pending_, [&](const Pending& p) { return p.window == &w; });
 }
@@ -155,6 +159,7 @@ int ScriptedDesktop::MessageBox(TWindow* owner, const std::string& text, const s
                                 unsigned style) {
   auto rule = std::find_if(answers_.begin(), answers_.end(),
                            [&](const AnswerRule& r) { return r.caption == caption; });
+  Trace.push_back("box " + caption);
   Boxes.push_back(Box{owner, owner ? owner->Caption() : "", text, caption, style, now_, 0});
   size_t index = Boxes.size() - 1;
   if (rule == answers_.end())
@@ -172,15 +177,18 @@ int ScriptedDesktop::MessageBox(TWindow* owner, const std::string& text, const s
 }
 
 void ScriptedDesktop::Help(TWindow*, const std::string& file, unsigned command) {
+  Trace.push_back("help " + std::to_string(command));
   Helps.push_back(HelpCall{file, command});
 }
 
 bool ScriptedDesktop::ViewTextFile(const std::filesystem::path& file) {
+  Trace.push_back("view " + file.string());
   Viewed.push_back(file.string());
   return true;
 }
 
 unsigned ScriptedDesktop::Start(const std::string& commandLine, int show) {
+  Trace.push_back("start " + commandLine);
   Starts.push_back(ProgramStart{commandLine, show, now_});
   return StartResult ? StartResult(commandLine) : 33;
 }

@@ -93,6 +93,9 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<LocalMillis> Beeps;
   std::vector<HelpCall> Helps;
   std::vector<std::string> Viewed;
+  // Everything shown, in order: "open 100", "show 100 2", "close 101", "box EXIT", "beep",
+  // "start calc", "help 3", "view /path".
+  std::vector<std::string> Trace;
   std::vector<Box> BoxesCaptioned(const std::string& caption) const;
   size_t BeepsBetween(LocalMillis from, LocalMillis to) const;
 
@@ -109,7 +112,10 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void WakeLoops() override {}
   int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  void Beep() override { Beeps.push_back(now_); }
+  void Beep() override {
+    Beeps.push_back(now_);
+    Trace.push_back("beep");
+  }
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
 

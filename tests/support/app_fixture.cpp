@@ -43,6 +43,38 @@ PlatformTest::PlatformTest() : scope_(platform) {
 
 PlatformTest::~PlatformTest() = default;
 
+std::vector<std::vector<std::string>> PlatformTest::LogRecords() const {
+  std::string text = ReadFile(Log());
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) throw std::runtime_error("log line without CR LF");
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  std::vector<std::vector<std::string>> records;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() && i + 1 < lines.size() && lines[i + 1].rfind("Log Entry -- ", 0) == 0) {
+      records.emplace_back();
+      ++i;
+      continue;
+    }
+    if (records.empty()) throw std::runtime_error("log text before the first record");
+    records.back().push_back(lines[i]);
+  }
+  return records;
+}
+
+std::string PlatformTest::LogMessages() const {
+  std::string out;
+  for (const auto& r : LogRecords()) {
+    if (!out.empty()) out += " | ";
+    out += r.empty() ? "" : r[0];
+  }
+  return out;
+}
+
 AppTest::~AppTest() { app.reset(); }
 
 TEventDialog& AppTest::StartApp(int cmdShow) {

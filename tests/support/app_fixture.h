@@ -35,6 +35,10 @@ class PlatformTest : public ::testing::Test {
 
   std::filesystem::path Ini() const { return dir.Path() / "Tolvarek.INI"; }
   std::filesystem::path Log() const { return dir.Path() / "TOLVAREK.LOG"; }
+  // The log's records, each the lines after its header ("Log Entry -- ...").
+  std::vector<std::vector<std::string>> LogRecords() const;
+  // The first line of each record, joined by " | ".
+  std::string LogMessages() const;
 
   TempDir dir;
   ScriptedDesktop desk;
