@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+class ActivityLogTest : public AppTest {
+ protected:
+  static constexpr size_t kBareRecord = 35;  // CR LF, "Log Entry -- MM/DD/YY  HH:MM:SS", CR LF
+};
+
+TEST_F(ActivityLogTest, RecordLayout) {
+  WriteFile(Ini(), Options("ActLog=1\n"));
+  TEventDialog& w = StartApp();
+  desk.Advance(5);
+  w.WriteLog(nullptr, nullptr);
+  w.WriteLog("message only", nullptr);
+  w.WriteLog("with empty second", "");
+  EXPECT_EQ(ReadFile(Log()),
+            "\r\nLog Entry -- 12/22/26  09:00:00\r\nTolvarek Initialized\r\n"
+            "\r\nLog Entry -- 12/22/26  09:00:00\r\nEvent Timer Activated\r\n"
+            "\r\nLog Entry -- 12/22/26  09:00:05\r\n"
+            "\r\nLog Entry -- 12/22/26  09:00:05\r\nmessage only\r\n"
+            "\r\nLog Entry -- 12/22/26  09:00:05\r\nwith empty second\r\n\r\n");
+}
+
+TEST_F(ActivityLogTest, NothingIsLoggedWhenLoggingIsOff) {
+  for (const char* value : {"0", "2"}) {
+    WriteFile(Ini(), Options(std::string("ActLog=") + value + "\n"));
+    StartApp().UserEscape();
+    EndApp();
+    EXPECT_FALSE(std::filesystem::exists(Log())) << value;
+  }
+}
+
+TEST_F(ActivityLogTest, LogFullOnlyPastTheLimit) {
+  struct Case {
+    const char* maxLog;
+    size_t before;  // bytes in the file before one bare record
+    int full;
+  } cases[] = {
+      {"20000", 20000 - kBareRecord, 0},
+      {"20000", 20000 - kBareRecord + 1, 1},
+      {"0", 100000, 0},
+      {"40000", 39000, 0},
+      {"40000", 40000, 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options(std::string("MaxLog=") + c.maxLog + "\n"));
+    WriteFile(Log(), std::string(c.before, 'x'));
+    TEventDialog& w = StartApp();
+    w.WriteLog(nullptr, nullptr);
+    EXPECT_EQ(w.LogFull, c.full) << c.maxLog << " " << c.before;
+    w.UserEscape();
+    EndApp();
+  }
+}
+
+TEST_F(ActivityLogTest, CloseShowsTheLimitBeforeTheQuestionEachTime) {
+  WriteFile(Ini(), Options("MaxLog=40000\n"));
+  TEventDialog& w = StartApp();
+  w.LogFull = 1;
+  desk.Answer("Log Size", IDOK);
+  desk.Answer("EXIT", IDCANCEL);
+  w.UserPress(401);
+  desk.Answer("Log Size", IDOK);
+  desk.Answer("EXIT", IDNO);
+  w.UserPress(401);
+  std::vector<std::string> boxes;
+  for (const auto& b : desk.Boxes) boxes.push_back(b.caption);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Tolvarek 1.0", "Log Size", "EXIT", "Log Size", "EXIT"}));
+  EXPECT_EQ(desk.Boxes[1].text, "Your log file has exceeded 40 K Bytes");
+  EXPECT_EQ(desk.Boxes[1].style, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(desk.Boxes[1].owner, &w);
+}
+
+TEST_F(ActivityLogTest, UnwritableLogIsPassedOverSilently) {
+  WriteFile(Ini(), Options("ActLog=1\nMaxLog=1\n"));
+  std::filesystem::create_directory(Log());  // the log's name is taken by a folder
+  TEventDialog& w = StartApp();
+  Arm("calc", "09:01", "");
+  desk.Advance(60 + 12);
+  EXPECT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(w.LogFull, 0);
+  std::filesystem::remove(Log());
+  std::filesystem::create_symlink("/dev/full", Log());  // a full disk
+  w.WriteLog("lost", nullptr);
+  EXPECT_EQ(w.LogFull, 0);
+}
+
+}  // namespace

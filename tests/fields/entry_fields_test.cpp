@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+class EntryFieldsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    for (const char* c : {"Invalid Time", "Invalid Date", "Invalid Command Line"})
+      desk.AlwaysAnswer(c, IDOK);
+    StartApp();
+  }
+  size_t Warnings(const char* caption) const { return desk.BoxesCaptioned(caption).size(); }
+};
+
+struct FieldCase {
+  const char* name;
+  std::string typed;
+  const char* result;  // nullptr: refused
+};
+
+TEST_F(EntryFieldsTest, TimeExamples) {
+  const FieldCase cases[] = {
+      {"colon", "9:30", "09:30"},      {"two digits", "09:30", "09:30"},
+      {"four digits", "0930", "09:30"}, {"dot", "9.30", "09:30"},
+      {"blank", "9 30", "09:30"},      {"hour alone", "9", "09:00"},
+      {"two hour digits", "12", "12:00"}, {"three digits", "123", "12:30"},
+      {"one minute digit", "12:3", "12:30"}, {"short both", "1:5", "01:50"},
+      {"double colon", "1::30", "01:30"}, {"double colon late", "12::3", "12:00"},
+      {"no hours", ":30", "00:30"},     {"letter first", "a12", "00:12"},
+      {"letter after hour", "1a", "01:00"}, {"letter minute", "12:a5", "12:00"},
+      {"five digits", "12345", "12:34"}, {"extra digit", "9:305", "09:30"},
+      {"93 hours", "930", nullptr},     {"24:00", "24:00", nullptr},
+      {"29", "29", nullptr},            {"23:60", "23:60", nullptr},
+      {"letter alone", "a", nullptr},   {"colons", "::", nullptr},
+      {"empty", "", nullptr},           {"leading blank", " 9", nullptr},
+      {"last minute of the day", "23:59", "23:59"},
+  };
+  TEventDialog& w = Main();
+  for (const FieldCase& c : cases) {
+    w.UserType(301, c.typed);
+    size_t before = Warnings("Invalid Time");
+    const char* got = w.ReadTime(false);
+    if (c.result) {
+      ASSERT_NE(got, nullptr) << c.name;
+      EXPECT_STREQ(got, c.result) << c.name;
+      EXPECT_EQ(w.TimeEdit->GetText(), c.result) << c.name << ": the field shows the normal form";
+    } else {
+      EXPECT_EQ(got, nullptr) << c.name;
+      EXPECT_EQ(Warnings("Invalid Time"), before + 1) << c.name;
+      EXPECT_EQ(w.TimeEdit->GetText(), c.typed) << c.name << ": the user's text stays";
+    }
+  }
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].text,
+            "Please enter a valid time.  Check for an out of range number or leading space.");
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].style, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(EntryFieldsTest, DateExamples) {
+  const FieldCase cases[] = {
+      {"slashes", "12/25/92", "12/25/92"},
+      {"dashes", "12-25-92", "12/25/92"},
+      {"dots", "12.25.92", "12/25/92"},
+      {"empty is today", "", "12/22/26"},
+      {"every day", "00/00/00", "00/00/00"},
+      {"two zeros", "00", "00/00/00"},
+      {"zeros then anything", "00/15/93", "00/00/00"},
+      {"single digits", "1/2/93", nullptr},
+      {"no year", "12/25", nullptr},
+      {"six digits", "122592", nullptr},
+      {"one zero", "0", nullptr},
+      {"month 13", "13/45/99", nullptr},
+      {"month 99", "99/12/93", nullptr},
+      // Dates that never come are refused too.
+      {"month 19", "19/31/99", nullptr},
+      {"31 February", "02/31/93", nullptr},
+      {"31 April", "04/31/27", nullptr},
+      {"29 February in a leap year", "02/29/28", "02/29/28"},
+      {"29 February in 2000", "02/29/00", "02/29/00"},
+      {"29 February otherwise", "02/29/27", nullptr},
+      {"month 00 with a day", "00/15", "00/00/00"},
+      {"day 00", "12/00/26", nullptr},
+  };
+  TEventDialog& w = Main();
+  for (const FieldCase& c : cases) {
+    w.UserType(302, c.typed);
+    size_t before = Warnings("Invalid Date");
+    const char* got = w.ReadDate(false);
+    if (c.result) {
+      ASSERT_NE(got, nullptr) << c.name;
+      EXPECT_STREQ(got, c.result) << c.name;
+      EXPECT_EQ(w.DateEdit->GetText(), c.result) << c.name;
+    } else {
+      EXPECT_EQ(got, nullptr) << c.name;
+      EXPECT_EQ(Warnings("Invalid Date"), before + 1) << c.name;
+    }
+  }
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Date")[0].text,
+            "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00");
+}
+
+TEST_F(EntryFieldsTest, EveryDayDateIsArmedForToday) {
+  TEventDialog& w = Main();
+  w.UserType(302, "00/15/93");
+  ASSERT_NE(w.ReadDate(true), nullptr);
+  EXPECT_STREQ(app->EventDate, "12/22/26");
+  EXPECT_EQ(w.DateEdit->GetText(), "12/22/26");
+}
+
+TEST_F(EntryFieldsTest, CommandBoxExamples) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* command;  // nullptr: refused
+    const char* time;     // the fields afterwards
+    const char* date;
+  } cases[] = {
+      {"plain", "notepad.exe readme.txt", "notepad.exe readme.txt", "07:07", "07/07/07"},
+      {"every-day entry", "+00/00/00  08:15  calc.exe", "calc.exe", "08:15", "00/00/00"},
+      {"dated entry", "=12/24/92  18:00  pbrush.exe", "pbrush.exe", "18:00", "12/24/92"},
+      {"entry without command", "+00/00/00  08:15", "", "08:15", "00/00/00"},
+      {"short entry", "+12/2", "", "", "12/2"},
+      {"empty", "", nullptr, "07:07", "07/07/07"},
+      {"leading blank", " calc.exe", nullptr, "07:07", "07/07/07"},
+      {"leading tab", "\tcalc.exe", nullptr, "07:07", "07/07/07"},
+      {"control character", "\x01" "calc", nullptr, "07:07", "07/07/07"},
+      {"high byte", "\xe9" "calc", nullptr, "07:07", "07/07/07"},
+      {"waiting text", "WAITING FOR DAY CHANGE", "WAITING FOR DAY CHANGE", "07:07", "07/07/07"},
+  };
+  TEventDialog& w = Main();
+  for (const Case& c : cases) {
+    w.TimeEdit->SetWindowText("07:07");
+    w.DateEdit->SetWindowText("07/07/07");
+    w.CommandBox->SetText(c.text);
+    size_t before = Warnings("Invalid Command Line");
+    const char* got = w.ReadCommand(false);
+    if (c.command) {
+      ASSERT_NE(got, nullptr) << c.name;
+      EXPECT_STREQ(got, c.command) << c.name;
+      EXPECT_EQ(w.CommandBox->GetText(), c.command) << c.name;
+    } else {
+      EXPECT_EQ(got, nullptr) << c.name;
+      EXPECT_EQ(Warnings("Invalid Command Line"), before + 1) << c.name;
+    }
+    EXPECT_EQ(w.TimeEdit->GetText(), c.time) << c.name;
+    EXPECT_EQ(w.DateEdit->GetText(), c.date) << c.name;
+  }
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line")[0].text, "Select or enter a command.");
+}
+
+TEST_F(EntryFieldsTest, CommandsAreTakenWholeUpToEightyCharacters) {
+  TEventDialog& w = Main();
+  std::string typed(80, 'a');
+  w.UserType(700, typed + "bcd");
+  ASSERT_NE(w.ReadCommand(true), nullptr);
+  EXPECT_EQ(std::string(app->EventCommand), typed);
+
+  std::string longest = "=12/24/26  18:00  " + std::string(80, 'x');  // 98 characters
+  w.CommandBox->AddString(longest);
+  w.UserPick(700, 0);
+  ASSERT_NE(w.ReadCommand(true), nullptr);
+  EXPECT_EQ(std::string(app->EventCommand), std::string(80, 'x'));
+
+  // Only a hand-edited file holds more: refused rather than armed cut.
+  w.CommandBox->SetText("=12/24/26  18:00  " + std::string(81, 'y'));
+  EXPECT_EQ(w.ReadCommand(true), nullptr);
+  EXPECT_EQ(std::string(app->EventCommand), std::string(80, 'x'));
+}
+
+TEST_F(EntryFieldsTest, StartReadsCommandDateTimeAndStopsAtTheFirstFailure) {
+  TEventDialog& w = Main();
+  Arm("first", "10:00", "12/30/26");
+  EXPECT_STREQ(app->EventCommand, "first");
+  EXPECT_TRUE(w.Minimized());
+
+  Arm("second", "10:30", "13/01/26");  // the date fails: the command is already stored
+  EXPECT_STREQ(app->EventCommand, "second");
+  EXPECT_STREQ(app->EventDate, "12/30/26");
+  EXPECT_STREQ(app->EventTime, "10:00");
+
+  Arm("third", "99:99", "12/31/26");  // the time fails: command and date are stored
+  EXPECT_STREQ(app->EventCommand, "third");
+  EXPECT_STREQ(app->EventDate, "12/31/26");
+  EXPECT_STREQ(app->EventTime, "10:00");
+  EXPECT_EQ(Warnings("Invalid Date"), 1u);
+  EXPECT_EQ(Warnings("Invalid Time"), 1u);
+  EXPECT_EQ(Warnings("Invalid Command Line"), 0u);
+}
+
+TEST_F(EntryFieldsTest, PickedEntryIsSplitIntoTheFieldsAndArmed) {
+  TEventDialog& w = Main();
+  w.CommandBox->AddString("=12/24/26  18:00  pbrush.exe");
+  w.UserPick(700, 0);
+  w.UserPress(400);
+  EXPECT_STREQ(app->EventCommand, "pbrush.exe");
+  EXPECT_STREQ(app->EventTime, "18:00");
+  EXPECT_STREQ(app->EventDate, "12/24/26");
+  EXPECT_EQ(w.TimeEdit->GetText(), "18:00");
+  EXPECT_EQ(w.DateEdit->GetText(), "12/24/26");
+  EXPECT_EQ(w.CommandBox->GetText(), "pbrush.exe");
+  EXPECT_TRUE(w.Minimized());
+}
+
+TEST_F(EntryFieldsTest, AddReadsDateTimeCommandAndBuildsTheEntry) {
+  TEventDialog& w = Main();
+  w.UserType(700, "calc.exe");
+  w.UserType(301, "7:30");
+  w.UserType(302, "00/00/00");
+  w.UserPress(405);
+  w.UserType(700, "calc.exe");
+  w.UserType(301, "7:30");
+  w.UserType(302, "");
+  w.UserPress(405);
+  EXPECT_EQ(w.CommandBox->Items(),
+            (std::vector<std::string>{"+00/00/00  07:30  calc.exe", "=12/22/26  07:30  calc.exe"}));
+  EXPECT_EQ(w.CommandBox->GetText(), "");
+  EXPECT_EQ(w.DateEdit->GetText(), "12/22/26");
+  EXPECT_STREQ(app->EventCommand, "") << "Add changes no event";
+
+  // With an entry in the box the fields' own date and time go into the new entry.
+  w.UserPick(700, 0);
+  w.UserType(301, "11:11");
+  w.UserType(302, "01/02/27");
+  w.UserPress(405);
+  EXPECT_EQ(w.CommandBox->Items()[1], "=01/02/27  11:11  calc.exe");
+  EXPECT_EQ(w.TimeEdit->GetText(), "07:30");
+  EXPECT_EQ(w.DateEdit->GetText(), "00/00/00");
+
+  // A bad time stops Add before the command is read: the entry stays in the box whole.
+  w.UserPick(700, 0);
+  w.UserType(301, "25:00");
+  w.UserPress(405);
+  EXPECT_EQ(w.CommandBox->GetCount(), 3);
+  EXPECT_EQ(w.CommandBox->GetText(), "+00/00/00  07:30  calc.exe");
+  EXPECT_EQ(Warnings("Invalid Time"), 1u);
+}
+
+}  // namespace
