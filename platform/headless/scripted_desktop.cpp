@@ -115,14 +115,17 @@ void ScriptedDesktop::OpenWindow(TWindow& w) {
   open_.push_back(&w);
   Trace.push_back("open " + std::to_string(w.Template().id));
   Windows.push_back(Opened{w.Template().id, w.Caption(), now_});
-  for (auto it = dialogRules_.begin(); it != dialogRules_.end(); ++it) {
-    if (it->templateId != w.Template().id) continue;
-    TWindow* target = &w;
+  // Every rule queued for this template so far belongs to this opening.
+  TWindow* target = &w;
+  for (auto it = dialogRules_.begin(); it != dialogRules_.end();) {
+    if (it->templateId != w.Template().id) {
+      ++it;
+      continue;
+    }
     auto action = std::move(it->action);
     pending_.push_back(Pending{now_ + Ms(it->seconds), seq_++, target,
                                [target, action] { action(*target); }});
-    dialogRules_.erase(it);
-    break;
+    it = dialogRules_.erase(it);
   }
 }
 

@@ -72,6 +72,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void CloseBox();
 
   // Runs action on the next dialog built from templateId, seconds after it opens.
+  // All actions queued before that dialog opens belong to it.
   void After(int templateId, double seconds, std::function<void(TWindow&)> action);
   void PressAfter(int templateId, double seconds, int buttonId);
   // Runs action when the clock reaches t (in Advance and in any loop).
