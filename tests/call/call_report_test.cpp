@@ -1,0 +1,89 @@
+#include "call/call_report.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/local_time.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+TEST(CallFailureText, EveryCode) {
+  struct Case {
+    unsigned code;
+    const char* text;
+  } cases[] = {
+      {0, "System was out of memory, executable file was corrupt, or relocations were invalid."},
+      {1, "Error 1 Unkown Error."},
+      {2, "File Not found."},
+      {3, "Path Not Found."},
+      {4, "Error 4 Unkown Error."},
+      {5, "Attempt was made to dynamically link to a task, or there was a sharing or network-protection error."},
+      {6, "Library required separate data segments for each task."},
+      {7, "Error 7 Unkown Error."},
+      {8, "There was insufficient memory to start the application."},
+      {9, "Error 9 Unkown Error."},
+      {10, "Windows version was incorrect."},
+      {11, "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image."},
+      {12, "Application was designed for a different operating system."},
+      {13, "Application was designed for MS-DOS 4.0."},
+      {14, "Type of executable file was unknown."},
+      {15, "Error 15 Attempt was made to load a real-mode application (developed for an earlier version of Windows)."},
+      {16, "Attempt was made to load a second instance of an executable file containing multiple data segments that were not marked read-only."},
+      {17, "Error 17 Unkown Error."},
+      {18, "Error 18 Unkown Error."},
+      {19, "Attempt was made to load a compressed executable file.  The file must be decompressed before it can be loaded."},
+      {20, "Dynamic-link library (DLL) file was invalid.  One of the DLLs required to run this application was corrupt."},
+      {21, "Application requires 32-bit extensions."},
+      {22, "Error 22 Unkown Error."},
+      {32, "Error 32 Unkown Error."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CallFailureText(c.code), c.text) << c.code;
+}
+
+class RealStartTest : public AppTest {
+ protected:
+  void SetUp() override {
+    platform.launcher = nullptr;  // GLib's program start
+    WriteFile(Ini(), Options("WarnPreEvent=0\nActLog=1\n"));
+  }
+};
+
+TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
+  auto script = dir.Path() / "touch me.sh";
+  auto marker = dir.Path() / "marker";
+  WriteFile(script, "#!/bin/sh\necho ran > \"$1\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  std::string details;
+  desk.After(105, 1, [&](TWindow& w) { details = w.Control<TStatic>(206)->GetText(); });
+  StartApp();
+  Arm("'" + script.string() + "' " + marker.string(), "09:01", "");
+  desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
+  for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadFile(marker), "ran\n");
+  EXPECT_NE(details.find("- Called at : 09:01"), std::string::npos) << details;
+
+  struct Case {
+    std::string command;
+    std::string text;
+  } cases[] = {{"tolvarek-no-such-program", "File Not found."},
+               {"/no/such/folder/program", "Path Not Found."},
+               {(dir.Path() / "marker").string(), CallFailureText(5)}};
+  int minute = 3;
+  for (const Case& c : cases) {
+    std::string shown;
+    desk.After(105, 1, [&](TWindow& w) { shown = w.Control<TStatic>(206)->GetText(); });
+    char time[6];
+    std::snprintf(time, sizeof time, "09:%02d", minute);
+    Arm(c.command, time, "");
+    desk.AdvanceTo(FromCivil(2026, 12, 22, 9, minute + 1));
+    EXPECT_EQ(shown, c.text) << c.command;
+    EXPECT_EQ(LogRecords().back(), (std::vector<std::string>{"Call Failed - " + c.command, c.text}));
+    ++minute;
+  }
+}
+
+}  // namespace
