@@ -165,6 +165,7 @@ int ScriptedDesktop::MessageBox(TWindow* owner, const std::string& text, const s
   Trace.push_back("box " + caption);
   Boxes.push_back(Box{owner, owner ? owner->Caption() : "", text, caption, style, now_, 0});
   size_t index = Boxes.size() - 1;
+  if (BoxOpened) BoxOpened(Boxes[index]);
   if (rule == answers_.end())
     throw ScriptError("box \"" + caption + "\" has no scripted answer: " + text);
   AnswerRule r = *rule;

@@ -81,6 +81,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void Answer(const std::string& caption, int answer, double seconds = 0);
   // Answers every box with this caption.
   void AlwaysAnswer(const std::string& caption, int answer);
+  // Called as each box opens, before it is answered.
+  std::function<void(const Box&)> BoxOpened;
   // How long a modal loop may run without ending, in virtual seconds.
   double Patience = 3600;
 
