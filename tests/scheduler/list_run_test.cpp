@@ -110,8 +110,6 @@ TEST_F(ListRunTest, MidnightReplacesAHandArmedEventWithTheListsChoice) {
       EXPECT_EQ(boxes[0].text, "No Recylable items in list Tolvarek is idle.");
       EXPECT_FALSE(timerAtBox["Event List Exhausted"]);
       EXPECT_EQ(w.TimerId, 0);
-    } else {
-      desk.Answer("Event List Exhausted", IDOK);  // consumed below by nobody: drop it
     }
     EndApp();
   }
