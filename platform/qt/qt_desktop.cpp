@@ -1,0 +1,557 @@
+#include "platform/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <glib.h>
+
+#include "platform/local_time.h"
+#include "platform/services.h"
+#include "platform/win_types.h"
+#include "platform/window.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// One dialog unit is a quarter of the average character width across and an
+// eighth of the character height down.
+struct BaseUnits {
+  int x, y;
+};
+
+BaseUnits Units(const QFont& font) {
+  QFontMetrics fm(font);
+  int width = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return BaseUnits{(width / 26 + 1) / 2, fm.height()};
+}
+
+// The room a control's fixed text needs across, beyond the text itself.
+int Padding(const ControlTemplate& c) {
+  switch (c.kind) {
+    case ControlKind::PushButton: return 10;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: return 22;
+    case ControlKind::GroupBox: return 12;
+    default: return 2;
+  }
+}
+
+QString WithoutMnemonic(const std::string& text);
+
+// Grows the units until every fixed text fits its control: a wide default
+// font then keeps the template's proportions and cuts nothing off.
+BaseUnits FitTexts(const DialogTemplate& t, const QFont& font, BaseUnits u) {
+  QFontMetrics fm(font);
+  double ratio = 1;
+  for (const ControlTemplate& c : t.controls) {
+    if (c.text.empty() || c.rect.cx == 0) continue;
+    if (c.kind == ControlKind::Static && ((c.style & 0xF) == SS_ICON || (c.style & WS_BORDER)))
+      continue;
+    if (c.kind == ControlKind::Static && c.rect.cy > 8) continue;  // more than one line: may wrap
+    double need = fm.horizontalAdvance(WithoutMnemonic(c.text)) + Padding(c);
+    double have = c.rect.cx * u.x / 4.0;
+    if (have > 0 && need > have) ratio = std::max(ratio, need / have);
+  }
+  if (ratio > 1) u.x = static_cast<int>(std::ceil(u.x * ratio));
+  return u;
+}
+
+QRect ToPixels(const DialogRect& r, BaseUnits u) {
+  return QRect(r.x * u.x / 4, r.y * u.y / 8, r.cx * u.x / 4, r.cy * u.y / 8);
+}
+
+// The letter after a single '&', or 0.
+QChar Mnemonic(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return QChar(text[i + 1]).toUpper();
+  }
+  return QChar();
+}
+
+QString WithoutMnemonic(const std::string& text) {
+  QString t = Q(text);
+  t.replace("&&", "\x01");
+  t.remove('&');
+  t.replace("\x01", "&");
+  return t;
+}
+
+bool Focusable(const TControl& c) {
+  switch (c.Kind()) {
+    case ControlKind::GroupBox:
+    case ControlKind::Static: return false;
+    default: return true;
+  }
+}
+
+// The window of one TWindow. It only shows the window system's state and
+// reports what the user did.
+class QtWindow : public QDialog {
+ public:
+  QtWindow(TWindow& w, QWidget* parent) : QDialog(parent), win_(&w) {}
+
+  TWindow* Win() const { return win_; }
+  void Forget() { win_ = nullptr; }
+
+  // Runs a report to the window system; false when the window is gone after it.
+  template <class F>
+  bool Report(F&& f) {
+    if (!win_) return false;
+    QPointer<QtWindow> self(this);
+    f(*win_);
+    return self && win_;
+  }
+
+  int FocusedId() const {
+    QWidget* f = focusWidget();
+    while (f && f != this) {
+      QVariant id = f->property("tolvarekId");
+      if (id.isValid()) return id.toInt();
+      f = f->parentWidget();
+    }
+    return 0;
+  }
+
+  QWidget* WidgetOf(int index) const { return index >= 0 && index < widgets_.size() ? widgets_[index] : nullptr; }
+  QList<QWidget*> widgets_;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->modifiers() & ~Qt::KeypadModifier) return QDialog::keyPressEvent(e);
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: {
+        int focus = FocusedId();
+        Report([focus](TWindow& w) { w.UserEnter(focus); });
+        return;
+      }
+      case Qt::Key_Escape:
+        Report([](TWindow& w) { w.UserEscape(); });
+        return;
+      default: QDialog::keyPressEvent(e);
+    }
+  }
+  void closeEvent(QCloseEvent* e) override {
+    // The window system decides; it closes the window itself when it should.
+    e->ignore();
+    if (win_ && (win_->Template().style & WS_SYSMENU)) Report([](TWindow& w) { w.UserCloseBox(); });
+  }
+  void reject() override {}
+
+ private:
+  TWindow* win_;
+};
+
+QtWindow* WindowOf(TWindow& w) { return static_cast<QtWindow*>(w.Peer); }
+
+// Arrow keys move within a group of controls; on a radio button they check the next.
+class GroupArrows : public QObject {
+ public:
+  GroupArrows(QtWindow* window, TWindow& w) : QObject(window), window_(window), tmpl_(w.Template()) {}
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    int step = 0;
+    if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Right) step = 1;
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Left) step = -1;
+    if (!step || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+    int at = window_->widgets_.indexOf(static_cast<QWidget*>(o));
+    if (at < 0) return false;
+    const auto& controls = tmpl_.controls;
+    int first = at, last = at;
+    while (first > 0 && !(controls[static_cast<size_t>(first)].style & WS_GROUP)) --first;
+    while (last + 1 < static_cast<int>(controls.size()) && !(controls[static_cast<size_t>(last + 1)].style & WS_GROUP))
+      ++last;
+    int size = last - first + 1;
+    for (int i = 1; i < size; ++i) {
+      int next = first + ((at - first + step * i) % size + size) % size;
+      const ControlTemplate& c = controls[static_cast<size_t>(next)];
+      QWidget* target = window_->WidgetOf(next);
+      if (!target || c.kind == ControlKind::GroupBox || c.kind == ControlKind::Static) continue;
+      target->setFocus(Qt::TabFocusReason);
+      if (c.kind == ControlKind::RadioButton) {
+        int id = c.id;
+        window_->Report([id](TWindow& w) { w.UserClick(id); });
+      }
+      return true;
+    }
+    return true;
+  }
+
+ private:
+  QtWindow* window_;
+  const DialogTemplate& tmpl_;
+};
+
+}  // namespace
+
+const QIcon& ProgramIcon() {
+  static const QIcon icon(":/tolvarek.svg");
+  return icon;
+}
+
+QtDesktop::QtDesktop() : timer_(std::make_unique<QTimer>()) {
+  timer_->setSingleShot(true);
+  timer_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] { FireTimers(); });
+}
+
+QtDesktop::~QtDesktop() { delete help_; }
+
+LocalMillis QtDesktop::Now() { return SystemLocalNow(); }
+
+void QtDesktop::OpenWindow(TWindow& w) {
+  const DialogTemplate& t = w.Template();
+  QWidget* parent = w.Parent() ? WindowOf(*w.Parent()) : nullptr;
+  auto* window = new QtWindow(w, parent);
+  w.Peer = window;
+  Qt::WindowFlags flags = (parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint;
+  if (t.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
+  if (!parent && (t.style & WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+  window->setWindowFlags(flags);
+  window->setWindowTitle(Q(t.caption));
+  window->setWindowIcon(ProgramIcon());
+  if (w.IsModal()) window->setWindowModality(Qt::ApplicationModal);
+  if (!t.className.empty()) window->setObjectName(Q(t.className));
+
+  BaseUnits u = FitTexts(t, window->font(), Units(window->font()));
+  QRect frame = ToPixels(t.rect, u);
+  window->setFixedSize(frame.size());
+  QPoint origin = parent ? parent->geometry().topLeft()
+                         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().topLeft()
+                                                            : QPoint());
+  window->move(origin + frame.topLeft());
+
+  auto* arrows = new GroupArrows(window, w);
+  QWidget* previous = nullptr;
+  QWidget* firstStop = nullptr;
+  for (const auto& control : w.Controls()) {
+    TControl& c = *control;
+    const int id = c.Id();
+    QWidget* widget = nullptr;
+    switch (c.Kind()) {
+      case ControlKind::GroupBox: {
+        auto* g = new QGroupBox(WithoutMnemonic(c.GetText()), window);
+        widget = g;
+        break;
+      }
+      case ControlKind::Static: {
+        auto* l = new QLabel(window);
+        l->setTextFormat(Qt::PlainText);
+        uint32_t kind = c.Style() & 0xF;
+        if (kind == SS_ICON) {
+          l->setPixmap(ProgramIcon().pixmap(ToPixels(c.Template().rect, u).size()));
+          l->setProperty("tolvarekIcon", true);
+        }
+        l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+        l->setWordWrap(kind == SS_LEFT || kind == SS_CENTER);
+        if (c.Style() & WS_BORDER) {
+          l->setFrameStyle(QFrame::Box | QFrame::Plain);
+          l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+          l->setWordWrap(false);
+        }
+        widget = l;
+        break;
+      }
+      case ControlKind::PushButton: {
+        auto* b = new QPushButton(Q(c.GetText()), window);
+        b->setAutoDefault(false);
+        b->setDefault(static_cast<TButton&>(c).IsDefault());
+        QObject::connect(b, &QPushButton::clicked, window,
+                         [window, id] { window->Report([id](TWindow& w) { w.UserPress(id); }); });
+        b->installEventFilter(arrows);
+        widget = b;
+        break;
+      }
+      case ControlKind::CheckBox:
+      case ControlKind::RadioButton: {
+        QAbstractButton* b;
+        if (c.Kind() == ControlKind::CheckBox) {
+          b = new QCheckBox(Q(c.GetText()), window);
+        } else {
+          b = new QRadioButton(Q(c.GetText()), window);
+          b->setAutoExclusive(false);
+        }
+        QObject::connect(b, &QAbstractButton::clicked, window, [window, id, &c] {
+          if (window->Report([id](TWindow& w) { w.UserClick(id); }))
+            Sys().desktop->Refresh(c);  // the state is ours, not the widget's
+        });
+        b->installEventFilter(arrows);
+        widget = b;
+        break;
+      }
+      case ControlKind::Edit: {
+        auto* e = new QLineEdit(window);
+        auto& edit = static_cast<TEdit&>(c);
+        if (edit.TextLimit()) e->setMaxLength(static_cast<int>(edit.TextLimit()));
+        QObject::connect(e, &QLineEdit::textEdited, window, [window, id](const QString& text) {
+          std::string typed = S(text);
+          window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
+        });
+        widget = e;
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto* box = new QComboBox(window);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMaxVisibleItems(std::max(1, c.Template().rect.cy * u.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
+        auto& combo = static_cast<TComboBox&>(c);
+        if (combo.TextLimit()) box->lineEdit()->setMaxLength(static_cast<int>(combo.TextLimit()));
+        box->setCompleter(nullptr);
+        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, window, [window, id](const QString& text) {
+          std::string typed = S(text);
+          window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
+        });
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), window, [window, id](int index) {
+          window->Report([id, index](TWindow& w) { w.UserPick(id, index); });
+        });
+        widget = box;
+        break;
+      }
+    }
+    QRect r = ToPixels(c.Template().rect, u);
+    // A drop-down's template height is its open list; closed it is one line high.
+    if (c.Kind() == ControlKind::ComboBox) r.setHeight(widget->sizeHint().height());
+    widget->setGeometry(r);
+    widget->setProperty("tolvarekId", id);
+    if (Focusable(c)) {
+      widget->setFocusPolicy(c.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+      if (previous) QWidget::setTabOrder(previous, widget);
+      previous = widget;
+      if (!firstStop && c.TabStop()) firstStop = widget;
+    } else {
+      widget->setFocusPolicy(Qt::NoFocus);
+    }
+    c.Peer = widget;
+    window->widgets_.push_back(widget);
+  }
+  // Alt+letter: buttons and boxes carry their own; group boxes move to the next control.
+  for (int i = 0; i < static_cast<int>(w.Controls().size()); ++i) {
+    const TControl& c = *w.Controls()[static_cast<size_t>(i)];
+    if (c.Kind() != ControlKind::GroupBox && c.Kind() != ControlKind::Static) continue;
+    QChar letter = Mnemonic(c.GetText());
+    if (letter.isNull()) continue;
+    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))), window);
+    QObject::connect(shortcut, &QShortcut::activated, window, [window, i, &w] {
+      for (int j = i + 1; j < static_cast<int>(w.Controls().size()); ++j) {
+        if (!Focusable(*w.Controls()[static_cast<size_t>(j)])) continue;
+        window->WidgetOf(j)->setFocus(Qt::ShortcutFocusReason);
+        return;
+      }
+    });
+  }
+  for (const auto& control : w.Controls()) Refresh(*control);
+  if (firstStop) firstStop->setFocus(Qt::OtherFocusReason);
+}
+
+void QtDesktop::ShowWindow(TWindow& w, int cmd) {
+  QtWindow* window = WindowOf(w);
+  if (!window) return;
+  switch (cmd) {
+    case SW_HIDE: window->hide(); break;
+    case SW_SHOWMINIMIZED: window->showMinimized(); break;
+    default:
+      window->showNormal();
+      window->raise();
+      window->activateWindow();
+      break;
+  }
+}
+
+void QtDesktop::CloseWindow(TWindow& w) {
+  QtWindow* window = WindowOf(w);
+  if (!window) return;
+  window->Forget();
+  for (const auto& c : w.Controls()) c->Peer = nullptr;
+  w.Peer = nullptr;
+  window->hide();
+  window->deleteLater();
+  // Give the keyboard back to the window below, also where no window manager does.
+  if (w.Parent() && w.Parent()->Peer) WindowOf(*w.Parent())->activateWindow();
+}
+
+void QtDesktop::EnableWindow(TWindow&, bool) {
+  // Input to a disabled window is blocked by the modality of what is open over it.
+}
+
+void QtDesktop::Refresh(TControl& c) {
+  auto* widget = static_cast<QWidget*>(c.Peer);
+  if (!widget) return;
+  QSignalBlocker block(widget);
+  QString text = Q(c.GetText());
+  switch (c.Kind()) {
+    case ControlKind::Static:
+      // An icon static's text names its icon; it is not shown.
+      if (!widget->property("tolvarekIcon").toBool()) static_cast<QLabel*>(widget)->setText(text);
+      break;
+    case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(WithoutMnemonic(c.GetText())); break;
+    case ControlKind::PushButton: static_cast<QPushButton*>(widget)->setText(text); break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: {
+      auto* b = static_cast<QAbstractButton*>(widget);
+      int state = static_cast<TCheckBox&>(c).GetCheck();
+      if (auto* box = qobject_cast<QCheckBox*>(b)) {
+        box->setTristate(state != 0 && state != 1);
+        box->setCheckState(state == 1 ? Qt::Checked : state == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+      } else {
+        b->setChecked(state != 0);
+      }
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* e = static_cast<QLineEdit*>(widget);
+      if (e->text() != text) {
+        int cursor = e->cursorPosition();
+        e->setText(text);
+        e->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+      }
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* box = static_cast<QComboBox*>(widget);
+      auto& combo = static_cast<TComboBox&>(c);
+      const auto& items = combo.Items();
+      bool same = box->count() == static_cast<int>(items.size());
+      for (int i = 0; same && i < box->count(); ++i) same = S(box->itemText(i)) == items[static_cast<size_t>(i)];
+      if (!same) {
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(items.size()));
+        for (const auto& s : items) list.push_back(Q(s));
+        box->clear();
+        box->addItems(list);
+      }
+      QSignalBlocker blockEdit(box->lineEdit());
+      box->setCurrentIndex(combo.GetSelIndex());
+      if (box->lineEdit()->text() != text) box->lineEdit()->setText(text);
+      if (combo.TextSelected()) box->lineEdit()->selectAll();
+      break;
+    }
+  }
+}
+
+void QtDesktop::TimersChanged() {
+  if (!HasPlatform()) return;
+  auto earliest = Sys().timers.Earliest();
+  if (!earliest) {
+    timer_->stop();
+    return;
+  }
+  LocalMillis wait = *earliest - Now();
+  if (wait < 0) wait = 0;
+  // Just after the boundary, so the tick sees the new second.
+  timer_->start(static_cast<int>(std::min<LocalMillis>(wait + 1, 24LL * 3600 * 1000)));
+}
+
+void QtDesktop::FireTimers() {
+  Sys().timers.FireDue(Now());
+  TimersChanged();
+}
+
+void QtDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
+  QEventLoop loop;
+  loops_.push_back(Loop{&loop, done});
+  while (!done()) loop.exec();
+  std::erase_if(loops_, [&](const Loop& l) { return l.loop == &loop; });
+}
+
+void QtDesktop::WakeLoops() {
+  for (const Loop& l : loops_)
+    if (l.done()) l.loop->quit();
+}
+
+int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                          unsigned style) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style & MB_ICONMASK) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+  }
+  bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
+  QWidget* parent = owner ? WindowOf(*owner) : nullptr;
+  QMessageBox box(icon, Q(caption), Q(text),
+                  question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowIcon(ProgramIcon());
+  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  int r = box.exec();
+  if (r == QMessageBox::Yes) return IDYES;
+  if (r == QMessageBox::No) return IDNO;
+  if (r == QMessageBox::Cancel) return IDCANCEL;
+  return IDOK;
+}
+
+void QtDesktop::Beep() { QApplication::beep(); }
+
+std::string QtDesktop::HelpDocument() {
+  if (const char* env = std::getenv("TOLVAREK_HELP"); env && *env) return env;
+  for (const char* candidate : {TOLVAREK_HELP_INSTALLED, TOLVAREK_HELP_SOURCE})
+    if (QFileInfo::exists(candidate)) return candidate;
+  return TOLVAREK_HELP_INSTALLED;
+}
+
+void QtDesktop::Help(TWindow*, const std::string&, unsigned command) {
+  if (command == HELP_QUIT) {
+    delete help_;
+    help_ = nullptr;
+    return;
+  }
+  if (!help_) {
+    help_ = new QTextBrowser();
+    help_->setWindowTitle("Tolvarek Help");
+    help_->setWindowIcon(ProgramIcon());
+    help_->setOpenExternalLinks(false);
+    help_->resize(640, 600);
+    QString path = Q(HelpDocument());
+    if (QFileInfo::exists(path))
+      help_->setSource(QUrl::fromLocalFile(path));
+    else
+      help_->setPlainText("The help document was not found: " + path);
+  }
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+bool QtDesktop::ViewTextFile(const std::filesystem::path& file) {
+  // The path is an argument of its own: no shell, no splitting.
+  std::string path = file.string();
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), path.data(), nullptr};
+  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                        G_SPAWN_STDERR_TO_DEV_NULL);
+  return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,64 @@
+// QtDesktop: real windows with Qt 6 Widgets.
+//
+// Supports: every template built at its dialog-unit geometry from the
+// application font, template order as tab order, group boxes, statics (left,
+// centred, bordered, icon), length-limited edits (upper case where the
+// template says), the editable sorted drop-down, push buttons with the
+// default one, automatic check boxes and radio groups; Enter, Escape, the
+// close box, Alt+letter mnemonics (on a group box: the next control), arrow
+// keys within a group; modal dialogs and message boxes in nested loops with
+// the timers ticking; timers on the wall clock's boundaries; minimizing the
+// main window; the help window; the log in the desktop's text viewer.
+// Cannot: start another program's window minimized (the show command of a
+// program start is not passed on; its own window manager places it); the
+// beep is the display's bell, which many desktops keep silent.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/desktop.h"
+
+class QEventLoop;
+class QTimer;
+class QTextBrowser;
+class QWidget;
+
+class QtDesktop : public Desktop {
+ public:
+  // A QApplication must exist.
+  QtDesktop();
+  ~QtDesktop() override;
+
+  LocalMillis Now() override;
+  void OpenWindow(TWindow& w) override;
+  void ShowWindow(TWindow& w, int cmd) override;
+  void CloseWindow(TWindow& w) override;
+  void EnableWindow(TWindow& w, bool enabled) override;
+  void Refresh(TControl& c) override;
+  void TimersChanged() override;
+  void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
+  void WakeLoops() override;
+  int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                 unsigned style) override;
+  void Beep() override;
+  void Help(TWindow* w, const std::string& file, unsigned command) override;
+  bool ViewTextFile(const std::filesystem::path& file) override;
+
+  // The help document's path: $TOLVAREK_HELP, the installed one, or the source tree's.
+  static std::string HelpDocument();
+
+ private:
+  struct Loop {
+    QEventLoop* loop;
+    std::function<bool()> done;
+  };
+  void FireTimers();
+  std::vector<Loop> loops_;
+  std::unique_ptr<QTimer> timer_;
+  QTextBrowser* help_ = nullptr;
+};
+
+// The program's icon (icon 1), drawn from the SVG in the resources.
+class QIcon;
+const QIcon& ProgramIcon();
