@@ -213,6 +213,10 @@ class GroupArrows : public QObject {
 
 }  // namespace
 
+QRect DialogToPixels(const DialogTemplate& t, const DialogRect& r, const QFont& font) {
+  return ToPixels(r, FitTexts(t, font, Units(font)));
+}
+
 const QIcon& ProgramIcon() {
   static const QIcon icon(":/tolvarek.svg");
   return icon;

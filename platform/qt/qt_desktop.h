@@ -62,3 +62,10 @@ class QtDesktop : public Desktop {
 // The program's icon (icon 1), drawn from the SVG in the resources.
 class QIcon;
 const QIcon& ProgramIcon();
+
+// Where a window built from t with font puts a rectangle given in dialog units.
+class QFont;
+class QRect;
+struct DialogRect;
+struct DialogTemplate;
+QRect DialogToPixels(const DialogTemplate& t, const DialogRect& r, const QFont& font);

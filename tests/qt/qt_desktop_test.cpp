@@ -1,0 +1,224 @@
+// The Qt back end under the offscreen platform: built windows, keys and loops.
+#include "platform/qt/qt_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/application.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "tests/support/app_fixture.h"
+#include "ui/dialog_templates.h"
+
+namespace {
+
+class QtDesktopTest : public ::testing::Test {
+ protected:
+  QtDesktopTest() : scope_(platform) {
+    platform.desktop = &desk;
+    platform.settingsDir = dir.Path();
+  }
+  ~QtDesktopTest() override {
+    // Windows closed by a test go at the next turn of the loop; let them go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Opens a window for template id and shows it.
+  std::unique_ptr<TWindow> Open(int id) {
+    auto w = std::make_unique<TWindow>(nullptr, DialogResource(id));
+    desk.OpenWindow(*w);
+    ShowWindow(w.get(), SW_SHOWNORMAL);
+    QApplication::setActiveWindow(Top(*w));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Top(*w)));
+    return w;
+  }
+  template <class W>
+  static W* Widget(TWindow& w, int id) {
+    return static_cast<W*>(w.FindControl(id)->Peer);
+  }
+  static QWidget* Top(TWindow& w) { return static_cast<QWidget*>(w.Peer); }
+  // Alt+letter as a keyboard sends it: no text of its own for a field to take.
+  // A button's mnemonic clicks it the way a mouse does, a moment later.
+  static void Alt(Qt::Key key) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(), Qt::AltModifier);
+    QTest::qWait(250);
+  }
+
+  TempDir dir;
+  QtDesktop desk;
+  Platform platform;
+  PlatformScope scope_;
+};
+
+TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
+  for (int id : {100, 101, 102, 103, 105}) {
+    auto w = Open(id);
+    const DialogTemplate& t = w->Template();
+    QWidget* top = Top(*w);
+    EXPECT_EQ(top->windowTitle().toStdString(), t.caption);
+    EXPECT_EQ(top->size(), DialogToPixels(t, t.rect, top->font()).size()) << id;
+    QWidget* previous = nullptr;
+    for (const auto& c : w->Controls()) {
+      auto* widget = static_cast<QWidget*>(c->Peer);
+      ASSERT_NE(widget, nullptr);
+      QRect expected = DialogToPixels(t, c->Template().rect, top->font());
+      EXPECT_EQ(widget->pos(), expected.topLeft()) << id << "/" << c->Id();
+      if (c->Kind() != ControlKind::ComboBox) {
+        EXPECT_EQ(widget->size(), expected.size()) << c->Id();
+      }
+      EXPECT_TRUE(top->rect().contains(widget->geometry())) << id << "/" << c->Id() << " sticks out";
+      // Fixed texts fit their controls.
+      if (auto* b = qobject_cast<QPushButton*>(widget)) {
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width()) << c->Id();
+      }
+      if (widget->focusPolicy() & Qt::TabFocus) {
+        // Tab goes from each tab stop to the next in template order.
+        if (previous) {
+          QWidget* next = previous->nextInFocusChain();
+          while (next && (!(next->focusPolicy() & Qt::TabFocus) || next->parentWidget() != top))
+            next = next->nextInFocusChain();
+          EXPECT_EQ(next, widget) << "tab order at " << c->Id();
+        }
+        previous = widget;
+      }
+    }
+  }
+}
+
+TEST_F(QtDesktopTest, TypingLimitsAndUpperCaseReachTheWindowSystem) {
+  auto w = Open(100);
+  w->Control<TEdit>(301)->SetTextLimit(5);
+  w->Control<TEdit>(302)->SetTextLimit(8);
+  w->Control<TComboBox>(700)->SetTextLimit(80);
+  desk.CloseWindow(*w);
+  desk.OpenWindow(*w);
+  auto* time = Widget<QLineEdit>(*w, 301);
+  auto* date = Widget<QLineEdit>(*w, 302);
+  auto* box = Widget<QComboBox>(*w, 700);
+  QTest::keyClicks(time, "12:3456");
+  QTest::keyClicks(date, "ab/cd/efgh");
+  QTest::keyClicks(box->lineEdit(), QString(90, 'x'));
+  EXPECT_EQ(w->Control<TEdit>(301)->GetText(), "12:34");
+  EXPECT_EQ(w->Control<TEdit>(302)->GetText(), "AB/CD/EF");
+  EXPECT_EQ(date->text(), "AB/CD/EF");
+  EXPECT_EQ(w->Control<TComboBox>(700)->GetText(), std::string(80, 'x'));
+}
+
+TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
+  auto w = Open(100);
+  auto* state = w->Control<TComboBox>(700);
+  state->AddString("=12/24/92  18:00  pbrush.exe");
+  state->AddString("+00/00/00  08:15  calc.exe");
+  auto* box = Widget<QComboBox>(*w, 700);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(0), "+00/00/00  08:15  calc.exe");
+  state->SetText("=12");
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(box->lineEdit()->text(), "=12/24/92  18:00  pbrush.exe");
+  EXPECT_EQ(box->lineEdit()->selectedText(), box->lineEdit()->text());
+  state->SetText("notepad");
+  EXPECT_EQ(box->currentIndex(), -1);
+  EXPECT_EQ(box->lineEdit()->text(), "notepad");
+  box->setCurrentIndex(0);
+  emit box->activated(0);
+  EXPECT_EQ(state->GetSelIndex(), 0);
+  EXPECT_EQ(state->GetText(), "+00/00/00  08:15  calc.exe");
+}
+
+TEST_F(QtDesktopTest, KeysReachTheWindowSystem) {
+  auto w = Open(100);
+  std::vector<int> commands;
+  for (int id : {2, 400, 401, 403})
+    w->OnCommand(id, [&commands, id] { commands.push_back(id); });
+  QWidget* top = Top(*w);
+  top->activateWindow();
+  Widget<QLineEdit>(*w, 302)->setFocus();
+  QTest::keyClick(Widget<QLineEdit>(*w, 302), Qt::Key_Return);  // Enter in a field: Start
+  QTest::keyClick(Widget<QLineEdit>(*w, 302), Qt::Key_Escape);
+  Alt(Qt::Key_O);
+  Widget<QPushButton>(*w, 401)->setFocus();
+  QTest::keyClick(Widget<QPushButton>(*w, 401), Qt::Key_Return);  // a focused button takes Enter
+  EXPECT_EQ(commands, (std::vector<int>{400, 2, 403, 401}));
+
+  // Alt+E and Alt+T name group boxes: the focus goes to the control after each.
+  Alt(Qt::Key_T);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 301));
+  Alt(Qt::Key_E);
+  EXPECT_TRUE(QApplication::focusWidget() == Widget<QComboBox>(*w, 700) ||
+              QApplication::focusWidget() == Widget<QComboBox>(*w, 700)->lineEdit());
+}
+
+TEST_F(QtDesktopTest, RadioGroupsAndCheckBoxesKeepTheirStateInTheWindowSystem) {
+  auto w = Open(102);
+  w->Control<TRadioButton>(600)->SetCheck(1);
+  w->Control<TRadioButton>(603)->SetCheck(1);
+  auto* fast = Widget<QRadioButton>(*w, 600);
+  auto* slow = Widget<QRadioButton>(*w, 601);
+  Top(*w)->activateWindow();
+  fast->setFocus();
+  QTest::keyClick(fast, Qt::Key_Right);
+  EXPECT_EQ(w->Control<TRadioButton>(601)->GetCheck(), 1);
+  EXPECT_EQ(w->Control<TRadioButton>(600)->GetCheck(), 0);
+  EXPECT_TRUE(slow->isChecked());
+  EXPECT_FALSE(fast->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), slow);
+  EXPECT_EQ(w->Control<TRadioButton>(603)->GetCheck(), 1) << "another group";
+  QTest::mouseClick(slow, Qt::LeftButton);  // clicking the checked one keeps it checked
+  EXPECT_TRUE(slow->isChecked());
+  Alt(Qt::Key_U);  // "&Use Sound"
+  EXPECT_EQ(w->Control<TCheckBox>(502)->GetCheck(), 1);
+  w->Control<TCheckBox>(501)->SetCheck(2);
+  EXPECT_EQ(Widget<QCheckBox>(*w, 501)->checkState(), Qt::PartiallyChecked);
+}
+
+// A main window whose timer ticks while a dialog over it counts itself out.
+class TickApp : public TApplication {
+ public:
+  TickApp() : TApplication("Tick", SW_SHOWNORMAL) {}
+  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+};
+
+// Counts its own timer and ends on the second tick; says whether it was modal then.
+class Counting : public TDialog {
+ public:
+  Counting(TWindow* parent, int& ticks, bool& modal) : TDialog(parent, DialogResource(101)) {
+    OnTimer([this, &ticks, &modal](unsigned) {
+      modal = QApplication::activeModalWidget() == static_cast<QWidget*>(Peer);
+      if (++ticks == 2) EndDialog(IDCANCEL);
+    });
+  }
+  void SetupWindow() override { SetTimer(this, 2, 1000); }
+};
+
+TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
+  TickApp app;
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  int mainTicks = 0;
+  main->OnTimer([&](unsigned) { ++mainTicks; });
+  SetTimer(main, 1, 1000);
+  int ticks = 0;
+  bool modal = false;
+  app.ExecDialog(std::make_unique<Counting>(main, ticks, modal));
+  EXPECT_EQ(ticks, 2);
+  EXPECT_TRUE(modal) << "the dialog was not modal";
+  EXPECT_GE(mainTicks, 1);
+  EXPECT_LE(mainTicks, 3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Q_INIT_RESOURCE(resources);
+  QApplication qt(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
