@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Arms a command for the next minute in the real program under Xvfb and
+# checks that it starts within a second of that minute's start.
+# Usage: event_call.sh PATH_TO_TOLVAREK [CLOCKFAST]  -- prints the lateness in ms.
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+program=$1
+fast=${2:-1}
+home=$(mktemp -d)
+app=
+trap 'kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+start_xvfb
+export TOLVAREK_HOME=$home
+printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=%s\n' "$fast" > "$home/Tolvarek.INI"
+marker=$home/started
+
+"$program" 2>"$home/stderr" &
+app=$!
+focus '^Tolvarek 1.0$'
+xdotool key Return
+focus '^Tolvarek - 1.0$'
+# Not in the last two seconds of a minute: the typing must be done before it ends.
+while [ "$(date +%S)" -ge 57 ]; do sleep 0.2; done
+next=$(( ($(date +%s) / 60 + 1) * 60 ))
+xdotool key alt+e
+xdotool type --delay 5 "sh -c 'date +%s.%N > \"$marker\"'"
+xdotool key alt+t ctrl+a
+xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
+xdotool key Tab ctrl+a
+xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
+xdotool key Return
+for _ in $(seq 800); do [ -s "$marker" ] && break; sleep 0.1; done
+[ -s "$marker" ] || fail "the command was not started"
+late=$(awk -v t="$(cat "$marker")" -v m="$next" 'BEGIN { printf "%d", (t - m) * 1000 }')
+echo "lateness_ms=$late"
+[ "$late" -ge 0 ] && [ "$late" -lt 1000 ] || fail "started $late ms after the minute"
+focus '^Tolvarek - 1.0$'
+xdotool key Escape
+wait "$app" || fail "exit code $?"
+echo "event_call: passed"
+exit 0

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The built program under Xvfb, driven by xdotool as a user would: the
+# start-up notice, typing, Add, Start, Close and the exit question.
+# Usage: session.sh PATH_TO_TOLVAREK
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+program=$1
+home=$(mktemp -d)
+app=
+trap 'kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+start_xvfb
+export TOLVAREK_HOME=$home
+printf '[options]\nActLog=1\n' > "$home/Tolvarek.INI"
+
+"$program" 2>"$home/stderr" &
+app=$!
+window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
+xdotool search --onlyvisible --name '^Tolvarek - 1.0$' >/dev/null 2>&1 &&
+  fail "the main window shows before the notice is closed"
+focus '^Tolvarek 1.0$'
+xdotool key Return
+window '^Tolvarek - 1.0$' >/dev/null || fail "no main window"
+focus '^Tolvarek - 1.0$'
+
+add() {  # command, time, date: typed into the fields, then Alt+A
+  xdotool key alt+e
+  xdotool type --delay 10 "$1"
+  xdotool key alt+t ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Tab ctrl+a
+  xdotool type --delay 10 "$3"
+  xdotool key alt+a
+  sleep 0.3
+}
+add "gedit letter.txt" "18:00" "12-24-30"
+add "backup --all" "7:30" "00/00/00"
+add "report" "0930" "01/15/31"
+
+# Start on a typed command minimizes the window.
+xdotool key alt+e
+xdotool type --delay 10 "true"
+xdotool key alt+t ctrl+a
+xdotool type "23:59"
+xdotool key Return
+sleep 0.5
+# Close, and Yes to the question.
+focus '^Tolvarek - 1.0$'
+xdotool key alt+c
+window '^EXIT$' >/dev/null || fail "no exit question"
+focus '^EXIT$'
+xdotool key Return
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program did not end"
+wait "$app" || fail "exit code $?"
+
+ini=$(cat "$home/Tolvarek.INI")
+expected_list='[cmdlist]
+CmdList1=+00/00/00  07:30  backup --all
+CmdList2==01/15/31  09:30  report
+CmdList3==12/24/30  18:00  gedit letter.txt
+CmdList4='
+case "$ini" in *"$expected_list"*) ;; *) fail "the list was not saved in order: $ini" ;; esac
+grep -q '^ActLog=1$' "$home/Tolvarek.INI" || fail "options not written"
+log=$(tr -d '\r' < "$home/TOLVAREK.LOG")
+for record in "Tolvarek Initialized" "Event Timer Activated" "Tolvarek Started, Next Event;" "Tolvarek Terminated"; do
+  grep -qx "$record" <<<"$log" || fail "no log record $record"
+done
+
+# The next start has the saved list: its first entry, picked and started,
+# is the command the second Start's log record names as the one armed before.
+: > "$home/TOLVAREK.LOG"
+"$program" 2>>"$home/stderr" &
+app=$!
+focus '^Tolvarek 1.0$'
+xdotool key Return
+focus '^Tolvarek - 1.0$'
+xdotool key alt+e Down
+sleep 0.3
+xdotool key Return
+sleep 0.3
+focus '^Tolvarek - 1.0$'
+xdotool key alt+s
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+wait "$app" || fail "second run: exit code $?"
+tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Tolvarek Started, Next Event;" | tail -1 |
+  grep -qx "backup --all" || fail "the saved list did not come back: $(cat "$home/TOLVAREK.LOG")"
+echo "session: passed"
+exit 0
