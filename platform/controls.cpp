@@ -142,11 +142,9 @@ void TComboBox::SetText(std::string_view text) {
 }
 
 void TComboBox::Transfer(const std::vector<std::string>& items) {
-  for (const std::string& s : items) {
-    auto at = (Style() & CBS_SORT) ? std::upper_bound(items_.begin(), items_.end(), s, ListTextLess)
-                                   : items_.end();
-    items_.emplace(at, s);
-  }
+  // One sort for the lot: the same order as adding them one by one, in O(n log n).
+  items_.insert(items_.end(), items.begin(), items.end());
+  if (Style() & CBS_SORT) std::stable_sort(items_.begin(), items_.end(), ListTextLess);
   selected_ = -1;
   Changed();
 }
