@@ -523,6 +523,9 @@ void QtDesktop::Beep() { QApplication::beep(); }
 
 std::string QtDesktop::HelpDocument() {
   if (const char* env = std::getenv("TOLVAREK_HELP"); env && *env) return env;
+  // Beside the installed program wherever it was installed, then the build's own places.
+  QString besideProgram = QCoreApplication::applicationDirPath() + "/../share/tolvarek/help.html";
+  if (QFileInfo::exists(besideProgram)) return S(QFileInfo(besideProgram).canonicalFilePath());
   for (const char* candidate : {TOLVAREK_HELP_INSTALLED, TOLVAREK_HELP_SOURCE})
     if (QFileInfo::exists(candidate)) return candidate;
   return TOLVAREK_HELP_INSTALLED;

@@ -45,7 +45,8 @@ class QtDesktop : public Desktop {
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
 
-  // The help document's path: $TOLVAREK_HELP, the installed one, or the source tree's.
+  // The help document's path: $TOLVAREK_HELP, the one installed beside the program, or the
+  // source tree's.
   static std::string HelpDocument();
 
  private:
