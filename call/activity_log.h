@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-// Appends the record and returns the file's size after it, or -1 when the
-// file could not be written (nothing is reported).
+// Appends the record and returns the file's size after it (0 unless wantSize),
+// or -1 when the file could not be written (nothing is reported). Creates the
+// file's folder when it is missing.
 long long AppendLogRecord(const std::filesystem::path& file, const std::string& stamp,
-                          const char* message, const char* second);
+                          const char* message, const char* second, bool wantSize);

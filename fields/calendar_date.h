@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-// Days since 1970-01-01, or nothing when the text is not a date that comes
-// (a month outside 01-12, a day the month lacks, 29 February outside a leap year).
+// The date as the number YYYYMMDD, which orders dates by the calendar; nothing
+// when the text is not a date that comes (a month outside 01-12, a day the
+// month lacks, 29 February outside a leap year).
 std::optional<long> CalendarDay(std::string_view mmddyy, int currentYear);
 // The year of the desktop's clock.
 int CurrentYear();

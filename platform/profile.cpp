@@ -3,19 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -34,46 +27,90 @@ bool SectionName(std::string_view line, std::string_view* name) {
   return true;
 }
 
+// Reads the file in one go; a file that changed size meanwhile is read to its end.
+void ReadWholeFile(const std::filesystem::path& file, size_t sizeHint, std::string* text) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  text->resize(sizeHint + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == text->size()) text->resize(text->size() * 2 + 4096);
+    ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text->resize(got);
+}
+
 }  // namespace
 
-IniFile::Section& IniFile::AddSection(std::string header) {
-  sections_.push_back(Section{std::move(header), {}, {}});
+size_t IniFile::NoCaseHash::operator()(std::string_view s) const {
+  size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+IniFile::IniFile()
+    : text_(std::make_unique<std::string>()), written_(std::make_unique<std::deque<std::string>>()) {
+  AddSection({});
+}
+
+IniFile::Section& IniFile::AddSection(std::string_view header) {
+  sections_.push_back(Section{header, {}, {}});
   return sections_.back();
 }
 
-IniFile IniFile::Parse(std::string_view text) {
+std::string_view IniFile::Keep(std::string_view text) { return written_->emplace_back(text); }
+
+IniFile IniFile::Parse(std::string text) {
   IniFile f;
+  *f.text_ = std::move(text);
+  std::string_view all = *f.text_;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+  while (pos < all.size()) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     std::string_view name;
     if (SectionName(line, &name)) {
-      std::string lower = Lower(name);
-      f.AddSection(std::string(line));
+      f.AddSection(line);
       // A section named twice: the first one is the one read and written.
-      f.index_.emplace(lower, f.sections_.size() - 1);
+      f.index_.emplace(name, f.sections_.size() - 1);
       continue;
     }
     Section& s = f.sections_.back();
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
     if (key.empty() || key.front() == ';') {
-      s.lines.push_back(Line{"", std::string(line)});
+      s.lines.push_back(Line{{}, line});
       continue;
     }
-    s.lines.push_back(Line{std::string(key), std::string(line.substr(eq + 1))});
-    s.keys.emplace(Lower(key), s.lines.size() - 1);
+    s.lines.push_back(Line{key, line.substr(eq + 1)});
+    s.keys.emplace(key, s.lines.size() - 1);
   }
   return f;
 }
 
 std::string IniFile::Serialize() const {
+  size_t size = 0;
+  for (const Section& s : sections_) {
+    size += s.header.size() + 1;
+    for (const Line& l : s.lines) size += l.key.size() + l.text.size() + 2;
+  }
   std::string out;
+  out.reserve(size);
   for (const Section& s : sections_) {
     if (!s.header.empty()) out.append(s.header).push_back('\n');
     for (const Line& l : s.lines) {
@@ -84,47 +121,46 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
-const std::string* IniFile::Get(std::string_view section, std::string_view key) const {
-  auto si = index_.find(Lower(section));
+const std::string_view* IniFile::Get(std::string_view section, std::string_view key) const {
+  auto si = index_.find(section);
   if (si == index_.end()) return nullptr;
   const Section& s = sections_[si->second];
-  auto ki = s.keys.find(Lower(key));
+  auto ki = s.keys.find(key);
   if (ki == s.keys.end()) return nullptr;
   return &s.lines[ki->second].text;
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::string lowerSection = Lower(section);
-  auto si = index_.find(lowerSection);
+  auto si = index_.find(section);
   if (si == index_.end()) {
     // A new section goes at the end, after a blank line when the file has text.
     Section* last = &sections_.back();
     bool fileHasText = !last->header.empty() || !last->lines.empty();
     if (fileHasText && !(last->lines.size() && last->lines.back().key.empty() &&
                          Trim(last->lines.back().text).empty()))
-      last->lines.push_back(Line{"", ""});
-    AddSection("[" + std::string(section) + "]");
-    si = index_.emplace(lowerSection, sections_.size() - 1).first;
+      last->lines.push_back(Line{{}, {}});
+    std::string_view header = Keep("[" + std::string(section) + "]");
+    AddSection(header);
+    si = index_.emplace(header.substr(1, section.size()), sections_.size() - 1).first;
   }
   Section& s = sections_[si->second];
-  std::string lowerKey = Lower(key);
-  auto ki = s.keys.find(lowerKey);
+  auto ki = s.keys.find(key);
   if (ki != s.keys.end()) {
-    s.lines[ki->second].text.assign(value);
+    s.lines[ki->second].text = Keep(value);
     return;
   }
   // A new key follows the section's last key, before any blank lines that close it.
+  std::string_view kept = Keep(key);
   size_t at = s.lines.size();
   while (at > 0 && s.lines[at - 1].key.empty() && Trim(s.lines[at - 1].text).empty()) --at;
   if (at == s.lines.size()) {
-    s.lines.push_back(Line{std::string(key), std::string(value)});
+    s.lines.push_back(Line{kept, Keep(value)});
   } else {
-    s.lines.insert(s.lines.begin() + static_cast<long>(at),
-                   Line{std::string(key), std::string(value)});
+    s.lines.insert(s.lines.begin() + static_cast<long>(at), Line{kept, Keep(value)});
     for (auto& [k, i] : s.keys)
       if (i >= at) ++i;
   }
-  s.keys.emplace(lowerKey, at);
+  s.keys.emplace(kept, at);
 }
 
 ProfileStore::Stamp ProfileStore::StampOf(const std::filesystem::path& file) {
@@ -141,55 +177,55 @@ ProfileStore::Cached& ProfileStore::Load(const std::filesystem::path& file) {
   Stamp now = StampOf(file);
   if (c.loaded && now == c.stamp) return c;
   std::string text;
-  if (now.exists) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
-  c.ini = IniFile::Parse(text);
+  if (now.exists) ReadWholeFile(file, static_cast<size_t>(now.size), &text);
+  c.ini = IniFile::Parse(std::move(text));
   c.stamp = now;
   c.loaded = true;
   return c;
 }
 
-const std::string* ProfileStore::Get(const std::filesystem::path& file, std::string_view section,
-                                     std::string_view key) {
+const std::string_view* ProfileStore::Get(const std::filesystem::path& file,
+                                          std::string_view section, std::string_view key) {
   return Load(file).ini.Get(section, key);
 }
 
 bool ProfileStore::Set(const std::filesystem::path& file, std::string_view section,
                        std::string_view key, std::string_view value) {
+  return SetIn(file, Load(file), section, key, value);
+}
+
+bool ProfileStore::SetIn(const std::filesystem::path& file, Cached& c, std::string_view section,
+                         std::string_view key, std::string_view value) {
   // A line break would end the line early and make the rest a line of its own.
   if (value.find_first_of("\r\n") != std::string_view::npos ||
       key.find_first_of("\r\n=[") != std::string_view::npos || Trim(key).empty()) {
     error_ = "the value or key holds a line break or is empty";
     return false;
   }
-  Cached& c = Load(file);
-  const std::string* old = c.ini.Get(section, key);
-  if (!(old && *old == value)) {
-    c.ini.Set(section, key, value);
-    c.dirty = true;
-  } else if (c.stamp.exists) {
-    return true;
-  } else {
-    c.dirty = true;  // the file is missing: writing creates it
-  }
+  const std::string_view* old = c.ini.Get(section, key);
+  if (old && *old == value && c.stamp.exists) return true;
+  if (!(old && *old == value)) c.ini.Set(section, key, value);
+  c.dirty = true;  // changed, or the file is missing and writing creates it
   if (c.batch > 0) return true;
   return Flush(file, c);
 }
 
-void ProfileStore::BeginBatch(const std::filesystem::path& file) {
+ProfileStore::Batch* ProfileStore::BeginBatch(const std::filesystem::path& file) {
   Cached& c = Load(file);
   ++c.batch;
+  auto it = batches_.find(file);
+  if (it == batches_.end()) it = batches_.emplace(file, Batch{}).first;
+  it->second.store = this;
+  it->second.path = &it->first;
+  it->second.cached = &c;
+  return &it->second;
 }
 
-bool ProfileStore::EndBatch(const std::filesystem::path& file) {
-  Cached& c = files_[file];
+bool ProfileStore::EndBatch(Batch* batch) {
+  Cached& c = *batch->cached;
   if (c.batch > 0) --c.batch;
   if (c.batch > 0 || !c.dirty) return true;
-  return Flush(file, c);
+  return Flush(*batch->path, c);
 }
 
 bool ProfileStore::Flush(const std::filesystem::path& file, Cached& c) {

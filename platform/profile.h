@@ -4,6 +4,7 @@
 // section nor a key (comments, junk) are kept as they stand.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,41 +16,57 @@
 
 class IniFile {
  public:
-  IniFile() { AddSection(""); }
-  static IniFile Parse(std::string_view text);
+  IniFile();
+  // Keeps text as its buffer: lines and values are views into it until written.
+  static IniFile Parse(std::string text);
   std::string Serialize() const;
 
-  // nullptr when the section or key is missing.
-  const std::string* Get(std::string_view section, std::string_view key) const;
+  // nullptr when the section or key is missing; good until the next Set.
+  const std::string_view* Get(std::string_view section, std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
+  struct NoCaseHash {
+    size_t operator()(std::string_view s) const;
+  };
+  struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // Name without regard to case -> first line or section with it.
+  using Index = std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual>;
   struct Line {
-    std::string key;  // empty for a line that is kept as it stands
-    std::string text;  // the value, or the whole line
+    std::string_view key;  // empty for a line that is kept as it stands
+    std::string_view text;  // the value, or the whole line
   };
   struct Section {
-    std::string header;  // the header line as read or written; empty for the lines before any
+    std::string_view header;  // the header line; empty for the lines before any
     std::vector<Line> lines;
-    std::unordered_map<std::string, size_t> keys;  // lower-case key -> first line with it
+    Index keys;
   };
-  Section& AddSection(std::string header);
+  Section& AddSection(std::string_view header);
+  // A lasting copy of text written by Set.
+  std::string_view Keep(std::string_view text);
+
+  std::unique_ptr<std::string> text_;  // held by pointer: views into it survive moves
+  std::unique_ptr<std::deque<std::string>> written_;
   std::vector<Section> sections_;
-  std::unordered_map<std::string, size_t> index_;  // lower-case name -> first section
+  Index index_;
 };
 
 // The parsed files, kept while they are unchanged on disk.
 class ProfileStore {
  public:
-  const std::string* Get(const std::filesystem::path& file, std::string_view section,
-                         std::string_view key);
+  const std::string_view* Get(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key);
   // Outside a batch the file is written at once.
   bool Set(const std::filesystem::path& file, std::string_view section, std::string_view key,
            std::string_view value);
 
-  void BeginBatch(const std::filesystem::path& file);
+  // A batch holds the file as read at its start; its writes wait for its end.
+  class Batch;
+  Batch* BeginBatch(const std::filesystem::path& file);
   // Ends one batch level; writes the file when the last ends and it changed.
-  bool EndBatch(const std::filesystem::path& file);
+  bool EndBatch(Batch* batch);
 
   const std::string& LastError() const { return error_; }
 
@@ -72,6 +89,28 @@ class ProfileStore {
   static Stamp StampOf(const std::filesystem::path& file);
   Cached& Load(const std::filesystem::path& file);
   bool Flush(const std::filesystem::path& file, Cached& c);
+  bool SetIn(const std::filesystem::path& file, Cached& c, std::string_view section,
+             std::string_view key, std::string_view value);
+
+ public:
+  class Batch {
+   public:
+    const std::string_view* Get(std::string_view section, std::string_view key) const {
+      return cached->ini.Get(section, key);
+    }
+    bool Set(std::string_view section, std::string_view key, std::string_view value) {
+      return store->SetIn(*path, *cached, section, key, value);
+    }
+
+   private:
+    friend class ProfileStore;
+    ProfileStore* store;
+    const std::filesystem::path* path;
+    Cached* cached;
+  };
+
+ private:
+  std::map<std::filesystem::path, Batch> batches_;
 
   std::map<std::filesystem::path, Cached> files_;
   std::string error_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -89,18 +90,17 @@ bool EnsureWindowsDirectory(std::string* error) {
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {
-  const std::string* v = Sys().profiles.Get(ProfilePath(file), section, key);
+  const std::string_view* v = Sys().profiles.Get(ProfilePath(file), section, key);
   // A missing key or one with nothing after '=' gives the default.
-  if (!v || v->find_first_not_of(" \t") == std::string::npos) return def;
+  if (!v || v->find_first_not_of(" \t") == std::string_view::npos) return def;
   // Leading blanks, a sign and digits; anything else ends the number, and no digit is 0.
-  const char* s = v->c_str();
-  while (*s == ' ' || *s == '\t') ++s;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
+  std::string_view s = v->substr(v->find_first_not_of(" \t"));
+  bool negative = s.front() == '-';
+  if (s.front() == '-' || s.front() == '+') s.remove_prefix(1);
   long long n = 0;
-  while (*s >= '0' && *s <= '9') {
-    n = n * 10 + (*s++ - '0');
-    if (n > 1000000000LL) n = 1000000000LL;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    n = std::min(n * 10 + (c - '0'), 1000000000LL);
   }
   return static_cast<int>(negative ? -n : n);
 }
@@ -118,8 +118,8 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key,
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::string_view file) {
-  const std::string* v = Sys().profiles.Get(ProfilePath(file), section, key);
-  return v ? *v : std::string(def);
+  const std::string_view* v = Sys().profiles.Get(ProfilePath(file), section, key);
+  return std::string(v ? *v : def);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
@@ -127,9 +127,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   return Sys().profiles.Set(ProfilePath(file), section, key, value);
 }
 
-ProfileBatch::ProfileBatch(std::string_view file) : path_(ProfilePath(file)) {
-  Sys().profiles.BeginBatch(path_);
-}
+ProfileBatch::ProfileBatch(std::string_view file)
+    : batch_(Sys().profiles.BeginBatch(ProfilePath(file))) {}
 
 ProfileBatch::~ProfileBatch() {
   if (!done_) Commit();
@@ -138,7 +137,7 @@ ProfileBatch::~ProfileBatch() {
 bool ProfileBatch::Commit(std::string* error) {
   if (done_) return true;
   done_ = true;
-  bool ok = Sys().profiles.EndBatch(path_);
+  bool ok = Sys().profiles.EndBatch(batch_);
   if (!ok && error) *error = Sys().profiles.LastError();
   return ok;
 }

@@ -86,8 +86,16 @@ class ProfileBatch {
   // Writes now; false with the reason when the file could not be written.
   bool Commit(std::string* error = nullptr);
 
+  // The profile functions on the batch's file, without finding it again for each key.
+  const std::string_view* Get(std::string_view section, std::string_view key) const {
+    return batch_->Get(section, key);
+  }
+  bool Set(std::string_view section, std::string_view key, std::string_view value) {
+    return batch_->Set(section, key, value);
+  }
+
  private:
-  std::filesystem::path path_;
+  ProfileStore::Batch* batch_;
   bool done_ = false;
 };
 

@@ -10,37 +10,33 @@
 namespace {
 
 // Date at offset 1 and time at offset 11, only what the entry has there.
-std::string Field(const std::string& entry, size_t at, size_t length) {
-  return at < entry.size() ? entry.substr(at, length) : std::string();
+std::string_view Field(const std::string& entry, size_t at, size_t length) {
+  return at < entry.size() ? std::string_view(entry).substr(at, length) : std::string_view();
 }
 
 struct Candidate {
   int index = -1;
-  std::string time;
+  std::string_view time;
   bool found() const { return index >= 0; }
 };
 
 }  // namespace
 
 int TEventDialog::SelectNextEvent(SelectMode mode) const {
-  const std::string today = DateText();
-  const std::string now = ClockText().substr(0, 5);
-  const std::string lastCalled = LastCalled;
+  const std::string todayText = DateText();
+  const std::string nowText = ClockText().substr(0, 5);
+  const std::string_view today = todayText, now = nowText, lastCalled = LastCalled;
   // "After today" is judged by the calendar; the text order puts months first.
   const int year = CurrentYear();
   const long todayDay = *CalendarDay(today, year);
-  auto afterToday = [&](const std::string& date) {
-    std::optional<long> d = CalendarDay(date, year);
-    return d && *d > todayDay;
-  };
 
   Candidate dated, everyDay;
   std::optional<long> earliestLater;
   int laterIndex = -1;
   for (int i = 0; i < CommandBox->GetCount(); ++i) {
     const std::string& entry = *CommandBox->Item(i);
-    std::string date = Field(entry, 1, 8);
-    std::string time = Field(entry, 11, 5);
+    std::string_view date = Field(entry, 1, 8);
+    std::string_view time = Field(entry, 11, 5);
     bool usable = time >= now && time > lastCalled;
     switch (mode) {
       case NextToday:
@@ -54,19 +50,19 @@ int TEventDialog::SelectNextEvent(SelectMode mode) const {
         break;
       case NextLaterDate:
         // The earliest later date; the first in list order among equals.
-        if (afterToday(date)) {
-          long d = *CalendarDay(date, year);
-          if (!earliestLater || d < *earliestLater) {
-            earliestLater = d;
-            laterIndex = i;
-          }
+        if (std::optional<long> d = CalendarDay(date, year);
+            d && *d > todayDay && (!earliestLater || *d < *earliestLater)) {
+          earliestLater = d;
+          laterIndex = i;
         }
         break;
       case LaterDayOrEveryDay:
         if (!everyDay.found() && date == "00/00/00" && time >= "00:00")
           everyDay = {i, time};
-        else if (!dated.found() && afterToday(date))
-          dated = {i, time};
+        else if (!dated.found()) {
+          std::optional<long> d = CalendarDay(date, year);
+          if (d && *d > todayDay) dated = {i, time};
+        }
         break;
       case FirstEveryDay:
         if (date == "00/00/00") return i;

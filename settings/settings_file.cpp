@@ -62,11 +62,11 @@ void TEventApp::LoadList() {
   ListData.reset();
   for (unsigned i = 1; i <= MaxList; ++i) {
     // Each value whole: a cut would lose the end of a command at every start.
-    std::string value = GetPrivateProfileString(kList, ListKey(i), "", kSettingsFile);
-    auto first = static_cast<signed char>(value.empty() ? 0 : value[0]);
+    const std::string_view* value = file.Get(kList, ListKey(i));
+    auto first = static_cast<signed char>(value && !value->empty() ? (*value)[0] : 0);
     if (first < 32 || first > 126) break;
     if (!ListData) ListData = std::make_unique<std::vector<std::string>>();
-    ListData->push_back(std::move(value));
+    ListData->emplace_back(*value);
   }
 }
 
@@ -77,7 +77,7 @@ bool TEventApp::SaveList(std::string* error) {
   for (unsigned i = 1; i <= MaxList; ++i) {
     const std::string* item = window ? window->CommandBox->Item(static_cast<int>(i - 1)) : nullptr;
     std::string_view value = item && !item->empty() ? std::string_view(*item) : std::string_view();
-    if (!WritePrivateProfileString(kList, ListKey(i), value, kSettingsFile)) {
+    if (!file.Set(kList, ListKey(i), value)) {
       ok = false;
       if (error) *error = Sys().profiles.LastError();
     }

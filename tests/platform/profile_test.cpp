@@ -26,7 +26,7 @@ TEST(IniFile, ValuesRoundTripUnchanged) {
   for (size_t i = 0; i < std::size(values); ++i) f.Set("s", "k" + std::to_string(i), values[i]);
   IniFile back = IniFile::Parse(f.Serialize());
   for (size_t i = 0; i < std::size(values); ++i) {
-    const std::string* v = back.Get("s", "k" + std::to_string(i));
+    const std::string_view* v = back.Get("s", "k" + std::to_string(i));
     ASSERT_NE(v, nullptr) << i;
     EXPECT_EQ(*v, values[i]) << i;
   }

@@ -1,0 +1,299 @@
+// Tolvarek's own work measured beside its peers and its limits, in one run,
+// with the ratios printed as one table at the end.
+#include <benchmark/benchmark.h>
+
+#include <QSettings>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <ini.h>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/event_app.h"
+#include "call/activity_log.h"
+#include "platform/headless/scripted_desktop.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BenchDir() {
+  static fs::path dir = [] {
+    std::string t = (fs::temp_directory_path() / "tolvarek-bench-XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    return fs::path(t);
+  }();
+  return dir;
+}
+
+std::string Entry(int i) {
+  char e[100];
+  std::snprintf(e, sizeof e, "=%02d/%02d/27  %02d:%02d  /usr/bin/program-%d --option value", i % 12 + 1,
+                i % 28 + 1, i % 24, i % 60, i);
+  return e;
+}
+
+// A settings file of n entries in a folder of its own; the same bytes every time.
+fs::path SettingsFolder(int n) {
+  fs::path dir = BenchDir() / ("list" + std::to_string(n));
+  if (fs::exists(dir / "Tolvarek.INI")) return dir;
+  fs::create_directories(dir);
+  std::ofstream out(dir / "Tolvarek.INI", std::ios::binary);
+  out << "[options]\nClockFast=1\nMaxList=" << n << "\n\n[cmdlist]\n";
+  for (int i = 1; i <= n; ++i) out << "CmdList" << i << "=" << Entry(i) << "\n";
+  return dir;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A whole program on the headless back end, started on the settings of dir.
+struct Program {
+  explicit Program(const fs::path& dir) : scope(platform) {
+    platform.desktop = &desk;
+    platform.launcher = &desk;
+    platform.settingsDir = dir;
+    desk.AlwaysAnswer("Tolvarek 1.0", IDOK);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app->Start();
+  }
+  TEventDialog& Main() { return *static_cast<TEventDialog*>(app->MainWindow()); }
+  ScriptedDesktop desk;
+  Platform platform;
+  PlatformScope scope;
+  std::unique_ptr<TEventApp> app;
+};
+
+void BM_LoadList(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = SettingsFolder(n);
+  ScriptedDesktop desk;
+  for (auto _ : state) {
+    Platform platform;  // nothing cached from the last round
+    platform.desktop = &desk;
+    platform.settingsDir = dir;
+    PlatformScope scope(platform);
+    auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app->ReadOptions();
+    app->LoadList();
+    benchmark::DoNotOptimize(app->ListData->size());
+    state.PauseTiming();  // its end writes the options: not part of reading
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+int InihEntry(void* user, const char* section, const char* name, const char* value) {
+  auto* list = static_cast<std::vector<std::string>*>(user);
+  if (std::strcmp(section, "cmdlist") == 0 && std::strncmp(name, "CmdList", 7) == 0)
+    list->emplace_back(value);
+  return 1;
+}
+
+void BM_Inih(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path file = SettingsFolder(n) / "Tolvarek.INI";
+  for (auto _ : state) {
+    std::vector<std::string> list;
+    ini_parse(file.c_str(), InihEntry, &list);
+    benchmark::DoNotOptimize(list.size());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_QSettings(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  QString file = QString::fromStdString((SettingsFolder(n) / "Tolvarek.INI").string());
+  for (auto _ : state) {
+    QSettings s(file, QSettings::IniFormat);
+    std::vector<QString> list;
+    for (int i = 1; i <= n; ++i) list.push_back(s.value("cmdlist/CmdList" + QString::number(i)).toString());
+    benchmark::DoNotOptimize(list.size());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path file = SettingsFolder(n) / "Tolvarek.INI";
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAll(file).size());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_SaveList(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = BenchDir() / ("save" + std::to_string(n));
+  fs::create_directories(dir);
+  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
+                fs::copy_options::overwrite_existing);
+  Program p(dir);
+  TComboBox* box = p.Main().CommandBox;
+  int round = 0;
+  for (auto _ : state) {
+    // A changed first entry each round, so the whole file is written each time.
+    state.PauseTiming();
+    box->DeleteString(0);
+    box->AddString("+00/00/00  00:00  changed " + std::to_string(round++));
+    state.ResumeTiming();
+    std::string error;
+    if (!p.app->SaveList(&error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_AtomicWrite(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  std::string bytes = ReadAll(SettingsFolder(n) / "Tolvarek.INI");
+  fs::path file = BenchDir() / ("atomic" + std::to_string(n) + ".INI");
+  for (auto _ : state) {
+    std::string error;
+    if (!WriteFileAtomically(file, bytes, &error)) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The selection over the largest list, at a time when no entry is due today.
+struct SelectionFixture {
+  SelectionFixture() : p(SettingsFolder(65535)) { p.desk.SetNow(2027, 6, 15, 12, 30, 0); }
+  Program p;
+};
+
+SelectionFixture& Selection() {
+  static SelectionFixture f;
+  return f;
+}
+
+void BM_SelectNextEvent(benchmark::State& state) {
+  auto mode = static_cast<SelectMode>(state.range(0));
+  TEventDialog& w = Selection().p.Main();
+  for (auto _ : state) benchmark::DoNotOptimize(w.SelectNextEvent(mode));
+  state.SetItemsProcessed(state.iterations() * w.CommandBox->GetCount());
+}
+
+void BM_BareCompareLoop(benchmark::State& state) {
+  TEventDialog& w = Selection().p.Main();
+  const std::string today = "06/15/27", now = "12:30";
+  for (auto _ : state) {
+    int found = -1;
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i) {
+      const std::string& e = *w.CommandBox->Item(i);
+      if (e.compare(1, 8, today) == 0 && e.compare(11, 5, now) >= 0 && found < 0) found = i;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * w.CommandBox->GetCount());
+}
+
+void BM_WriteLog(benchmark::State& state) {
+  fs::path dir = BenchDir() / "log";
+  fs::create_directories(dir);
+  Program p(dir);
+  for (auto _ : state) p.Main().WriteLog("Time Elapsed, Event Called;", "/usr/bin/program --option");
+  fs::remove(dir / "TOLVAREK.LOG");
+}
+
+void BM_BareAppend(benchmark::State& state) {
+  fs::path file = BenchDir() / "bare.log";
+  const std::string record =
+      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program --option\r\n";
+  for (auto _ : state) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    benchmark::DoNotOptimize(::write(fd, record.data(), record.size()));
+    ::close(fd);
+  }
+  fs::remove(file);
+}
+
+void BM_TimerTick(benchmark::State& state) {
+  fs::path dir = BenchDir() / "tick";
+  fs::create_directories(dir);
+  Program p(dir);
+  TEventDialog& w = p.Main();
+  if (state.range(0) == 1) {
+    std::snprintf(p.app->EventTime, sizeof p.app->EventTime, "23:59");
+    std::snprintf(p.app->EventDate, sizeof p.app->EventDate, "%s", DateText().c_str());
+  }
+  for (auto _ : state) w.TimerTick(kEventTimerId);
+}
+
+BENCHMARK(BM_LoadList)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_Inih)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_QSettings)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PlainRead)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_SaveList)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_AtomicWrite)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_SelectNextEvent)->DenseRange(NextToday, FirstEveryDay);
+BENCHMARK(BM_BareCompareLoop);
+BENCHMARK(BM_WriteLog);
+BENCHMARK(BM_BareAppend);
+BENCHMARK(BM_TimerTick)->Arg(0)->Arg(1);
+
+// Keeps each run's time per iteration by name, to print the ratios after.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The fastest repetition: the least disturbed by the rest of the machine.
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      std::string name = r.run_name.str();
+      double t = r.GetAdjustedRealTime();
+      if (!times.count(name) || t < times[name]) times[name] = t;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;  // nanoseconds per iteration
+};
+
+void Row(const char* what, double ratio, double goal) {
+  if (!(ratio > 0)) return;  // not measured in this run
+  std::printf("| %-58s | %8.2f | %6.2f | %-4s |\n", what, ratio, goal, ratio <= goal ? "met" : "NOT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collector c;
+  benchmark::RunSpecifiedBenchmarks(&c);
+  auto t = [&](const std::string& name) {
+    auto it = c.times.find(name);
+    return it == c.times.end() ? 0.0 : it->second;
+  };
+  std::printf("\n| measure | ratio | goal | |\n|---|---|---|---|\n");
+  for (const char* n : {"10", "1000", "65535"}) {
+    std::string a = std::string("BM_LoadList/") + n, b = std::string("BM_Inih/") + n;
+    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(), t(a) / t(b), 1.5);
+  }
+  for (const char* n : {"10", "1000", "65535"}) {
+    std::string a = std::string("BM_SaveList/") + n, b = std::string("BM_AtomicWrite/") + n;
+    Row(("SaveList / atomic write, " + std::string(n) + " entries").c_str(), t(a) / t(b), 3);
+  }
+  Row("LoadList per entry, 65535 / 1000", (t("BM_LoadList/65535") / 65535) / (t("BM_LoadList/1000") / 1000), 2);
+  Row("SaveList per entry, 65535 / 1000", (t("BM_SaveList/65535") / 65535) / (t("BM_SaveList/1000") / 1000), 2);
+  std::printf("| %-58s | %8.2f | %6s | %-4s |\n", "QSettings / inih, 65535 entries (peer)",
+              t("BM_QSettings/65535") / t("BM_Inih/65535"), "-", "");
+  const char* modes[] = {"NextToday", "NextTodayOrEveryDay", "NextLaterDate", "LaterDayOrEveryDay",
+                         "FirstEveryDay"};
+  for (int m = NextToday; m <= FirstEveryDay; ++m)
+    Row(("SelectNextEvent " + std::string(modes[m - NextToday]) + " / bare loop, 65535").c_str(),
+        t("BM_SelectNextEvent/" + std::to_string(m)) / t("BM_BareCompareLoop"), 3);
+  Row("WriteLog / bare open-append-write-close", t("BM_WriteLog") / t("BM_BareAppend"), 1.5);
+  if (t("BM_TimerTick/1") > 0) {
+    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, nothing armed", t("BM_TimerTick/0"));
+    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, armed for another minute", t("BM_TimerTick/1"));
+    std::printf("| %-58s | %8.3f ms | | |\n", "ticks of an hour on the fast clock (3600 x armed tick)",
+                3600 * t("BM_TimerTick/1") / 1e6);
+  }
+  fs::remove_all(BenchDir());
+  return 0;
+}
