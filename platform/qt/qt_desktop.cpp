@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cmath>
@@ -217,12 +218,45 @@ QRect DialogToPixels(const DialogTemplate& t, const DialogRect& r, const QFont& 
   return ToPixels(r, FitTexts(t, font, Units(font)));
 }
 
+// The caret stops blinking after ten seconds without input, as GTK's does:
+// a program that waits all day for its minute should not redraw twice a second.
+class QtDesktop::CaretRest : public QObject {
+ public:
+  CaretRest() : flash_(QGuiApplication::styleHints()->cursorFlashTime()) {
+    rest_.setSingleShot(true);
+    rest_.setInterval(10000);
+    QObject::connect(&rest_, &QTimer::timeout, [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+    rest_.start();
+    qApp->installEventFilter(this);
+  }
+  ~CaretRest() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::FocusIn:
+        if (QGuiApplication::styleHints()->cursorFlashTime() != flash_)
+          QGuiApplication::styleHints()->setCursorFlashTime(flash_);
+        rest_.start();
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  int flash_;
+  QTimer rest_;
+};
+
 const QIcon& ProgramIcon() {
   static const QIcon icon(":/tolvarek.svg");
   return icon;
 }
 
-QtDesktop::QtDesktop() : timer_(std::make_unique<QTimer>()) {
+QtDesktop::QtDesktop() : timer_(std::make_unique<QTimer>()), caretRest_(std::make_unique<CaretRest>()) {
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { FireTimers(); });
@@ -277,7 +311,8 @@ void QtDesktop::OpenWindow(TWindow& w) {
           l->setProperty("tolvarekIcon", true);
         }
         l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-        l->setWordWrap(kind == SS_LEFT || kind == SS_CENTER);
+        // Only a static with room for two lines wraps; wrapping costs layout work at each change.
+        l->setWordWrap((kind == SS_LEFT || kind == SS_CENTER) && c.Template().rect.cy >= 16);
         if (c.Style() & WS_BORDER) {
           l->setFrameStyle(QFrame::Box | QFrame::Plain);
           l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

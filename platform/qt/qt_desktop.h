@@ -55,8 +55,10 @@ class QtDesktop : public Desktop {
     std::function<bool()> done;
   };
   void FireTimers();
+  class CaretRest;
   std::vector<Loop> loops_;
   std::unique_ptr<QTimer> timer_;
+  std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
 };
 
