@@ -44,6 +44,19 @@ unsigned CheckProgramPath(const std::string& program) {
 
 }  // namespace
 
+bool SplitCommandLine(const std::string& commandLine, std::vector<std::string>* argv) {
+  gint argc = 0;
+  gchar** parts = nullptr;
+  GError* error = nullptr;
+  if (!g_shell_parse_argv(commandLine.c_str(), &argc, &parts, &error)) {
+    g_error_free(error);
+    return false;
+  }
+  argv->assign(parts, parts + argc);
+  g_strfreev(parts);
+  return true;
+}
+
 unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/) {
   if (commandLine.find_first_not_of(" \t\r\n") == std::string::npos) return 2;
   gint argc = 0;

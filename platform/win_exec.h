@@ -4,6 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// Splits a command line as a shell would (blanks, quotes, backslashes), with no
+// expansion. False for an empty line or unbalanced quotes.
+bool SplitCommandLine(const std::string& commandLine, std::vector<std::string>* argv);
 
 // Above 32 when started; otherwise the error code whose report text is true:
 // 2 no such program, 3 no such directory, 5 no permission or busy,
