@@ -1,0 +1,80 @@
+// A settings folder on a full or read-only file system: the program starts,
+// keeps what it has, and never reports a failed save as done.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/mount.h>
+
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+class FaultsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    mount_ = dir.Path() / "small";
+    std::filesystem::create_directory(mount_);
+    if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+      GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                   << "): run as root where mounts are allowed";
+    mounted_ = true;
+    platform.settingsDir = mount_;
+    WriteFile(mount_ / "Tolvarek.INI",
+              "[options]\nActLog=1\n\n[cmdlist]\nCmdList1==12/24/26  18:00  keep me\n");
+  }
+  void TearDown() override {
+    app.reset();
+    if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+  }
+  void Fill() {
+    std::string block(4096, 'x');
+    FILE* f = std::fopen((mount_ / "filler").c_str(), "w");
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+  }
+  void ReadOnly() {
+    ASSERT_EQ(::mount("tmpfs", mount_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0)
+        << std::strerror(errno);
+  }
+  // Starts, adds an entry, answers Yes at Close: the save fails, says so, and stays open.
+  void SaveMustFailVisibly(const char* reason) {
+    std::string before = ReadFile(mount_ / "Tolvarek.INI");
+    TEventDialog& w = StartApp();
+    EXPECT_EQ(w.CommandBox->GetCount(), 1) << "the list on disk was read";
+    EXPECT_EQ(app->ActLog, 1);
+    Arm("echo called", "09:01", "");
+    desk.Advance(60 + 25);
+    EXPECT_EQ(desk.Starts.size(), 1u) << "the program keeps working";
+    w.UserType(700, "new entry");
+    w.UserPress(405);
+    desk.Answer("EXIT", IDYES);
+    desk.Answer("List Not Saved", IDOK);
+    w.UserPress(401);
+    ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
+    EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(reason), std::string::npos)
+        << desk.BoxesCaptioned("List Not Saved")[0].text;
+    EXPECT_FALSE(app->QuitPosted());
+    EXPECT_EQ(ReadFile(mount_ / "Tolvarek.INI"), before) << "nothing it had is lost";
+    EXPECT_EQ(w.CommandBox->GetCount(), 2);
+    w.UserEscape();
+    EndApp();
+    EXPECT_EQ(ReadFile(mount_ / "Tolvarek.INI"), before);
+  }
+
+  std::filesystem::path mount_;
+  bool mounted_ = false;
+};
+
+TEST_F(FaultsTest, FullFileSystem) {
+  Fill();
+  SaveMustFailVisibly("No space left on device");
+}
+
+TEST_F(FaultsTest, ReadOnlyFileSystem) {
+  ReadOnly();
+  SaveMustFailVisibly("Read-only file system");
+  EXPECT_FALSE(std::filesystem::exists(mount_ / "TOLVAREK.LOG"));
+}
+
+}  // namespace
