@@ -16,6 +16,8 @@ bool BeginsWithNoCase(std::string_view s, std::string_view prefix) {
     if (LowerAscii(s[i]) != LowerAscii(prefix[i])) return false;
   return true;
 }
+// A text field holds no NUL: what is typed ends at the first.
+std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 }  // namespace
 
 bool ListTextLess(std::string_view a, std::string_view b) {
@@ -78,6 +80,7 @@ void TEdit::Insert(std::string_view text) {
 }
 
 void TEdit::UserSetText(std::string_view text) {
+  text = UpToNul(text);
   std::string t(text.substr(0, limit_ ? std::min(limit_, text.size()) : text.size()));
   if (Uppercase())
     for (char& c : t)
@@ -150,6 +153,7 @@ void TComboBox::Transfer(const std::vector<std::string>& items) {
 }
 
 void TComboBox::UserSetText(std::string_view text) {
+  text = UpToNul(text);
   selected_ = -1;
   textSelected_ = false;
   text_.assign(text.substr(0, limit_ ? std::min(limit_, text.size()) : text.size()));

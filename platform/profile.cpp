@@ -81,7 +81,7 @@ IniFile IniFile::Parse(std::string text) {
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
 
     std::string_view name;
     if (SectionName(line, &name)) {

@@ -9,6 +9,7 @@
 
 #include "platform/profile.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/sanitizers.h"
 
 #ifndef SAVE_LOOP_PATH
 #error "SAVE_LOOP_PATH names the save_loop helper"
@@ -48,7 +49,9 @@ TEST(CrashConsistency, KilledWhileSavingLeavesTheOldOrTheNewListWhole) {
   WriteFile(ini, "[options]\nMaxList=10000\n\n[cmdlist]\n" + List('a'));
   std::mt19937 random(20261222);
   std::map<char, int> seen;
-  for (int round = 0; round < 200; ++round) {
+  // Fewer rounds where the sanitizers make each one slow.
+  const int rounds = kAddressSanitizer ? 50 : 200;
+  for (int round = 0; round < rounds; ++round) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     pid_t pid = ::fork();
@@ -62,7 +65,8 @@ TEST(CrashConsistency, KilledWhileSavingLeavesTheOldOrTheNewListWhole) {
     char ready[6] = {};
     ASSERT_EQ(::read(out[0], ready, 6), 6) << "the helper did not start";
     ::close(out[0]);
-    ::usleep(std::uniform_int_distribution<int>(0, 60000)(random));
+    // Long enough for a few saves, so kills land before, during and between them.
+    ::usleep(std::uniform_int_distribution<int>(0, kAddressSanitizer ? 400000 : 60000)(random));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

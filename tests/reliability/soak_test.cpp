@@ -8,6 +8,7 @@
 #include "platform/local_time.h"
 #include "platform/win_exec.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ TEST_F(SoakTest, ThirtyDaysOfRecyclingCallEachEntryOnceADayAtItsMinute) {
     if (day == 1) rss = ResidentKiB();
   }
   EXPECT_EQ(OpenDescriptors(), fds);
-  EXPECT_LT(ResidentKiB() - rss, 2048) << "memory grew from day 2 to day 30";
+  // Under AddressSanitizer freed memory stays in quarantine; its leak check covers that build.
+  if (!kAddressSanitizer) {
+    EXPECT_LT(ResidentKiB() - rss, 2048) << "memory grew from day 2 to day 30";
+  }
 }
 
 TEST(ManyStarts, AThousandStartsLeaveNoZombieAndNoDescriptor) {

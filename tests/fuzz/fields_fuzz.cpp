@@ -1,0 +1,81 @@
+// The three field readers on any typed text: no crash, and a result that is
+// null or of its exact shape.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/event_app.h"
+#include "platform/headless/scripted_desktop.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+namespace {
+
+struct Program {
+  Program() : scope(platform) {
+    char dir[] = "/tmp/tolvarek-fuzz-XXXXXX";
+    if (!::mkdtemp(dir)) std::abort();
+    platform.desktop = &desk;
+    platform.launcher = &desk;
+    platform.settingsDir = dir;
+    for (const char* c : {"Tolvarek 1.0", "Invalid Time", "Invalid Date", "Invalid Command Line"})
+      desk.AlwaysAnswer(c, IDOK);
+    app = new TEventApp("Tolvarek", SW_SHOWNORMAL);  // lives as long as the fuzzer
+    if (!app->Start()) std::abort();
+    w = static_cast<TEventDialog*>(app->MainWindow());
+  }
+  ScriptedDesktop desk;
+  Platform platform;
+  PlatformScope scope;
+  TEventApp* app;
+  TEventDialog* w;
+};
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "property failed: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Program p;
+  std::string in(reinterpret_cast<const char*>(data), size);
+  // Three texts separated by NUL: time, date, command.
+  size_t a = in.find('\0'), b = a == std::string::npos ? a : in.find('\0', a + 1);
+  std::string time = in.substr(0, a);
+  std::string date = a == std::string::npos ? "" : in.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+  std::string command = b == std::string::npos ? "" : in.substr(b + 1);
+  p.desk.Boxes.clear();
+
+  p.w->UserType(301, time);
+  if (const char* t = p.w->ReadTime(false)) {
+    Check(std::strlen(t) == 5 && Digit(t[0]) && Digit(t[1]) && t[2] == ':' && Digit(t[3]) && Digit(t[4]),
+          "time shape");
+    Check(std::strncmp(t, "24", 2) < 0 && t[3] <= '5', "time range");
+  }
+  p.w->UserType(302, date);
+  if (const char* d = p.w->ReadDate(true)) {
+    Check(std::strlen(d) == 8 && d[2] == '/' && d[5] == '/', "date shape");
+    Check(std::strcmp(d, "00/00/00") != 0, "every-day date armed");
+  }
+  p.w->CommandBox->SetText("");
+  p.w->UserType(700, command);
+  std::string typed = p.w->CommandBox->GetText();
+  if (const char* c = p.w->ReadCommand(false)) {
+    Check(std::strlen(c) <= 80, "command length");
+    if (typed[0] == '+' || typed[0] == '=')
+      Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0, "entry split");
+    else
+      Check(typed == c, "command taken whole");
+  } else {
+    Check(typed.empty() || typed[0] <= ' ' || static_cast<unsigned char>(typed[0]) >= 127,
+          "command refused without reason");
+  }
+  return 0;
+}
