@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "app/event_app.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/services.h"
+#include "platform/tui/terminal_desktop.h"
 
 namespace {
 
@@ -15,14 +20,39 @@ void Usage() {
       "Usage: tolvarek\n"
       "Starts programs at a date and time you choose.\n"
       "Settings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it.\n"
-      "Environment: TOLVAREK_HOME (settings folder), TOLVAREK_HELP (help document).\n",
+      "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a display\n"
+      "opens, else the terminal), TOLVAREK_HOME (settings folder), TOLVAREK_HELP (help).\n",
       GetWindowsDirectory().c_str());
 }
 
-bool HasDisplay() {
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    if (const char* s = std::getenv(v); s && *s) return true;
-  return false;
+// Whether an X display can be opened, asked of Xlib itself where it is there.
+bool XDisplayOpens() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!xlib) return true;  // let Qt try and say why
+  using Open = void* (*)(const char*);
+  using Close = int (*)(void*);
+  auto open = reinterpret_cast<Open>(::dlsym(xlib, "XOpenDisplay"));
+  auto close = reinterpret_cast<Close>(::dlsym(xlib, "XCloseDisplay"));
+  void* d = open ? open(nullptr) : nullptr;
+  if (d && close) close(d);
+  ::dlclose(xlib);
+  return d != nullptr;
+}
+
+bool WindowsCanOpen() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  return (wayland && *wayland) || (qpa && *qpa) || XDisplayOpens();
+}
+
+int RunOn(Desktop& desktop) {
+  Platform platform;
+  platform.desktop = &desktop;
+  PlatformScope scope(platform);
+  TEventApp app("Tolvarek", SW_SHOWNORMAL);
+  return app.Run();
 }
 
 }  // namespace
@@ -39,8 +69,29 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "tolvarek: no display to open windows on (DISPLAY is not set)\n");
+  std::string choice = std::getenv("TOLVAREK_DESKTOP") ? std::getenv("TOLVAREK_DESKTOP") : "";
+  if (choice.empty()) {
+    if (WindowsCanOpen())
+      choice = "qt";
+    else if (::isatty(0) && ::isatty(1))
+      choice = "terminal";
+  }
+  if (choice == "terminal") {
+    if (!::isatty(0) || !::isatty(1)) {
+      std::fprintf(stderr, "tolvarek: the terminal back end needs a terminal on standard input and output\n");
+      return 1;
+    }
+    int status;
+    {
+      TerminalDesktop desktop;
+      status = RunOn(desktop);
+    }
+    return status;
+  }
+  if (choice != "qt") {
+    std::fprintf(stderr,
+                 choice.empty() ? "tolvarek: no display to open windows on and no terminal to draw in\n"
+                                : "tolvarek: TOLVAREK_DESKTOP must be qt or terminal\n");
     return 1;
   }
   QApplication qt(argc, argv);
@@ -48,15 +99,6 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("tolvarek");
   QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
-
   QtDesktop desktop;
-  Platform platform;
-  platform.desktop = &desktop;
-  PlatformScope scope(platform);
-  int status;
-  {
-    TEventApp app("Tolvarek", SW_SHOWNORMAL);
-    status = app.Run();
-  }
-  return status;
+  return RunOn(desktop);
 }

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QSettings>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -226,6 +228,108 @@ void BM_TimerTick(benchmark::State& state) {
   for (auto _ : state) w.TimerTick(kEventTimerId);
 }
 
+// Side by side: each round runs ours and its peer or limit once, one after
+// the other, so both meet the same machine; the ratio is of the totals.
+template <class Ours, class Theirs>
+void Pair(benchmark::State& state, Ours ours, Theirs theirs) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration a{}, b{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours();
+    auto t1 = Clock::now();
+    theirs();
+    a += t1 - t0;
+    b += Clock::now() - t1;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(a) / std::chrono::duration<double>(b);
+}
+
+void BM_PairLoadInih(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = SettingsFolder(n);
+  ScriptedDesktop desk;
+  Pair(
+      state,
+      [&] {
+        Platform platform;
+        platform.desktop = &desk;
+        platform.settingsDir = dir;
+        PlatformScope scope(platform);
+        TEventApp app("Tolvarek", SW_SHOWNORMAL);
+        app.ReadOptions();
+        app.LoadList();
+        benchmark::DoNotOptimize(app.ListData->size());
+        app.ListData.reset();
+      },
+      [&] {
+        std::vector<std::string> list;
+        ini_parse((dir / "Tolvarek.INI").c_str(), InihEntry, &list);
+        benchmark::DoNotOptimize(list.size());
+      });
+}
+
+void BM_PairSaveAtomic(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = BenchDir() / ("pairsave" + std::to_string(n));
+  fs::create_directories(dir);
+  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
+                fs::copy_options::overwrite_existing);
+  Program p(dir);
+  TComboBox* box = p.Main().CommandBox;
+  std::string bytes = ReadAll(dir / "Tolvarek.INI");
+  fs::path plain = dir / "plain.INI";
+  int round = 0;
+  Pair(
+      state,
+      [&] {
+        box->DeleteString(0);
+        box->AddString("+00/00/00  00:00  changed " + std::to_string(round++));
+        std::string error;
+        p.app->SaveList(&error);
+      },
+      [&] {
+        std::string error;
+        WriteFileAtomically(plain, bytes, &error);
+      });
+}
+
+void BM_PairSelect(benchmark::State& state) {
+  auto mode = static_cast<SelectMode>(state.range(0));
+  TEventDialog& w = Selection().p.Main();
+  const std::string today = "06/15/27", now = "12:30";
+  Pair(
+      state, [&] { benchmark::DoNotOptimize(w.SelectNextEvent(mode)); },
+      [&] {
+        int found = -1;
+        for (int i = 0; i < w.CommandBox->GetCount(); ++i) {
+          const std::string& e = *w.CommandBox->Item(i);
+          if (e.compare(1, 8, today) == 0 && e.compare(11, 5, now) >= 0 && found < 0) found = i;
+        }
+        benchmark::DoNotOptimize(found);
+      });
+}
+
+void BM_PairLog(benchmark::State& state) {
+  fs::path dir = BenchDir() / "pairlog";
+  fs::create_directories(dir);
+  Program p(dir);
+  fs::path bare = dir / "bare.log";
+  const std::string record =
+      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program --option\r\n";
+  Pair(
+      state, [&] { p.Main().WriteLog("Time Elapsed, Event Called;", "/usr/bin/program --option"); },
+      [&] {
+        int fd = ::open(bare.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        benchmark::DoNotOptimize(::write(fd, record.data(), record.size()));
+        ::close(fd);
+      });
+}
+
+BENCHMARK(BM_PairLoadInih)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PairSaveAtomic)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PairSelect)->DenseRange(NextToday, FirstEveryDay);
+BENCHMARK(BM_PairLog);
 BENCHMARK(BM_LoadList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_Inih)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_QSettings)->Arg(10)->Arg(1000)->Arg(65535);
@@ -248,10 +352,20 @@ class Collector : public benchmark::ConsoleReporter {
       std::string name = r.run_name.str();
       double t = r.GetAdjustedRealTime();
       if (!times.count(name) || t < times[name]) times[name] = t;
+      if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios[name].push_back(it->second);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;  // nanoseconds per iteration
+  std::map<std::string, std::vector<double>> ratios;  // of each repetition of a pair
+  // The median ratio of a pair's repetitions.
+  double Ratio(const std::string& name) {
+    auto it = ratios.find(name);
+    if (it == ratios.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
 };
 
 void Row(const char* what, double ratio, double goal) {
@@ -269,25 +383,23 @@ int main(int argc, char** argv) {
     auto it = c.times.find(name);
     return it == c.times.end() ? 0.0 : it->second;
   };
-  std::printf("\n| measure | ratio | goal | |\n|---|---|---|---|\n");
-  for (const char* n : {"10", "1000", "65535"}) {
-    std::string a = std::string("BM_LoadList/") + n, b = std::string("BM_Inih/") + n;
-    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(), t(a) / t(b), 1.5);
-  }
-  for (const char* n : {"10", "1000", "65535"}) {
-    std::string a = std::string("BM_SaveList/") + n, b = std::string("BM_AtomicWrite/") + n;
-    Row(("SaveList / atomic write, " + std::string(n) + " entries").c_str(), t(a) / t(b), 3);
-  }
+  std::printf("\n| measure (side by side, median of repetitions) | ratio | goal | |\n|---|---|---|---|\n");
+  for (const char* n : {"10", "1000", "65535"})
+    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(), c.Ratio(std::string("BM_PairLoadInih/") + n), 1.5);
+  for (const char* n : {"10", "1000", "65535"})
+    Row(("SaveList / atomic write, " + std::string(n) + " entries").c_str(),
+        c.Ratio(std::string("BM_PairSaveAtomic/") + n), 3);
   Row("LoadList per entry, 65535 / 1000", (t("BM_LoadList/65535") / 65535) / (t("BM_LoadList/1000") / 1000), 2);
   Row("SaveList per entry, 65535 / 1000", (t("BM_SaveList/65535") / 65535) / (t("BM_SaveList/1000") / 1000), 2);
-  std::printf("| %-58s | %8.2f | %6s | %-4s |\n", "QSettings / inih, 65535 entries (peer)",
-              t("BM_QSettings/65535") / t("BM_Inih/65535"), "-", "");
+  if (t("BM_QSettings/65535") > 0)
+    std::printf("| %-58s | %8.2f | %6s | %-4s |\n", "QSettings / inih, 65535 entries (peer, apart)",
+                t("BM_QSettings/65535") / t("BM_Inih/65535"), "-", "");
   const char* modes[] = {"NextToday", "NextTodayOrEveryDay", "NextLaterDate", "LaterDayOrEveryDay",
                          "FirstEveryDay"};
   for (int m = NextToday; m <= FirstEveryDay; ++m)
     Row(("SelectNextEvent " + std::string(modes[m - NextToday]) + " / bare loop, 65535").c_str(),
-        t("BM_SelectNextEvent/" + std::to_string(m)) / t("BM_BareCompareLoop"), 3);
-  Row("WriteLog / bare open-append-write-close", t("BM_WriteLog") / t("BM_BareAppend"), 1.5);
+        c.Ratio("BM_PairSelect/" + std::to_string(m)), 3);
+  Row("WriteLog / bare open-append-write-close", c.Ratio("BM_PairLog"), 1.5);
   if (t("BM_TimerTick/1") > 0) {
     std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, nothing armed", t("BM_TimerTick/0"));
     std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, armed for another minute", t("BM_TimerTick/1"));
