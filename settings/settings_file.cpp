@@ -1,5 +1,6 @@
 // The settings file: the options, the list, and the exit question.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -15,10 +16,11 @@ constexpr const char* kList = "cmdlist";
 int16_t Signed16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 uint16_t Unsigned16(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
+// "CmdList" and the number, as "CmdList%i" gives it.
 std::string ListKey(unsigned i) {
-  char key[16];
-  std::snprintf(key, sizeof key, "CmdList%u", i);
-  return key;
+  char key[24] = "CmdList";
+  char* end = std::to_chars(key + 7, key + sizeof key, i).ptr;
+  return std::string(key, end);
 }
 
 }  // namespace
