@@ -22,4 +22,6 @@ void TEventApp::InitInstance() {
   TApplication::InitInstance();
 }
 
-TWindow* TEventApp::InitMainWindow() { return new TEventDialog(); }
+TWindow* TEventApp::InitMainWindow() {
+  return new TEventDialog();
+}

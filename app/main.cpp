@@ -1,12 +1,13 @@
 // Program entry: chooses the back end, makes the platform current and runs TEventApp.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/event_app.h"
 #include "platform/qt/qt_desktop.h"
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
   }
   if (choice == "terminal") {
     if (!::isatty(0) || !::isatty(1)) {
-      std::fprintf(stderr, "tolvarek: the terminal back end needs a terminal on standard input and output\n");
+      std::fprintf(
+          stderr,
+          "tolvarek: the terminal back end needs a terminal on standard input and output\n");
       return 1;
     }
     int status;
@@ -90,8 +93,9 @@ int main(int argc, char** argv) {
   }
   if (choice != "qt") {
     std::fprintf(stderr,
-                 choice.empty() ? "tolvarek: no display to open windows on and no terminal to draw in\n"
-                                : "tolvarek: TOLVAREK_DESKTOP must be qt or terminal\n");
+                 choice.empty()
+                     ? "tolvarek: no display to open windows on and no terminal to draw in\n"
+                     : "tolvarek: TOLVAREK_DESKTOP must be qt or terminal\n");
     return 1;
   }
   QApplication qt(argc, argv);

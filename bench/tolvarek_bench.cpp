@@ -1,17 +1,17 @@
 // Tolvarek's own work measured beside its peers and its limits, in one run,
 // with the ratios printed as one table at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ini.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <ini.h>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/event_app.h"
 #include "call/activity_log.h"
@@ -35,8 +35,8 @@ fs::path BenchDir() {
 
 std::string Entry(int i) {
   char e[100];
-  std::snprintf(e, sizeof e, "=%02d/%02d/27  %02d:%02d  /usr/bin/program-%d --option value", i % 12 + 1,
-                i % 28 + 1, i % 24, i % 60, i);
+  std::snprintf(e, sizeof e, "=%02d/%02d/27  %02d:%02d  /usr/bin/program-%d --option value",
+                i % 12 + 1, i % 28 + 1, i % 24, i % 60, i);
   return e;
 }
 
@@ -74,6 +74,22 @@ struct Program {
   PlatformScope scope;
   std::unique_ptr<TEventApp> app;
 };
+
+// The settings of n entries copied into a folder of their own, to be written.
+fs::path CopyOfSettings(int n, const std::string& name) {
+  fs::path dir = BenchDir() / (name + std::to_string(n));
+  fs::create_directories(dir);
+  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
+                fs::copy_options::overwrite_existing);
+  return dir;
+}
+
+// A new first entry, so that a save has a changed file to write.
+void ChangeFirstEntry(Program& p, int round) {
+  TComboBox* box = p.Main().CommandBox;
+  box->DeleteString(0);
+  box->AddString("+00/00/00  00:00  changed " + std::to_string(round));
+}
 
 void BM_LoadList(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -119,7 +135,8 @@ void BM_QSettings(benchmark::State& state) {
   for (auto _ : state) {
     QSettings s(file, QSettings::IniFormat);
     std::vector<QString> list;
-    for (int i = 1; i <= n; ++i) list.push_back(s.value("cmdlist/CmdList" + QString::number(i)).toString());
+    for (int i = 1; i <= n; ++i)
+      list.push_back(s.value("cmdlist/CmdList" + QString::number(i)).toString());
     benchmark::DoNotOptimize(list.size());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -134,18 +151,12 @@ void BM_PlainRead(benchmark::State& state) {
 
 void BM_SaveList(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
-  fs::path dir = BenchDir() / ("save" + std::to_string(n));
-  fs::create_directories(dir);
-  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
-                fs::copy_options::overwrite_existing);
+  fs::path dir = CopyOfSettings(n, "save");
   Program p(dir);
-  TComboBox* box = p.Main().CommandBox;
   int round = 0;
   for (auto _ : state) {
-    // A changed first entry each round, so the whole file is written each time.
     state.PauseTiming();
-    box->DeleteString(0);
-    box->AddString("+00/00/00  00:00  changed " + std::to_string(round++));
+    ChangeFirstEntry(p, round++);
     state.ResumeTiming();
     std::string error;
     if (!p.app->SaveList(&error)) state.SkipWithError(error.c_str());
@@ -200,14 +211,16 @@ void BM_WriteLog(benchmark::State& state) {
   fs::path dir = BenchDir() / "log";
   fs::create_directories(dir);
   Program p(dir);
-  for (auto _ : state) p.Main().WriteLog("Time Elapsed, Event Called;", "/usr/bin/program --option");
+  for (auto _ : state)
+    p.Main().WriteLog("Time Elapsed, Event Called;", "/usr/bin/program --option");
   fs::remove(dir / "TOLVAREK.LOG");
 }
 
 void BM_BareAppend(benchmark::State& state) {
   fs::path file = BenchDir() / "bare.log";
   const std::string record =
-      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program --option\r\n";
+      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program "
+      "--option\r\n";
   for (auto _ : state) {
     int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     benchmark::DoNotOptimize(::write(fd, record.data(), record.size()));
@@ -271,20 +284,15 @@ void BM_PairLoadInih(benchmark::State& state) {
 
 void BM_PairSaveAtomic(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
-  fs::path dir = BenchDir() / ("pairsave" + std::to_string(n));
-  fs::create_directories(dir);
-  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
-                fs::copy_options::overwrite_existing);
+  fs::path dir = CopyOfSettings(n, "pairsave");
   Program p(dir);
-  TComboBox* box = p.Main().CommandBox;
   std::string bytes = ReadAll(dir / "Tolvarek.INI");
   fs::path plain = dir / "plain.INI";
   int round = 0;
   Pair(
       state,
       [&] {
-        box->DeleteString(0);
-        box->AddString("+00/00/00  00:00  changed " + std::to_string(round++));
+        ChangeFirstEntry(p, round++);
         std::string error;
         p.app->SaveList(&error);
       },
@@ -316,7 +324,8 @@ void BM_PairLog(benchmark::State& state) {
   Program p(dir);
   fs::path bare = dir / "bare.log";
   const std::string record =
-      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program --option\r\n";
+      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program "
+      "--option\r\n";
   Pair(
       state, [&] { p.Main().WriteLog("Time Elapsed, Event Called;", "/usr/bin/program --option"); },
       [&] {
@@ -352,11 +361,12 @@ class Collector : public benchmark::ConsoleReporter {
       std::string name = r.run_name.str();
       double t = r.GetAdjustedRealTime();
       if (!times.count(name) || t < times[name]) times[name] = t;
-      if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios[name].push_back(it->second);
+      if (auto it = r.counters.find("ratio"); it != r.counters.end())
+        ratios[name].push_back(it->second);
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;  // nanoseconds per iteration
+  std::map<std::string, double> times;                // nanoseconds per iteration
   std::map<std::string, std::vector<double>> ratios;  // of each repetition of a pair
   // The median ratio of a pair's repetitions.
   double Ratio(const std::string& name) {
@@ -370,7 +380,8 @@ class Collector : public benchmark::ConsoleReporter {
 
 void Row(const char* what, double ratio, double goal) {
   if (!(ratio > 0)) return;  // not measured in this run
-  std::printf("| %-58s | %8.2f | %6.2f | %-4s |\n", what, ratio, goal, ratio <= goal ? "met" : "NOT");
+  std::printf("| %-58s | %8.2f | %6.2f | %-4s |\n", what, ratio, goal,
+              ratio <= goal ? "met" : "NOT");
 }
 
 }  // namespace
@@ -383,14 +394,18 @@ int main(int argc, char** argv) {
     auto it = c.times.find(name);
     return it == c.times.end() ? 0.0 : it->second;
   };
-  std::printf("\n| measure (side by side, median of repetitions) | ratio | goal | |\n|---|---|---|---|\n");
+  std::printf(
+      "\n| measure (side by side, median of repetitions) | ratio | goal | |\n|---|---|---|---|\n");
   for (const char* n : {"10", "1000", "65535"})
-    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(), c.Ratio(std::string("BM_PairLoadInih/") + n), 1.5);
+    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(),
+        c.Ratio(std::string("BM_PairLoadInih/") + n), 1.5);
   for (const char* n : {"10", "1000", "65535"})
     Row(("SaveList / atomic write, " + std::string(n) + " entries").c_str(),
         c.Ratio(std::string("BM_PairSaveAtomic/") + n), 3);
-  Row("LoadList per entry, 65535 / 1000", (t("BM_LoadList/65535") / 65535) / (t("BM_LoadList/1000") / 1000), 2);
-  Row("SaveList per entry, 65535 / 1000", (t("BM_SaveList/65535") / 65535) / (t("BM_SaveList/1000") / 1000), 2);
+  Row("LoadList per entry, 65535 / 1000",
+      (t("BM_LoadList/65535") / 65535) / (t("BM_LoadList/1000") / 1000), 2);
+  Row("SaveList per entry, 65535 / 1000",
+      (t("BM_SaveList/65535") / 65535) / (t("BM_SaveList/1000") / 1000), 2);
   if (t("BM_QSettings/65535") > 0)
     std::printf("| %-58s | %8.2f | %6s | %-4s |\n", "QSettings / inih, 65535 entries (peer, apart)",
                 t("BM_QSettings/65535") / t("BM_Inih/65535"), "-", "");
@@ -402,8 +417,10 @@ int main(int argc, char** argv) {
   Row("WriteLog / bare open-append-write-close", c.Ratio("BM_PairLog"), 1.5);
   if (t("BM_TimerTick/1") > 0) {
     std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, nothing armed", t("BM_TimerTick/0"));
-    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, armed for another minute", t("BM_TimerTick/1"));
-    std::printf("| %-58s | %8.3f ms | | |\n", "ticks of an hour on the fast clock (3600 x armed tick)",
+    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, armed for another minute",
+                t("BM_TimerTick/1"));
+    std::printf("| %-58s | %8.3f ms | | |\n",
+                "ticks of an hour on the fast clock (3600 x armed tick)",
                 3600 * t("BM_TimerTick/1") / 1e6);
   }
   fs::remove_all(BenchDir());

@@ -1,8 +1,9 @@
 #include "call/activity_log.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "app/event_app.h"
 #include "platform/profile.h"
@@ -42,6 +43,7 @@ long long AppendLogRecord(const std::filesystem::path& file, const std::string& 
 void TEventDialog::WriteLog(const char* message, const char* second) {
   std::string stamp = DateText() + "  " + ClockText();
   unsigned limit = App()->MaxLog;
-  long long size = AppendLogRecord(GetWindowsDirectory() / kLogFile, stamp, message, second, limit != 0);
+  long long size =
+      AppendLogRecord(GetWindowsDirectory() / kLogFile, stamp, message, second, limit != 0);
   if (limit != 0 && size >= 0 && size > static_cast<long long>(limit)) LogFull = 1;
 }

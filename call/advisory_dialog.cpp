@@ -22,7 +22,9 @@ TAdvisoryDialog::TAdvisoryDialog(TWindow* parent, const char* summary, const cha
   OnTimer([this](unsigned id) { CountDown(id); });
 }
 
-TAdvisoryDialog::~TAdvisoryDialog() { KillTimer(this, CountTimerId); }
+TAdvisoryDialog::~TAdvisoryDialog() {
+  KillTimer(this, CountTimerId);
+}
 
 void TAdvisoryDialog::SetupWindow() {
   TDialog::SetupWindow();

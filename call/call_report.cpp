@@ -12,32 +12,44 @@
 std::string CallFailureText(unsigned code) {
   // The texts are kept exactly as users have always seen them, spelling included.
   switch (code) {
-    case 0: return "System was out of memory, executable file was corrupt, or relocations were invalid.";
-    case 2: return "File Not found.";
-    case 3: return "Path Not Found.";
+    case 0:
+      return "System was out of memory, executable file was corrupt, or relocations were invalid.";
+    case 2:
+      return "File Not found.";
+    case 3:
+      return "Path Not Found.";
     case 5:
       return "Attempt was made to dynamically link to a task, or there was a sharing or "
              "network-protection error.";
-    case 6: return "Library required separate data segments for each task.";
-    case 8: return "There was insufficient memory to start the application.";
-    case 10: return "Windows version was incorrect.";
+    case 6:
+      return "Library required separate data segments for each task.";
+    case 8:
+      return "There was insufficient memory to start the application.";
+    case 10:
+      return "Windows version was incorrect.";
     case 11:
       return "Executable file was invalid. Either it was not a Windows application or there was an "
              "error in the .EXE image.";
-    case 12: return "Application was designed for a different operating system.";
-    case 13: return "Application was designed for MS-DOS 4.0.";
-    case 14: return "Type of executable file was unknown.";
+    case 12:
+      return "Application was designed for a different operating system.";
+    case 13:
+      return "Application was designed for MS-DOS 4.0.";
+    case 14:
+      return "Type of executable file was unknown.";
     case 16:
       return "Attempt was made to load a second instance of an executable file containing multiple "
              "data segments that were not marked read-only.";
     case 19:
-      return "Attempt was made to load a compressed executable file.  The file must be decompressed "
+      return "Attempt was made to load a compressed executable file.  The file must be "
+             "decompressed "
              "before it can be loaded.";
     case 20:
       return "Dynamic-link library (DLL) file was invalid.  One of the DLLs required to run this "
              "application was corrupt.";
-    case 21: return "Application requires 32-bit extensions.";
-    default: break;
+    case 21:
+      return "Application requires 32-bit extensions.";
+    default:
+      break;
   }
   char text[180];
   if (code == 15)
@@ -55,7 +67,8 @@ void TEventDialog::ReportCall(unsigned result) {
   char summary[96] = "";
   char details[180] = "";
   if (result > 32) {
-    std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
+    std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand,
+                  app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
     if (app->WarnPostEvent == 1)
       GetApplication()->ExecDialog(

@@ -23,7 +23,9 @@ TPendingDialog::TPendingDialog(TEventDialog* parent)
   OnTimer([this](unsigned id) { CountDown(id); });
 }
 
-TPendingDialog::~TPendingDialog() { KillTimer(this, CountTimerId); }
+TPendingDialog::~TPendingDialog() {
+  KillTimer(this, CountTimerId);
+}
 
 void TPendingDialog::SetupWindow() {
   TDialog::SetupWindow();

@@ -28,4 +28,6 @@ std::optional<long> CalendarDay(std::string_view text, int currentYear) {
   return static_cast<long>(year) * 10000 + month * 100 + day;
 }
 
-int CurrentYear() { return ToCivil(Sys().desktop->Now()).year; }
+int CurrentYear() {
+  return ToCivil(Sys().desktop->Now()).year;
+}

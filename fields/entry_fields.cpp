@@ -11,8 +11,12 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWhite(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsWhite(char c) {
+  return c == ' ' || (c >= 9 && c <= 13);
+}
 
 std::string Part(const std::string& s, size_t at, size_t length) {
   return at < s.size() ? s.substr(at, length) : std::string();

@@ -28,8 +28,7 @@ bool TApplication::Start() {
 }
 
 int TApplication::Run() {
-  if (Start())
-    Sys().desktop->RunLoop(nullptr, [this] { return quit_; });
+  if (Start()) Sys().desktop->RunLoop(nullptr, [this] { return quit_; });
   return Status;
 }
 
@@ -51,7 +50,9 @@ void TApplication::InitInstance() {
   if (mainWindow_ && !w->destroyed_) ShowWindow(w, cmdShow_);
 }
 
-bool TApplication::CanClose() { return mainWindow_ ? mainWindow_->CanClose() : true; }
+bool TApplication::CanClose() {
+  return mainWindow_ ? mainWindow_->CanClose() : true;
+}
 
 int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
   if (!dialog) return -1;

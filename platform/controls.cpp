@@ -8,7 +8,9 @@
 #include "platform/window.h"
 
 namespace {
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool BeginsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -17,7 +19,9 @@ bool BeginsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 // A text field holds no NUL: what is typed ends at the first.
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
 }  // namespace
 
 bool ListTextLess(std::string_view a, std::string_view b) {
@@ -38,21 +42,29 @@ void TControl::SetWindowText(std::string_view text) {
   Changed();
 }
 
-bool TControl::StartsGroup() const { return (tmpl_.style & WS_GROUP) != 0; }
-bool TControl::TabStop() const { return (tmpl_.style & WS_TABSTOP) != 0; }
+bool TControl::StartsGroup() const {
+  return (tmpl_.style & WS_GROUP) != 0;
+}
+bool TControl::TabStop() const {
+  return (tmpl_.style & WS_TABSTOP) != 0;
+}
 
 void TControl::Changed() {
   if (Peer && HasPlatform() && Sys().desktop) Sys().desktop->Refresh(*this);
 }
 
-bool TButton::IsDefault() const { return (Style() & 0xF) == BS_DEFPUSHBUTTON; }
+bool TButton::IsDefault() const {
+  return (Style() & 0xF) == BS_DEFPUSHBUTTON;
+}
 
 void TCheckBox::SetCheck(int state) {
   check_ = state;
   Changed();
 }
 
-void TCheckBox::UserClick() { SetCheck((check_ & 1) ? 0 : 1); }
+void TCheckBox::UserClick() {
+  SetCheck((check_ & 1) ? 0 : 1);
+}
 
 void TRadioButton::UserClick() {
   for (TRadioButton* r : Parent()->RadioGroup(Id()))
@@ -60,9 +72,13 @@ void TRadioButton::UserClick() {
   SetCheck(1);
 }
 
-TEdit::TEdit(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) { text_.clear(); }
+TEdit::TEdit(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) {
+  text_.clear();
+}
 
-bool TEdit::Uppercase() const { return (Style() & ES_UPPERCASE) != 0; }
+bool TEdit::Uppercase() const {
+  return (Style() & ES_UPPERCASE) != 0;
+}
 
 bool TEdit::GetLine(char* buffer, size_t size) const {
   if (text_.empty() || text_.size() + 1 > size) return false;
@@ -70,7 +86,9 @@ bool TEdit::GetLine(char* buffer, size_t size) const {
   return true;
 }
 
-void TEdit::DeleteLine() { SetWindowText(""); }
+void TEdit::DeleteLine() {
+  SetWindowText("");
+}
 
 void TEdit::Insert(std::string_view text) {
   // The caret stands at the end after a delete, which is the only way it is used.

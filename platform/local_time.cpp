@@ -45,7 +45,11 @@ CivilTime ToCivil(LocalMillis t) {
 
 LocalMillis FromCivil(int year, int month, int day, int hour, int minute, int second) {
   return ((DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 24 +
-           hour) * 60 + minute) * 60000LL + second * 1000LL;
+           hour) *
+              60 +
+          minute) *
+             60000LL +
+         second * 1000LL;
 }
 
 LocalMillis SystemLocalNow() {

@@ -1,14 +1,17 @@
 #include "platform/profile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -60,7 +63,8 @@ bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) co
 }
 
 IniFile::IniFile()
-    : text_(std::make_unique<std::string>()), written_(std::make_unique<std::deque<std::string>>()) {
+    : text_(std::make_unique<std::string>()),
+      written_(std::make_unique<std::deque<std::string>>()) {
   AddSection({});
 }
 
@@ -69,7 +73,9 @@ IniFile::Section& IniFile::AddSection(std::string_view header) {
   return sections_.back();
 }
 
-std::string_view IniFile::Keep(std::string_view text) { return written_->emplace_back(text); }
+std::string_view IniFile::Keep(std::string_view text) {
+  return written_->emplace_back(text);
+}
 
 IniFile IniFile::Parse(std::string text) {
   IniFile f;
@@ -81,7 +87,8 @@ IniFile IniFile::Parse(std::string text) {
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
     pos = end + 1;
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
+    while (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
 
     std::string_view name;
     if (SectionName(line, &name)) {
@@ -291,7 +298,8 @@ bool MakeDirectories(const std::filesystem::path& dir, std::string* error) {
     if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(ENOTDIR);
     return false;
   }
-  if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDirectories(dir.parent_path(), error))
+  if (dir.has_parent_path() && dir.parent_path() != dir &&
+      !MakeDirectories(dir.parent_path(), error))
     return false;
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(errno);

@@ -4,13 +4,14 @@
 // section nor a key (comments, junk) are kept as they stand.
 #pragma once
 
+#include <sys/types.h>
+
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,7 @@ class IniFile {
   // Name without regard to case -> first line or section with it.
   using Index = std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual>;
   struct Line {
-    std::string_view key;  // empty for a line that is kept as it stands
+    std::string_view key;   // empty for a line that is kept as it stands
     std::string_view text;  // the value, or the whole line
   };
   struct Section {

@@ -1,8 +1,8 @@
 #include "platform/services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,15 +18,21 @@ std::filesystem::path ProfilePath(std::string_view file) {
 }
 }  // namespace
 
-PlatformScope::PlatformScope(Platform& p) : previous_(current) { current = &p; }
-PlatformScope::~PlatformScope() { current = previous_; }
+PlatformScope::PlatformScope(Platform& p) : previous_(current) {
+  current = &p;
+}
+PlatformScope::~PlatformScope() {
+  current = previous_;
+}
 
 Platform& Sys() {
   if (!current) throw std::logic_error("no platform is current");
   return *current;
 }
 
-bool HasPlatform() { return current != nullptr; }
+bool HasPlatform() {
+  return current != nullptr;
+}
 
 unsigned SetTimer(TWindow* w, unsigned id, unsigned periodMs) {
   Platform& p = Sys();
@@ -56,7 +62,9 @@ int MessageBox(TWindow* owner, const std::string& text, const std::string& capti
   return p.desktop->MessageBox(owner, text, caption, style);
 }
 
-void MessageBeep(unsigned) { Sys().desktop->Beep(); }
+void MessageBeep(unsigned) {
+  Sys().desktop->Beep();
+}
 
 void ShowWindow(TWindow* w, int cmd) {
   if (!w) return;
@@ -105,9 +113,8 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
   return static_cast<int>(negative ? -n : n);
 }
 
-size_t GetPrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view def, char* buffer, size_t size,
-                               std::string_view file) {
+size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                               char* buffer, size_t size, std::string_view file) {
   if (size == 0) return 0;
   std::string v = GetPrivateProfileString(section, key, def, file);
   size_t n = std::min(v.size(), size - 1);
@@ -145,7 +152,8 @@ bool ProfileBatch::Commit(std::string* error) {
 std::string DateText() {
   CivilTime c = ToCivil(Sys().desktop->Now());
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", c.month, c.day, ((c.year - 1900) % 100 + 100) % 100);
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", c.month, c.day,
+                ((c.year - 1900) % 100 + 100) % 100);
   return buf;
 }
 

@@ -47,8 +47,7 @@ unsigned SetTimer(TWindow* w, unsigned id, unsigned periodMs);
 bool KillTimer(TWindow* w, unsigned id);
 
 // owner may be null; the owner is disabled while the box is open.
-int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-               unsigned style);
+int MessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned style);
 void MessageBeep(unsigned kind);
 void ShowWindow(TWindow* w, int cmd);
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
@@ -66,9 +65,8 @@ bool EnsureWindowsDirectory(std::string* error = nullptr);
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file);
 // Copies at most size - 1 characters and a NUL; returns the number copied.
-size_t GetPrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view def, char* buffer, size_t size,
-                               std::string_view file);
+size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
+                               char* buffer, size_t size, std::string_view file);
 // The whole value, or def.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, std::string_view file);

@@ -1,32 +1,41 @@
 #include "platform/win_exec.h"
 
-#include <filesystem>
 #include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace {
 
-void NewSession(gpointer) { setsid(); }
+void NewSession(gpointer) {
+  setsid();
+}
 
 unsigned CodeFor(const GError* e) {
   if (e->domain != G_SPAWN_ERROR) return 1;
   switch (e->code) {
-    case G_SPAWN_ERROR_NOENT: return 2;
+    case G_SPAWN_ERROR_NOENT:
+      return 2;
     case G_SPAWN_ERROR_NOTDIR:
     case G_SPAWN_ERROR_LOOP:
-    case G_SPAWN_ERROR_NAMETOOLONG: return 3;
+    case G_SPAWN_ERROR_NAMETOOLONG:
+      return 3;
     case G_SPAWN_ERROR_ACCES:
     case G_SPAWN_ERROR_PERM:
-    case G_SPAWN_ERROR_TXTBUSY: return 5;
+    case G_SPAWN_ERROR_TXTBUSY:
+      return 5;
     case G_SPAWN_ERROR_NOMEM:
     case G_SPAWN_ERROR_FORK:
     case G_SPAWN_ERROR_MFILE:
-    case G_SPAWN_ERROR_NFILE: return 8;
+    case G_SPAWN_ERROR_NFILE:
+      return 8;
     case G_SPAWN_ERROR_NOEXEC:
     case G_SPAWN_ERROR_LIBBAD:
-    case G_SPAWN_ERROR_ISDIR: return 11;
-    default: return 1;
+    case G_SPAWN_ERROR_ISDIR:
+      return 11;
+    default:
+      return 1;
   }
 }
 
@@ -69,8 +78,7 @@ unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/) {
   unsigned code = CheckProgramPath(argv[0]);
   if (code == 0) {
     auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                          G_SPAWN_STDERR_TO_DEV_NULL |
-                                          G_SPAWN_STDIN_FROM_DEV_NULL);
+                                          G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL);
     GPid pid = 0;
     if (g_spawn_async(nullptr, argv, nullptr, flags, NewSession, nullptr, &pid, &error)) {
       code = 33 + static_cast<unsigned>(pid) % 32000;

@@ -4,7 +4,9 @@
 #include "platform/services.h"
 #include "platform/win_types.h"
 
-TWindow::Dispatch::Dispatch(TWindow* w) : w_(w) { ++w_->depth_; }
+TWindow::Dispatch::Dispatch(TWindow* w) : w_(w) {
+  ++w_->depth_;
+}
 
 TWindow::Dispatch::~Dispatch() {
   if (--w_->depth_ == 0 && w_->deletePending_) delete w_;
@@ -14,13 +16,27 @@ TWindow::TWindow(TWindow* parent, const DialogTemplate& t) : parent_(parent), tm
   for (const ControlTemplate& c : tmpl_.controls) {
     std::unique_ptr<TControl> control;
     switch (c.kind) {
-      case ControlKind::GroupBox: control = std::make_unique<TGroupBox>(this, c); break;
-      case ControlKind::PushButton: control = std::make_unique<TButton>(this, c); break;
-      case ControlKind::CheckBox: control = std::make_unique<TCheckBox>(this, c); break;
-      case ControlKind::RadioButton: control = std::make_unique<TRadioButton>(this, c); break;
-      case ControlKind::Static: control = std::make_unique<TStatic>(this, c); break;
-      case ControlKind::Edit: control = std::make_unique<TEdit>(this, c); break;
-      case ControlKind::ComboBox: control = std::make_unique<TComboBox>(this, c); break;
+      case ControlKind::GroupBox:
+        control = std::make_unique<TGroupBox>(this, c);
+        break;
+      case ControlKind::PushButton:
+        control = std::make_unique<TButton>(this, c);
+        break;
+      case ControlKind::CheckBox:
+        control = std::make_unique<TCheckBox>(this, c);
+        break;
+      case ControlKind::RadioButton:
+        control = std::make_unique<TRadioButton>(this, c);
+        break;
+      case ControlKind::Static:
+        control = std::make_unique<TStatic>(this, c);
+        break;
+      case ControlKind::Edit:
+        control = std::make_unique<TEdit>(this, c);
+        break;
+      case ControlKind::ComboBox:
+        control = std::make_unique<TComboBox>(this, c);
+        break;
     }
     controls_.push_back(std::move(control));
   }
@@ -35,7 +51,9 @@ TWindow::~TWindow() {
   }
 }
 
-TApplication* TWindow::GetApplication() const { return HasPlatform() ? Sys().app : nullptr; }
+TApplication* TWindow::GetApplication() const {
+  return HasPlatform() ? Sys().app : nullptr;
+}
 
 TControl* TWindow::FindControl(int id) const {
   for (const auto& c : controls_)

@@ -10,15 +10,17 @@
 int TEventDialog::ActivateTimer() {
   KillTimer(this, TimerId);
   TimerId = 0;
-  TimerId = static_cast<uint16_t>(SetTimer(this, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+  TimerId =
+      static_cast<uint16_t>(SetTimer(this, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
     if (App()->ActLog == 1) WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
-  MessageBox(this,
-             "All Windows Timers are in use.\n    Close an application that uses a timer then press "
-             "Start",
-             "System Timer Unavailable", MB_OK | MB_ICONSTOP);
+  MessageBox(
+      this,
+      "All Windows Timers are in use.\n    Close an application that uses a timer then press "
+      "Start",
+      "System Timer Unavailable", MB_OK | MB_ICONSTOP);
   if (App()->ActLog == 1) WriteLog("Event Timer Failed", nullptr);
   return -1;
 }

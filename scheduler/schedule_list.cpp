@@ -25,10 +25,13 @@ void TEventDialog::AddEntry() {
   const char* command = ReadCommand(false);
   if (!command) return;
   char entry[100];
-  std::snprintf(entry, sizeof entry, std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s",
-                date, time, command);
+  std::snprintf(entry, sizeof entry,
+                std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
+                command);
   CommandBox->AddString(entry);
   CommandBox->SetText("");
 }
 
-void TEventDialog::RemoveEntry() { CommandBox->DeleteString(CommandBox->GetSelIndex()); }
+void TEventDialog::RemoveEntry() {
+  CommandBox->DeleteString(CommandBox->GetSelIndex());
+}

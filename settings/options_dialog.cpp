@@ -24,7 +24,9 @@ TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource
   OnCommand(408, [this] { ViewLog(); });
 }
 
-TEventApp* TOptionsDialog::App() const { return static_cast<TEventApp*>(GetApplication()); }
+TEventApp* TOptionsDialog::App() const {
+  return static_cast<TEventApp*>(GetApplication());
+}
 
 void TOptionsDialog::SetupWindow() {
   TDialog::SetupWindow();

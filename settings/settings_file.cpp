@@ -13,8 +13,12 @@ namespace {
 constexpr const char* kOptions = "options";
 constexpr const char* kList = "cmdlist";
 
-int16_t Signed16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-uint16_t Unsigned16(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
+int16_t Signed16(int v) {
+  return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
+uint16_t Unsigned16(int v) {
+  return static_cast<uint16_t>(std::clamp(v, 0, 65535));
+}
 
 // "CmdList" and the number, as "CmdList%i" gives it.
 std::string ListKey(unsigned i) {
@@ -88,8 +92,7 @@ bool TEventApp::SaveList(std::string* error) {
 }
 
 bool TEventApp::CanClose() {
-  int answer =
-      MessageBox(nullptr, "Save Tolvarek list?", "EXIT", MB_YESNOCANCEL | MB_ICONQUESTION);
+  int answer = MessageBox(nullptr, "Save Tolvarek list?", "EXIT", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
   std::string reason;

@@ -33,7 +33,9 @@ TEventDialog::~TEventDialog() {
   if (App()->ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
 }
 
-TEventApp* TEventDialog::App() const { return static_cast<TEventApp*>(GetApplication()); }
+TEventApp* TEventDialog::App() const {
+  return static_cast<TEventApp*>(GetApplication());
+}
 
 void TEventDialog::SetupWindow() {
   TDialog::SetupWindow();
@@ -67,7 +69,9 @@ void TEventDialog::CloseProgram() {
   CloseWindow();
 }
 
-void TEventDialog::ShowHelp() { WinHelp(this, kHelpFile, HELP_INDEX, 0); }
+void TEventDialog::ShowHelp() {
+  WinHelp(this, kHelpFile, HELP_INDEX, 0);
+}
 
 void TEventDialog::EditOptions() {
   int16_t clockWas = App()->ClockFast;

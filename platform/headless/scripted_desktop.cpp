@@ -8,10 +8,14 @@
 #include "platform/window.h"
 
 namespace {
-LocalMillis Ms(double seconds) { return static_cast<LocalMillis>(std::llround(seconds * 1000)); }
+LocalMillis Ms(double seconds) {
+  return static_cast<LocalMillis>(std::llround(seconds * 1000));
+}
 }  // namespace
 
-ScriptedDesktop::ScriptedDesktop() { now_ = FromCivil(2026, 1, 1, 12, 0, 0); }
+ScriptedDesktop::ScriptedDesktop() {
+  now_ = FromCivil(2026, 1, 1, 12, 0, 0);
+}
 
 void ScriptedDesktop::SetNow(LocalMillis t) {
   now_ = t;
@@ -42,9 +46,10 @@ void ScriptedDesktop::StepTo(LocalMillis t) {
   // The system's own ticks at an instant come before the user's actions at it.
   if (HasPlatform()) Sys().timers.FireDue(now_);
   for (;;) {
-    auto it = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-      return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-    });
+    auto it =
+        std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+          return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+        });
     if (it == pending_.end() || it->at > now_) break;
     auto action = std::move(it->action);
     pending_.erase(it);
@@ -58,7 +63,9 @@ void ScriptedDesktop::AdvanceTo(LocalMillis t) {
   if (t > now_) now_ = t;
 }
 
-void ScriptedDesktop::Advance(double seconds) { AdvanceTo(now_ + Ms(seconds)); }
+void ScriptedDesktop::Advance(double seconds) {
+  AdvanceTo(now_ + Ms(seconds));
+}
 
 TWindow& ScriptedDesktop::Top() const {
   if (open_.empty()) throw ScriptError("no window is open");
@@ -71,13 +78,27 @@ TWindow* ScriptedDesktop::FindOpen(int templateId) const {
   return nullptr;
 }
 
-void ScriptedDesktop::Type(int id, const std::string& text) { Top().UserType(id, text); }
-void ScriptedDesktop::Pick(int id, int index) { Top().UserPick(id, index); }
-void ScriptedDesktop::Press(int id) { Top().UserPress(id); }
-void ScriptedDesktop::Click(int id) { Top().UserClick(id); }
-void ScriptedDesktop::Enter(int focusId) { Top().UserEnter(focusId); }
-void ScriptedDesktop::Escape() { Top().UserEscape(); }
-void ScriptedDesktop::CloseBox() { Top().UserCloseBox(); }
+void ScriptedDesktop::Type(int id, const std::string& text) {
+  Top().UserType(id, text);
+}
+void ScriptedDesktop::Pick(int id, int index) {
+  Top().UserPick(id, index);
+}
+void ScriptedDesktop::Press(int id) {
+  Top().UserPress(id);
+}
+void ScriptedDesktop::Click(int id) {
+  Top().UserClick(id);
+}
+void ScriptedDesktop::Enter(int focusId) {
+  Top().UserEnter(focusId);
+}
+void ScriptedDesktop::Escape() {
+  Top().UserEscape();
+}
+void ScriptedDesktop::CloseBox() {
+  Top().UserCloseBox();
+}
 
 void ScriptedDesktop::After(int templateId, double seconds, std::function<void(TWindow&)> action) {
   dialogRules_.push_back(DialogRule{templateId, seconds, std::move(action)});
@@ -99,7 +120,8 @@ void ScriptedDesktop::AlwaysAnswer(const std::string& caption, int answer) {
   answers_.push_back(AnswerRule{caption, answer, 0, true});
 }
 
-std::vector<ScriptedDesktop::Box> ScriptedDesktop::BoxesCaptioned(const std::string& caption) const {
+std::vector<ScriptedDesktop::Box> ScriptedDesktop::BoxesCaptioned(
+    const std::string& caption) const {
   std::vector<Box> r;
   for (const Box& b : Boxes)
     if (b.caption == caption) r.push_back(b);
@@ -107,8 +129,8 @@ std::vector<ScriptedDesktop::Box> ScriptedDesktop::BoxesCaptioned(const std::str
 }
 
 size_t ScriptedDesktop::BeepsBetween(LocalMillis from, LocalMillis to) const {
-  return static_cast<size_t>(
-      std::count_if(Beeps.begin(), Beeps.end(), [&](LocalMillis t) { return t >= from && t <= to; }));
+  return static_cast<size_t>(std::count_if(Beeps.begin(), Beeps.end(),
+                                           [&](LocalMillis t) { return t >= from && t <= to; }));
 }
 
 void ScriptedDesktop::OpenWindow(TWindow& w) {
@@ -123,8 +145,8 @@ void ScriptedDesktop::OpenWindow(TWindow& w) {
       continue;
     }
     auto action = std::move(it->action);
-    pending_.push_back(Pending{now_ + Ms(it->seconds), seq_++, target,
-                               [target, action] { action(*target); }});
+    pending_.push_back(
+        Pending{now_ + Ms(it->seconds), seq_++, target, [target, action] { action(*target); }});
     it = dialogRules_.erase(it);
   }
 }
@@ -148,7 +170,8 @@ void ScriptedDesktop::RunLoop(TWindow* dialog, const std::function<bool()>& done
   std::string name = dialog ? "dialog \"" + dialog->Caption() + "\"" : "the main loop";
   while (!done()) {
     LocalMillis next;
-    if (!NextDue(&next)) throw ScriptError(name + " cannot end: nothing is due and no script is left");
+    if (!NextDue(&next))
+      throw ScriptError(name + " cannot end: nothing is due and no script is left");
     bool scripted = !pending_.empty();
     if (!dialog && !scripted)
       throw ScriptError(name + " cannot end: only timers are left in the script");

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <glib.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,8 +25,8 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
-#include <glib.h>
 
+#include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
 #include "platform/win_types.h"
@@ -32,8 +34,12 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QString& s) {
+  return s.toUtf8().toStdString();
+}
 
 // One dialog unit is a quarter of the average character width across and an
 // eighth of the character height down.
@@ -50,11 +56,15 @@ BaseUnits Units(const QFont& font) {
 // The room a control's fixed text needs across, beyond the text itself.
 int Padding(const ControlTemplate& c) {
   switch (c.kind) {
-    case ControlKind::PushButton: return 10;
+    case ControlKind::PushButton:
+      return 10;
     case ControlKind::CheckBox:
-    case ControlKind::RadioButton: return 22;
-    case ControlKind::GroupBox: return 12;
-    default: return 2;
+    case ControlKind::RadioButton:
+      return 22;
+    case ControlKind::GroupBox:
+      return 12;
+    default:
+      return 2;
   }
 }
 
@@ -106,8 +116,10 @@ QString WithoutMnemonic(const std::string& text) {
 bool Focusable(const TControl& c) {
   switch (c.Kind()) {
     case ControlKind::GroupBox:
-    case ControlKind::Static: return false;
-    default: return true;
+    case ControlKind::Static:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -139,7 +151,9 @@ class QtWindow : public QDialog {
     return 0;
   }
 
-  QWidget* WidgetOf(int index) const { return index >= 0 && index < widgets_.size() ? widgets_[index] : nullptr; }
+  QWidget* WidgetOf(int index) const {
+    return index >= 0 && index < widgets_.size() ? widgets_[index] : nullptr;
+  }
   QList<QWidget*> widgets_;
 
  protected:
@@ -155,7 +169,8 @@ class QtWindow : public QDialog {
       case Qt::Key_Escape:
         Report([](TWindow& w) { w.UserEscape(); });
         return;
-      default: QDialog::keyPressEvent(e);
+      default:
+        QDialog::keyPressEvent(e);
     }
   }
   void closeEvent(QCloseEvent* e) override {
@@ -169,12 +184,15 @@ class QtWindow : public QDialog {
   TWindow* win_;
 };
 
-QtWindow* WindowOf(TWindow& w) { return static_cast<QtWindow*>(w.Peer); }
+QtWindow* WindowOf(TWindow& w) {
+  return static_cast<QtWindow*>(w.Peer);
+}
 
 // Arrow keys move within a group of controls; on a radio button they check the next.
 class GroupArrows : public QObject {
  public:
-  GroupArrows(QtWindow* window, TWindow& w) : QObject(window), window_(window), tmpl_(w.Template()) {}
+  GroupArrows(QtWindow* window, TWindow& w)
+      : QObject(window), window_(window), tmpl_(w.Template()) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -189,7 +207,8 @@ class GroupArrows : public QObject {
     const auto& controls = tmpl_.controls;
     int first = at, last = at;
     while (first > 0 && !(controls[static_cast<size_t>(first)].style & WS_GROUP)) --first;
-    while (last + 1 < static_cast<int>(controls.size()) && !(controls[static_cast<size_t>(last + 1)].style & WS_GROUP))
+    while (last + 1 < static_cast<int>(controls.size()) &&
+           !(controls[static_cast<size_t>(last + 1)].style & WS_GROUP))
       ++last;
     int size = last - first + 1;
     for (int i = 1; i < size; ++i) {
@@ -225,7 +244,8 @@ class QtDesktop::CaretRest : public QObject {
   CaretRest() : flash_(QGuiApplication::styleHints()->cursorFlashTime()) {
     rest_.setSingleShot(true);
     rest_.setInterval(10000);
-    QObject::connect(&rest_, &QTimer::timeout, [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
+    QObject::connect(&rest_, &QTimer::timeout,
+                     [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
     rest_.start();
     qApp->installEventFilter(this);
   }
@@ -241,7 +261,8 @@ class QtDesktop::CaretRest : public QObject {
           QGuiApplication::styleHints()->setCursorFlashTime(flash_);
         rest_.start();
         break;
-      default: break;
+      default:
+        break;
     }
     return false;
   }
@@ -256,23 +277,28 @@ const QIcon& ProgramIcon() {
   return icon;
 }
 
-QtDesktop::QtDesktop() : timer_(std::make_unique<QTimer>()), caretRest_(std::make_unique<CaretRest>()) {
+QtDesktop::QtDesktop()
+    : timer_(std::make_unique<QTimer>()), caretRest_(std::make_unique<CaretRest>()) {
   timer_->setSingleShot(true);
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { FireTimers(); });
 }
 
-QtDesktop::~QtDesktop() { delete help_; }
+QtDesktop::~QtDesktop() {
+  delete help_;
+}
 
-LocalMillis QtDesktop::Now() { return SystemLocalNow(); }
+LocalMillis QtDesktop::Now() {
+  return SystemLocalNow();
+}
 
 void QtDesktop::OpenWindow(TWindow& w) {
   const DialogTemplate& t = w.Template();
   QWidget* parent = w.Parent() ? WindowOf(*w.Parent()) : nullptr;
   auto* window = new QtWindow(w, parent);
   w.Peer = window;
-  Qt::WindowFlags flags = (parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint;
+  Qt::WindowFlags flags =
+      (parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (t.style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
   if (!parent && (t.style & WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
   window->setWindowFlags(flags);
@@ -285,8 +311,9 @@ void QtDesktop::OpenWindow(TWindow& w) {
   QRect frame = ToPixels(t.rect, u);
   window->setFixedSize(frame.size());
   QPoint origin = parent ? parent->geometry().topLeft()
-                         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().topLeft()
-                                                            : QPoint());
+                         : (QGuiApplication::primaryScreen()
+                                ? QGuiApplication::primaryScreen()->availableGeometry().topLeft()
+                                : QPoint());
   window->move(origin + frame.topLeft());
 
   auto* arrows = new GroupArrows(window, w);
@@ -363,17 +390,20 @@ void QtDesktop::OpenWindow(TWindow& w) {
         auto* box = new QComboBox(window);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->setMaxVisibleItems(std::max(1, c.Template().rect.cy * u.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
+        box->setMaxVisibleItems(std::max(
+            1, c.Template().rect.cy * u.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
         auto& combo = static_cast<TComboBox&>(c);
         if (combo.TextLimit()) box->lineEdit()->setMaxLength(static_cast<int>(combo.TextLimit()));
         box->setCompleter(nullptr);
-        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, window, [window, id](const QString& text) {
-          std::string typed = S(text);
-          window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
-        });
-        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), window, [window, id](int index) {
-          window->Report([id, index](TWindow& w) { w.UserPick(id, index); });
-        });
+        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, window,
+                         [window, id](const QString& text) {
+                           std::string typed = S(text);
+                           window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
+                         });
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), window,
+                         [window, id](int index) {
+                           window->Report([id, index](TWindow& w) { w.UserPick(id, index); });
+                         });
         widget = box;
         break;
       }
@@ -400,7 +430,8 @@ void QtDesktop::OpenWindow(TWindow& w) {
     if (c.Kind() != ControlKind::GroupBox && c.Kind() != ControlKind::Static) continue;
     QChar letter = Mnemonic(c.GetText());
     if (letter.isNull()) continue;
-    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))), window);
+    auto* shortcut = new QShortcut(
+        QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))), window);
     QObject::connect(shortcut, &QShortcut::activated, window, [window, i, &w] {
       for (int j = i + 1; j < static_cast<int>(w.Controls().size()); ++j) {
         if (!Focusable(*w.Controls()[static_cast<size_t>(j)])) continue;
@@ -417,8 +448,12 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
   QtWindow* window = WindowOf(w);
   if (!window) return;
   switch (cmd) {
-    case SW_HIDE: window->hide(); break;
-    case SW_SHOWMINIMIZED: window->showMinimized(); break;
+    case SW_HIDE:
+      window->hide();
+      break;
+    case SW_SHOWMINIMIZED:
+      window->showMinimized();
+      break;
     default:
       window->showNormal();
       window->raise();
@@ -453,15 +488,21 @@ void QtDesktop::Refresh(TControl& c) {
       // An icon static's text names its icon; it is not shown.
       if (!widget->property("tolvarekIcon").toBool()) static_cast<QLabel*>(widget)->setText(text);
       break;
-    case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(WithoutMnemonic(c.GetText())); break;
-    case ControlKind::PushButton: static_cast<QPushButton*>(widget)->setText(text); break;
+    case ControlKind::GroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(WithoutMnemonic(c.GetText()));
+      break;
+    case ControlKind::PushButton:
+      static_cast<QPushButton*>(widget)->setText(text);
+      break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton: {
       auto* b = static_cast<QAbstractButton*>(widget);
       int state = static_cast<TCheckBox&>(c).GetCheck();
       if (auto* box = qobject_cast<QCheckBox*>(b)) {
         box->setTristate(state != 0 && state != 1);
-        box->setCheckState(state == 1 ? Qt::Checked : state == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+        box->setCheckState(state == 1   ? Qt::Checked
+                           : state == 0 ? Qt::Unchecked
+                                        : Qt::PartiallyChecked);
       } else {
         b->setChecked(state != 0);
       }
@@ -481,7 +522,8 @@ void QtDesktop::Refresh(TControl& c) {
       auto& combo = static_cast<TComboBox&>(c);
       const auto& items = combo.Items();
       bool same = box->count() == static_cast<int>(items.size());
-      for (int i = 0; same && i < box->count(); ++i) same = S(box->itemText(i)) == items[static_cast<size_t>(i)];
+      for (int i = 0; same && i < box->count(); ++i)
+        same = S(box->itemText(i)) == items[static_cast<size_t>(i)];
       if (!same) {
         QStringList list;
         list.reserve(static_cast<qsizetype>(items.size()));
@@ -532,16 +574,25 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
                           unsigned style) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    case MB_ICONSTOP:
+      icon = QMessageBox::Critical;
+      break;
+    case MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case MB_ICONEXCLAMATION:
+      icon = QMessageBox::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = QMessageBox::Information;
+      break;
   }
   bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
   QWidget* parent = owner ? WindowOf(*owner) : nullptr;
-  QMessageBox box(icon, Q(caption), Q(text),
-                  question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok,
-                  parent);
+  QMessageBox box(
+      icon, Q(caption), Q(text),
+      question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok,
+      parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowIcon(ProgramIcon());
@@ -554,16 +605,8 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   return IDOK;
 }
 
-void QtDesktop::Beep() { QApplication::beep(); }
-
-std::string QtDesktop::HelpDocument() {
-  if (const char* env = std::getenv("TOLVAREK_HELP"); env && *env) return env;
-  // Beside the installed program wherever it was installed, then the build's own places.
-  QString besideProgram = QCoreApplication::applicationDirPath() + "/../share/tolvarek/help.html";
-  if (QFileInfo::exists(besideProgram)) return S(QFileInfo(besideProgram).canonicalFilePath());
-  for (const char* candidate : {TOLVAREK_HELP_INSTALLED, TOLVAREK_HELP_SOURCE})
-    if (QFileInfo::exists(candidate)) return candidate;
-  return TOLVAREK_HELP_INSTALLED;
+void QtDesktop::Beep() {
+  QApplication::beep();
 }
 
 void QtDesktop::Help(TWindow*, const std::string&, unsigned command) {

@@ -45,10 +45,6 @@ class QtDesktop : public Desktop {
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
 
-  // The help document's path: $TOLVAREK_HELP, the one installed beside the program, or the
-  // source tree's.
-  static std::string HelpDocument();
-
  private:
   struct Loop {
     QEventLoop* loop;

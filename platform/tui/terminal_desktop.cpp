@@ -1,15 +1,17 @@
 #include "platform/tui/terminal_desktop.h"
 
+#include <ncurses.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <ncurses.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
 #include "platform/win_types.h"
@@ -39,14 +41,21 @@ double FitTexts(const DialogTemplate& t) {
     if (c.text.empty() || c.rect.cx <= 0) continue;
     int pad = 0;
     switch (c.kind) {
-      case ControlKind::PushButton: pad = 2; break;
+      case ControlKind::PushButton:
+        pad = 2;
+        break;
       case ControlKind::CheckBox:
-      case ControlKind::RadioButton: pad = 4; break;
-      case ControlKind::GroupBox: pad = 2; break;
+      case ControlKind::RadioButton:
+        pad = 4;
+        break;
+      case ControlKind::GroupBox:
+        pad = 2;
+        break;
       case ControlKind::Static:
         if ((c.style & 0xF) == SS_ICON || (c.style & WS_BORDER) || c.rect.cy >= 16) continue;
         break;
-      default: continue;
+      default:
+        continue;
     }
     int mark;
     double need = static_cast<double>(Plain(c.text, &mark).size() + static_cast<size_t>(pad));
@@ -129,8 +138,8 @@ std::vector<std::string> HelpLines(const std::string& path, int width) {
     if (tag) {
       if (c == '>') {
         tag = false;
-        static const char* breaks[] = {"p", "/p", "h1", "/h1", "h2", "/h2", "h3", "/h3", "li", "dt",
-                                       "dd", "br", "pre", "/pre", "/dl", "/ul"};
+        static const char* breaks[] = {"p",  "/p", "h1", "/h1", "h2",  "/h2",  "h3",  "/h3",
+                                       "li", "dt", "dd", "br",  "pre", "/pre", "/dl", "/ul"};
         std::string n = name.substr(0, name.find(' '));
         for (const char* b : breaks)
           if (n == b) text += "\n";
@@ -144,13 +153,15 @@ std::vector<std::string> HelpLines(const std::string& path, int width) {
     text.push_back(c);
   }
   for (auto [from, to] : {std::pair{"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}, {"&quot;", "\""}})
-    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::strlen(from), to);
+    for (size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, std::strlen(from), to);
   std::vector<std::string> lines;
   for (std::string& line : Lines(text)) {
     // Words wrapped to the width.
     std::string out;
     std::istringstream words(line);
-    std::string lead = line.substr(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+    std::string lead = line.substr(
+        0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
     std::string word;
     out = lead;
     while (words >> word) {
@@ -181,9 +192,13 @@ TerminalDesktop::TerminalDesktop() {
   curs_set(0);
 }
 
-TerminalDesktop::~TerminalDesktop() { endwin(); }
+TerminalDesktop::~TerminalDesktop() {
+  endwin();
+}
 
-LocalMillis TerminalDesktop::Now() { return SystemLocalNow(); }
+LocalMillis TerminalDesktop::Now() {
+  return SystemLocalNow();
+}
 
 TerminalDesktop::Win* TerminalDesktop::Find(TWindow& w) {
   for (Win& win : wins_)
@@ -229,7 +244,9 @@ void TerminalDesktop::CloseWindow(TWindow& w) {
   dirty_ = true;
 }
 
-void TerminalDesktop::Beep() { beep(); }
+void TerminalDesktop::Beep() {
+  beep();
+}
 
 void TerminalDesktop::DrawWindow(const Win& win) {
   TWindow& w = *win.w;
@@ -261,7 +278,8 @@ void TerminalDesktop::DrawWindow(const Win& win) {
         for (int l = 0; l < r.rows && l < static_cast<int>(lines.size()); ++l) {
           std::string s = lines[static_cast<size_t>(l)];
           int pad = kind == SS_CENTER ? std::max(0, (r.cols - static_cast<int>(s.size())) / 2) : 0;
-          Put(y + l, x + pad, s, r.cols - pad, -1, (c.Style() & WS_BORDER) ? A_UNDERLINE : A_NORMAL);
+          Put(y + l, x + pad, s, r.cols - pad, -1,
+              (c.Style() & WS_BORDER) ? A_UNDERLINE : A_NORMAL);
         }
         break;
       }
@@ -269,15 +287,20 @@ void TerminalDesktop::DrawWindow(const Win& win) {
         bool def = static_cast<TButton&>(c).IsDefault();
         std::string label = (def ? "<" : "[") + text + (def ? ">" : "]");
         int pad = std::max(0, (r.cols - static_cast<int>(label.size())) / 2);
-        Put(y, x + pad, label, r.cols - pad, mark < 0 ? -1 : mark + 1, focused ? A_REVERSE : A_NORMAL);
+        Put(y, x + pad, label, r.cols - pad, mark < 0 ? -1 : mark + 1,
+            focused ? A_REVERSE : A_NORMAL);
         break;
       }
       case ControlKind::CheckBox:
       case ControlKind::RadioButton: {
         int state = static_cast<TCheckBox&>(c).GetCheck();
         bool radio = c.Kind() == ControlKind::RadioButton;
-        std::string mark3 = radio ? (state ? "(*)" : "( )") : (state == 1 ? "[x]" : state ? "[-]" : "[ ]");
-        Put(y, x, mark3 + " " + text, r.cols, mark < 0 ? -1 : mark + 4, focused ? A_BOLD : A_NORMAL);
+        std::string mark3 = radio ? (state ? "(*)" : "( )")
+                                  : (state == 1 ? "[x]"
+                                     : state    ? "[-]"
+                                                : "[ ]");
+        Put(y, x, mark3 + " " + text, r.cols, mark < 0 ? -1 : mark + 4,
+            focused ? A_BOLD : A_NORMAL);
         if (focused) mvchgat(y, x, 3, A_REVERSE, 0, nullptr);
         break;
       }
@@ -288,7 +311,10 @@ void TerminalDesktop::DrawWindow(const Win& win) {
         std::string shown = text.size() > static_cast<size_t>(width - 1) && focused
                                 ? text.substr(text.size() - static_cast<size_t>(width - 1))
                                 : text;
-        std::string field = shown + std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(shown.size()))), '_');
+        std::string field =
+            shown +
+            std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(shown.size()))),
+                        '_');
         Put(y, x, field, width, -1, focused ? A_BOLD : A_NORMAL);
         if (c.Kind() == ControlKind::ComboBox) Put(y, x + width, "v", 1, -1, A_REVERSE);
         break;
@@ -321,12 +347,14 @@ void TerminalDesktop::DrawBox(const Box& box) {
   Fill(top, left, rows, width);
   Frame(top, left, rows, width);
   Put(top, left + 2, " " + box.caption + " ", width - 4, -1, A_BOLD);
-  for (size_t i = 0; i < box.lines.size(); ++i) Put(top + 1 + static_cast<int>(i), left + 2, box.lines[i], width - 4);
+  for (size_t i = 0; i < box.lines.size(); ++i)
+    Put(top + 1 + static_cast<int>(i), left + 2, box.lines[i], width - 4);
   int x = left + std::max(1, (width - buttons) / 2);
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     int mark;
     std::string label = "[" + Plain(box.buttons[i].first, &mark) + "]";
-    Put(top + rows - 2, x, label, COLS - x, mark + 1, static_cast<int>(i) == box.focus ? A_REVERSE : A_NORMAL);
+    Put(top + rows - 2, x, label, COLS - x, mark + 1,
+        static_cast<int>(i) == box.focus ? A_REVERSE : A_NORMAL);
     x += static_cast<int>(label.size()) + 1;
   }
 }
@@ -402,7 +430,9 @@ void TerminalDesktop::Loop(const std::function<bool()>& done) {
   }
 }
 
-void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) { Loop(done); }
+void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
+  Loop(done);
+}
 
 void TerminalDesktop::Key(int ch) {
   dirty_ = true;
@@ -419,7 +449,8 @@ void TerminalDesktop::Key(int ch) {
     if (ch == KEY_UP) --viewer_->first;
     if (ch == KEY_NPAGE || ch == ' ') viewer_->first += page;
     if (ch == KEY_PPAGE) viewer_->first -= page;
-    viewer_->first = std::clamp(viewer_->first, 0, std::max(0, static_cast<int>(viewer_->lines.size()) - page));
+    viewer_->first =
+        std::clamp(viewer_->first, 0, std::max(0, static_cast<int>(viewer_->lines.size()) - page));
     return;
   }
   if (!boxes_.empty()) return BoxKey(*boxes_.back(), ch, false);
@@ -430,7 +461,8 @@ void TerminalDesktop::BoxKey(Box& box, int ch, bool) {
   int n = static_cast<int>(box.buttons.size());
   if (ch == '\t' || ch == KEY_RIGHT) box.focus = (box.focus + 1) % n;
   if (ch == KEY_BTAB || ch == KEY_LEFT) box.focus = (box.focus + n - 1) % n;
-  if (ch == '\r' || ch == '\n' || ch == KEY_ENTER || ch == ' ') box.answer = box.buttons[static_cast<size_t>(box.focus)].second;
+  if (ch == '\r' || ch == '\n' || ch == KEY_ENTER || ch == ' ')
+    box.answer = box.buttons[static_cast<size_t>(box.focus)].second;
   if (ch == kEsc) box.answer = n == 1 ? box.buttons[0].second : IDCANCEL;
   for (const auto& [label, id] : box.buttons)
     if (ch == MnemonicOf(label)) box.answer = id;
@@ -458,7 +490,8 @@ void TerminalDesktop::Mnemonic(Win& win, int ch) {
     Focus(win, index);
     TWindow* w = win.w;
     if (c.Kind() == ControlKind::PushButton) return w->UserPress(c.Id());
-    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton) return w->UserClick(c.Id());
+    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton)
+      return w->UserClick(c.Id());
     return;
   }
 }
@@ -485,16 +518,19 @@ void TerminalDesktop::WindowKey(Win& win, int ch, bool alt) {
     int step = ch == '\t' ? 1 : -1;
     for (int i = 1; i <= n; ++i) {
       int j = ((win.focus + step * i) % n + n) % n;
-      if (Focusable(*controls[static_cast<size_t>(j)]) && controls[static_cast<size_t>(j)]->TabStop())
+      if (Focusable(*controls[static_cast<size_t>(j)]) &&
+          controls[static_cast<size_t>(j)]->TabStop())
         return Focus(win, j);
     }
     return;
   }
   if (ch == '\r' || ch == '\n' || ch == KEY_ENTER) return w->UserEnter(focused ? focused->Id() : 0);
   if (ch == kEsc) return w->UserEscape();
-  bool field = focused && (focused->Kind() == ControlKind::Edit || focused->Kind() == ControlKind::ComboBox);
+  bool field =
+      focused && (focused->Kind() == ControlKind::Edit || focused->Kind() == ControlKind::ComboBox);
   if (field) {
-    if (focused->Kind() == ControlKind::ComboBox && ch == KEY_DOWN && static_cast<TComboBox*>(focused)->GetCount() > 0) {
+    if (focused->Kind() == ControlKind::ComboBox && ch == KEY_DOWN &&
+        static_cast<TComboBox*>(focused)->GetCount() > 0) {
       win.dropped = true;
       win.dropIndex = std::max(0, static_cast<TComboBox*>(focused)->GetSelIndex());
       return;
@@ -553,7 +589,8 @@ void TerminalDesktop::Mouse() {
     Focus(*win, static_cast<int>(i));
     TWindow* w = win->w;
     if (c.Kind() == ControlKind::PushButton) return w->UserPress(c.Id());
-    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton) return w->UserClick(c.Id());
+    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton)
+      return w->UserClick(c.Id());
     if (c.Kind() == ControlKind::ComboBox && e.x == x + r.cols - 1) {
       win->dropped = static_cast<TComboBox&>(c).GetCount() > 0;
       win->dropIndex = std::max(0, static_cast<TComboBox&>(c).GetSelIndex());
@@ -577,20 +614,6 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
   boxes_.pop_back();
   dirty_ = true;
   return box.answer;
-}
-
-std::string TerminalDesktop::HelpDocument() {
-  if (const char* env = std::getenv("TOLVAREK_HELP"); env && *env) return env;
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    auto beside = std::filesystem::path(self).parent_path() / ".." / "share" / "tolvarek" / "help.html";
-    if (std::filesystem::exists(beside)) return beside.lexically_normal().string();
-  }
-  for (const char* candidate : {TOLVAREK_HELP_INSTALLED, TOLVAREK_HELP_SOURCE})
-    if (std::filesystem::exists(candidate)) return candidate;
-  return TOLVAREK_HELP_INSTALLED;
 }
 
 void TerminalDesktop::Help(TWindow*, const std::string&, unsigned command) {

@@ -40,14 +40,11 @@ class TerminalDesktop : public Desktop {
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
 
-  // The help document's path, as the Qt back end finds it.
-  static std::string HelpDocument();
-
  private:
   struct Win {
     TWindow* w;
     int top = 0, left = 0, rows = 0, cols = 0;
-    double sx = 1;  // cells across per quarter unit
+    double sx = 1;   // cells across per quarter unit
     int focus = -1;  // control index
     bool shown = false;
     bool dropped = false;

@@ -90,7 +90,8 @@ TEST_F(StartupTest, TimerRefusedAtSetUpIsToldAfterTheNoticeAndStartTriesAgain) {
   EXPECT_EQ(desk.Boxes[0].caption, "Tolvarek 1.0");
   EXPECT_EQ(desk.Boxes[1].caption, "System Timer Unavailable");
   EXPECT_EQ(desk.Boxes[1].text,
-            "All Windows Timers are in use.\n    Close an application that uses a timer then press Start");
+            "All Windows Timers are in use.\n    Close an application that uses a timer then press "
+            "Start");
   EXPECT_EQ(desk.Boxes[1].style, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(desk.Boxes[1].owner, &w);
   EXPECT_EQ(w.TimerId, 0);

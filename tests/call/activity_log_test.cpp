@@ -68,7 +68,8 @@ TEST_F(ActivityLogTest, CloseShowsTheLimitBeforeTheQuestionEachTime) {
   w.UserPress(401);
   std::vector<std::string> boxes;
   for (const auto& b : desk.Boxes) boxes.push_back(b.caption);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Tolvarek 1.0", "Log Size", "EXIT", "Log Size", "EXIT"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Tolvarek 1.0", "Log Size", "EXIT", "Log Size", "EXIT"}));
   EXPECT_EQ(desk.Boxes[1].text, "Your log file has exceeded 40 K Bytes");
   EXPECT_EQ(desk.Boxes[1].style, MB_OK | MB_ICONINFORMATION);
   EXPECT_EQ(desk.Boxes[1].owner, &w);

@@ -20,22 +20,34 @@ TEST(CallFailureText, EveryCode) {
       {2, "File Not found."},
       {3, "Path Not Found."},
       {4, "Error 4 Unkown Error."},
-      {5, "Attempt was made to dynamically link to a task, or there was a sharing or network-protection error."},
+      {5,
+       "Attempt was made to dynamically link to a task, or there was a sharing or "
+       "network-protection error."},
       {6, "Library required separate data segments for each task."},
       {7, "Error 7 Unkown Error."},
       {8, "There was insufficient memory to start the application."},
       {9, "Error 9 Unkown Error."},
       {10, "Windows version was incorrect."},
-      {11, "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image."},
+      {11,
+       "Executable file was invalid. Either it was not a Windows application or there was an error "
+       "in the .EXE image."},
       {12, "Application was designed for a different operating system."},
       {13, "Application was designed for MS-DOS 4.0."},
       {14, "Type of executable file was unknown."},
-      {15, "Error 15 Attempt was made to load a real-mode application (developed for an earlier version of Windows)."},
-      {16, "Attempt was made to load a second instance of an executable file containing multiple data segments that were not marked read-only."},
+      {15,
+       "Error 15 Attempt was made to load a real-mode application (developed for an earlier "
+       "version of Windows)."},
+      {16,
+       "Attempt was made to load a second instance of an executable file containing multiple data "
+       "segments that were not marked read-only."},
       {17, "Error 17 Unkown Error."},
       {18, "Error 18 Unkown Error."},
-      {19, "Attempt was made to load a compressed executable file.  The file must be decompressed before it can be loaded."},
-      {20, "Dynamic-link library (DLL) file was invalid.  One of the DLLs required to run this application was corrupt."},
+      {19,
+       "Attempt was made to load a compressed executable file.  The file must be decompressed "
+       "before it can be loaded."},
+      {20,
+       "Dynamic-link library (DLL) file was invalid.  One of the DLLs required to run this "
+       "application was corrupt."},
       {21, "Application requires 32-bit extensions."},
       {22, "Error 22 Unkown Error."},
       {32, "Error 32 Unkown Error."},
@@ -81,7 +93,8 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
     Arm(c.command, time, "");
     desk.AdvanceTo(FromCivil(2026, 12, 22, 9, minute + 1));
     EXPECT_EQ(shown, c.text) << c.command;
-    EXPECT_EQ(LogRecords().back(), (std::vector<std::string>{"Call Failed - " + c.command, c.text}));
+    EXPECT_EQ(LogRecords().back(),
+              (std::vector<std::string>{"Call Failed - " + c.command, c.text}));
     ++minute;
   }
 }

@@ -8,6 +8,7 @@
 #include "app/event_app.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/services.h"
+#include "tests/fuzz/check.h"
 #include "ui/event_dialog.h"
 
 namespace {
@@ -32,13 +33,8 @@ struct Program {
   TEventDialog* w;
 };
 
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property failed: %s\n", what);
-    std::abort();
-  }
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -49,13 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Three texts separated by NUL: time, date, command.
   size_t a = in.find('\0'), b = a == std::string::npos ? a : in.find('\0', a + 1);
   std::string time = in.substr(0, a);
-  std::string date = a == std::string::npos ? "" : in.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+  std::string date =
+      a == std::string::npos ? "" : in.substr(a + 1, b == std::string::npos ? b : b - a - 1);
   std::string command = b == std::string::npos ? "" : in.substr(b + 1);
   p.desk.Boxes.clear();
 
   p.w->UserType(301, time);
   if (const char* t = p.w->ReadTime(false)) {
-    Check(std::strlen(t) == 5 && Digit(t[0]) && Digit(t[1]) && t[2] == ':' && Digit(t[3]) && Digit(t[4]),
+    Check(std::strlen(t) == 5 && Digit(t[0]) && Digit(t[1]) && t[2] == ':' && Digit(t[3]) &&
+              Digit(t[4]),
           "time shape");
     Check(std::strncmp(t, "24", 2) < 0 && t[3] <= '5', "time range");
   }
@@ -70,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const char* c = p.w->ReadCommand(false)) {
     Check(std::strlen(c) <= 80, "command length");
     if (typed[0] == '+' || typed[0] == '=')
-      Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0, "entry split");
+      Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0,
+            "entry split");
     else
       Check(typed == c, "command taken whole");
   } else {

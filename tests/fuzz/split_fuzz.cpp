@@ -1,9 +1,10 @@
 // The command-line splitter on any text: no crash, and an argument list that
 // quoted and split again gives itself back.
+#include <glib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <glib.h>
 #include <string>
 
 #include "platform/win_exec.h"

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
-  IniFile f = IniFile::Parse("[Options]\r\nClockFast=0\r\n[cmdlist]\nCmdList1==12/24/92  18:00  x\n");
+  IniFile f =
+      IniFile::Parse("[Options]\r\nClockFast=0\r\n[cmdlist]\nCmdList1==12/24/92  18:00  x\n");
   ASSERT_NE(f.Get("options", "clockfast"), nullptr);
   EXPECT_EQ(*f.Get("OPTIONS", "ClockFast"), "0");
   EXPECT_EQ(*f.Get("cmdlist", "CmdList1"), "=12/24/92  18:00  x");
@@ -19,8 +20,15 @@ TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
 
 TEST(IniFile, ValuesRoundTripUnchanged) {
   const std::string values[] = {
-      "a;b", "x=y=z", "#hash", "100%", "\"quoted\"", "'single'", " leading and trailing ",
-      std::string(300, 'w'), "",
+      "a;b",
+      "x=y=z",
+      "#hash",
+      "100%",
+      "\"quoted\"",
+      "'single'",
+      " leading and trailing ",
+      std::string(300, 'w'),
+      "",
   };
   IniFile f;
   for (size_t i = 0; i < std::size(values); ++i) f.Set("s", "k" + std::to_string(i), values[i]);
@@ -38,8 +46,9 @@ TEST(IniFile, KeepsWhatItDoesNotKnow) {
   IniFile f = IniFile::Parse(text);
   f.Set("options", "ClockFast", "0");
   f.Set("options", "Iconize", "1");
-  EXPECT_EQ(f.Serialize(),
-            "; a comment\n[options]\nClockFast=0\njunk line\nMyKey=mine\nIconize=1\n\n[extra]\nx=1\n");
+  EXPECT_EQ(
+      f.Serialize(),
+      "; a comment\n[options]\nClockFast=0\njunk line\nMyKey=mine\nIconize=1\n\n[extra]\nx=1\n");
 }
 
 TEST(IniFile, NewSectionFollowsABlankLine) {
@@ -78,9 +87,9 @@ TEST_F(ProfileTest, WriteCreatesDirectoryAndFile) {
   platform.settingsDir = dir.Path() / "deep" / "er";
   EXPECT_TRUE(WritePrivateProfileString("options", "ClockFast", "1", "Tolvarek.INI"));
   EXPECT_EQ(ReadFile(platform.settingsDir / "Tolvarek.INI"), "[options]\nClockFast=1\n");
-  EXPECT_EQ(std::filesystem::status(platform.settingsDir).permissions() &
-                std::filesystem::perms::all,
-            std::filesystem::perms::owner_all);
+  EXPECT_EQ(
+      std::filesystem::status(platform.settingsDir).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_all);
 }
 
 TEST_F(ProfileTest, IntegersDefaultsAndJunk) {
@@ -131,8 +140,8 @@ TEST_F(ProfileTest, LineBreaksInAValueAreRefused) {
 TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryFailsWithReasonAndKeepsFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
   WriteFile(Ini(), "[o]\nk=old\n");
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   ProfileBatch batch("Tolvarek.INI");
   WritePrivateProfileString("o", "k", "new", "Tolvarek.INI");
   std::string error;

@@ -1,10 +1,9 @@
-#include "platform/timer_queue.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
+#include "platform/timer_queue.h"
 #include "tests/support/app_fixture.h"
 #include "ui/dialog_templates.h"
 
@@ -30,9 +29,9 @@ TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
   EXPECT_EQ(SetTimer(&a, 7, 10000), 7u);
   EXPECT_EQ(SetTimer(&b, 8, 1000), 8u);
   desk.Advance(6);
-  EXPECT_EQ(fired, (std::vector<std::string>{"b8@09:00:06", "b8@09:00:07", "b8@09:00:08",
-                                             "b8@09:00:09", "a7@09:00:10", "b8@09:00:10",
-                                             "b8@09:00:11"}));
+  EXPECT_EQ(fired,
+            (std::vector<std::string>{"b8@09:00:06", "b8@09:00:07", "b8@09:00:08", "b8@09:00:09",
+                                      "a7@09:00:10", "b8@09:00:10", "b8@09:00:11"}));
   EXPECT_TRUE(KillTimer(&b, 8));
   EXPECT_FALSE(KillTimer(&b, 8));
   fired.clear();

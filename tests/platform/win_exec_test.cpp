@@ -1,14 +1,14 @@
 #include "platform/win_exec.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/win_types.h"
 #include "tests/support/app_fixture.h"
@@ -99,7 +99,8 @@ TEST_F(WinExecTest, FailuresGiveTheCodeWhoseTextIsTrue) {
       {"blanks only", "   ", 2},
       {"unbalanced quote", "\"ls", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(SpawnCommandLine(c.command, SW_SHOWNORMAL), c.code) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(SpawnCommandLine(c.command, SW_SHOWNORMAL), c.code) << c.name;
   EXPECT_EQ(Zombies(), 0);
 }
 

@@ -130,9 +130,9 @@ TEST_F(WindowTest, EnterPressesFocusedOrDefaultButtonEscapeSendsCancel) {
   TWindow w(nullptr, DialogResource(102));
   std::vector<int> got;
   for (int id : {401, 2, 404, 408}) w.OnCommand(id, [&got, id] { got.push_back(id); });
-  w.UserEnter(0);     // nothing focused: the default button, Close
-  w.UserEnter(502);   // a check box focused: still the default
-  w.UserEnter(404);   // a push button focused takes Enter
+  w.UserEnter(0);    // nothing focused: the default button, Close
+  w.UserEnter(502);  // a check box focused: still the default
+  w.UserEnter(404);  // a push button focused takes Enter
   w.UserEscape();
   w.UserCloseBox();
   EXPECT_EQ(got, (std::vector<int>{401, 401, 404, 2, 2}));
@@ -158,9 +158,14 @@ TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
     const char* caption;
     std::vector<int> controls;
   } cases[] = {
-      {100, "Tolvarek - 1.0", {106, 700, 107, 201, 200, -1, 301, 302, 400, 401, 403, 405, 406, 402}},
+      {100,
+       "Tolvarek - 1.0",
+       {106, 700, 107, 201, 200, -1, 301, 302, 400, 401, 403, 405, 406, 402}},
       {101, "Pending Event", {407, 202, -1, -1, 203}},
-      {102, "Options", {101, 500, 501, 502, 504, 102, 600, 601, 103, 602, 603, 103, 604, 605, 401, 2, 404, 408, 505}},
+      {102,
+       "Options",
+       {101, 500, 501, 502, 504, 102, 600, 601, 103, 602, 603, 103, 604, 605, 401, 2, 404, 408,
+        505}},
       {103, "About Tolvarek", {401, -1, -1, -1, -1, -1, -1}},
       {105, "Post Event Advisory", {205, 206, 2}},
   };

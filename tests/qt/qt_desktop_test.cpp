@@ -73,7 +73,8 @@ TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
       if (c->Kind() != ControlKind::ComboBox) {
         EXPECT_EQ(widget->size(), expected.size()) << c->Id();
       }
-      EXPECT_TRUE(top->rect().contains(widget->geometry())) << id << "/" << c->Id() << " sticks out";
+      EXPECT_TRUE(top->rect().contains(widget->geometry()))
+          << id << "/" << c->Id() << " sticks out";
       // Fixed texts fit their controls.
       if (auto* b = qobject_cast<QPushButton*>(widget)) {
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width()) << c->Id();
@@ -135,8 +136,7 @@ TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
 TEST_F(QtDesktopTest, KeysReachTheWindowSystem) {
   auto w = Open(100);
   std::vector<int> commands;
-  for (int id : {2, 400, 401, 403})
-    w->OnCommand(id, [&commands, id] { commands.push_back(id); });
+  for (int id : {2, 400, 401, 403}) w->OnCommand(id, [&commands, id] { commands.push_back(id); });
   QWidget* top = Top(*w);
   top->activateWindow();
   Widget<QLineEdit>(*w, 302)->setFocus();

@@ -1,11 +1,11 @@
 // The program killed at random moments while it saves a list of 10 000
 // entries: the settings file always holds the whole old list or the whole new one.
 #include <gtest/gtest.h>
-
-#include <random>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <random>
 
 #include "platform/profile.h"
 #include "tests/support/app_fixture.h"

@@ -1,9 +1,9 @@
 // A settings folder on a full or read-only file system: the program starts,
 // keeps what it has, and never reports a failed save as done.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <cstring>
-#include <sys/mount.h>
 
 #include "tests/support/app_fixture.h"
 

@@ -1,9 +1,9 @@
 // Weeks of running in virtual time, and many real program starts in a row.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
-#include <fstream>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <fstream>
 
 #include "platform/local_time.h"
 #include "platform/win_exec.h"
@@ -31,8 +31,9 @@ long ResidentKiB() {
 class SoakTest : public AppTest {};
 
 TEST_F(SoakTest, ThirtyDaysOfRecyclingCallEachEntryOnceADayAtItsMinute) {
-  std::string ini = Options("RecycleList=1\nWarnPreEvent=0\nWarnPostEvent=0\nActLog=1\nMaxList=100\n") +
-                    "[cmdlist]\n";
+  std::string ini =
+      Options("RecycleList=1\nWarnPreEvent=0\nWarnPostEvent=0\nActLog=1\nMaxList=100\n") +
+      "[cmdlist]\n";
   std::vector<std::string> minutes;
   for (int i = 0; i < 100; ++i) {
     char time[6];

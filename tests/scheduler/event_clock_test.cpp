@@ -15,7 +15,8 @@ class EventClockTest : public AppTest {
 
 TEST_F(EventClockTest, CalledOnceAtTheFirstTickOfItsMinuteOnEitherClock) {
   for (const char* fast : {"1", "0"}) {
-    WriteFile(Ini(), Options(std::string("ClockFast=") + fast + "\nWarnPreEvent=0\nWarnPostEvent=0\n"));
+    WriteFile(Ini(),
+              Options(std::string("ClockFast=") + fast + "\nWarnPreEvent=0\nWarnPostEvent=0\n"));
     desk.SetNow(2026, 12, 22, 9, 0, 3);
     desk.Starts.clear();
     StartApp();
@@ -73,14 +74,16 @@ TEST_F(EventClockTest, CountdownElevenTicksThenTheCall) {
     desk.Beeps.clear();
     std::vector<std::string> shown;
     for (int s = 0; s <= 10; ++s)
-      desk.After(101, s + 0.5, [&shown](TWindow& w) { shown.push_back(w.Control<TStatic>(203)->GetText()); });
+      desk.After(101, s + 0.5,
+                 [&shown](TWindow& w) { shown.push_back(w.Control<TStatic>(203)->GetText()); });
     TEventDialog& w = StartApp();
     Arm("calc", "09:01", "");
     desk.AdvanceTo(At(9, 2));
     ASSERT_EQ(desk.Starts.size(), 1u);
     EXPECT_EQ(desk.Starts[0].at, At(9, 1, 11));
     EXPECT_EQ(desk.Beeps.size(), sound == 1 ? 10u : 0u) << sound;
-    EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
     EXPECT_EQ(w.Canceled, 0);
     EndApp();
   }
@@ -88,7 +91,8 @@ TEST_F(EventClockTest, CountdownElevenTicksThenTheCall) {
 
 TEST_F(EventClockTest, BeepBeforeACallWithoutCountdownForAnySound) {
   for (int sound : {0, 1, 2}) {
-    WriteFile(Ini(), Options("WarnPreEvent=2\nWarnPostEvent=0\nUseSound=" + std::to_string(sound) + "\n"));
+    WriteFile(Ini(),
+              Options("WarnPreEvent=2\nWarnPostEvent=0\nUseSound=" + std::to_string(sound) + "\n"));
     desk.SetNow(2026, 12, 22, 9, 0, 0);
     desk.Beeps.clear();
     StartApp();
@@ -217,8 +221,8 @@ TEST_F(EventClockTest, SuccessShowsCommandAndMinuteFailureShowsItsReason) {
       EXPECT_EQ(summary, "Event Call Successful") << c.code;
       EXPECT_EQ(details, "/bin/prog arg - Called at : 09:01");
       EXPECT_TRUE(desk.Beeps.empty());
-      EXPECT_EQ(records.back(),
-                (std::vector<std::string>{"Event Call Successful", "/bin/prog arg - Called at : 09:01"}));
+      EXPECT_EQ(records.back(), (std::vector<std::string>{"Event Call Successful",
+                                                          "/bin/prog arg - Called at : 09:01"}));
     } else {
       EXPECT_EQ(summary, "Call Failed - /bin/prog arg") << c.code;
       EXPECT_EQ(details, CallFailureText(c.code));
@@ -240,7 +244,8 @@ TEST_F(EventClockTest, FailureIsShownEvenWithoutAdvisoriesAndWithoutATimer) {
   desk.AdvanceTo(At(9, 2));
   ASSERT_EQ(desk.Windows.back().templateId, 105);
   EXPECT_EQ(desk.Windows.back().at, At(9, 1));
-  EXPECT_EQ(LogRecords().back(), (std::vector<std::string>{"Call Failed - missing", "File Not found."}));
+  EXPECT_EQ(LogRecords().back(),
+            (std::vector<std::string>{"Call Failed - missing", "File Not found."}));
 }
 
 TEST_F(EventClockTest, LogRecordsOfOneEventInOrder) {

@@ -18,8 +18,8 @@ class ListRunTest : public AppTest {
     for (const auto& s : desk.Starts) {
       CivilTime c = ToCivil(s.at);
       char when[32];
-      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d:%02d ", c.month, c.day, c.hour, c.minute,
-                    c.second);
+      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d:%02d ", c.month, c.day, c.hour,
+                    c.minute, c.second);
       r.push_back(when + s.command);
     }
     return r;
@@ -27,7 +27,8 @@ class ListRunTest : public AppTest {
   // The timer's state when each box opened.
   void WatchTimerAtBoxes() {
     desk.BoxOpened = [this](const ScriptedDesktop::Box& b) {
-      timerAtBox[b.caption] = app->MainWindow() && platform.timers.Has(app->MainWindow(), kEventTimerId);
+      timerAtBox[b.caption] =
+          app->MainWindow() && platform.timers.Has(app->MainWindow(), kEventTimerId);
     };
   }
   std::map<std::string, bool> timerAtBox;
@@ -74,11 +75,10 @@ TEST_F(ListRunTest, RecycleListCallsEachEveryDayEntryOnceADay) {
   EXPECT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
   desk.AdvanceTo(FromCivil(2026, 12, 25, 13, 0));
   EXPECT_EQ(Started(),
-            (std::vector<std::string>{"12/22 08:00:00 morning", "12/22 12:00:00 noon",
-                                      "12/23 08:00:00 morning", "12/23 12:00:00 noon",
-                                      "12/24 08:00:00 morning", "12/24 12:00:00 noon",
-                                      "12/25 08:00:00 morning", "12/25 10:00:00 christmas",
-                                      "12/25 12:00:00 noon"}));
+            (std::vector<std::string>{
+                "12/22 08:00:00 morning", "12/22 12:00:00 noon", "12/23 08:00:00 morning",
+                "12/23 12:00:00 noon", "12/24 08:00:00 morning", "12/24 12:00:00 noon",
+                "12/25 08:00:00 morning", "12/25 10:00:00 christmas", "12/25 12:00:00 noon"}));
   EXPECT_EQ(w.TimerId, kEventTimerId);
 }
 
@@ -89,12 +89,19 @@ TEST_F(ListRunTest, MidnightReplacesAHandArmedEventWithTheListsChoice) {
     std::vector<std::string> started;
     bool idle;
   } cases[] = {
-      {"an every-day entry replaces it", {"+00/00/00  08:00  daily"}, {"12/23 08:00:00 daily"}, false},
-      {"only later days: it stays armed", {"=12/30/26  08:00  later"}, {"12/23 09:00:00 manual"}, false},
+      {"an every-day entry replaces it",
+       {"+00/00/00  08:00  daily"},
+       {"12/23 08:00:00 daily"},
+       false},
+      {"only later days: it stays armed",
+       {"=12/30/26  08:00  later"},
+       {"12/23 09:00:00 manual"},
+       false},
       {"nothing at all: the timer stops", {"=12/01/26  08:00  past"}, {}, true},
   };
   for (const Case& c : cases) {
-    WriteFile(Ini(), Options("RecycleList=1\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=0\n") + List(c.list));
+    WriteFile(Ini(), Options("RecycleList=1\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=0\n") +
+                         List(c.list));
     desk.SetNow(2026, 12, 22, 22, 0, 0);
     desk.Starts.clear();
     desk.Boxes.clear();

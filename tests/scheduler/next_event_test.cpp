@@ -48,8 +48,8 @@ TEST_F(NextEventTest, TodayAndEveryDay) {
   // Today is 12/22/26 and the clock says 09:00.
   const std::string early = "=12/22/26  08:59  early", now = "=12/22/26  09:00  now",
                     later = "=12/22/26  09:30  later", every = "+00/00/00  09:30  every",
-                    everyEarly = "+00/00/00  08:00  everyEarly", dated2 = "=12/22/26  09:29  dated2",
-                    tomorrow = "=12/23/26  09:30  tomorrow";
+                    everyEarly = "+00/00/00  08:00  everyEarly",
+                    dated2 = "=12/22/26  09:29  dated2", tomorrow = "=12/23/26  09:30  tomorrow";
   Check({
       {"this minute counts when not yet called", NextToday, {early, now, later}, "", now.c_str()},
       {"not after LastCalled", NextToday, {early, now, later}, "09:00", later.c_str()},
@@ -57,13 +57,23 @@ TEST_F(NextEventTest, TodayAndEveryDay) {
       {"never an every-day entry", NextToday, {every, tomorrow}, "", nullptr},
       {"tie goes to every day", NextTodayOrEveryDay, {later, every}, "", every.c_str()},
       {"earlier dated wins", NextTodayOrEveryDay, {dated2, every}, "", dated2.c_str()},
-      {"every-day before now passed over", NextTodayOrEveryDay, {everyEarly, later}, "", later.c_str()},
+      {"every-day before now passed over",
+       NextTodayOrEveryDay,
+       {everyEarly, later},
+       "",
+       later.c_str()},
       {"every-day alone", NextTodayOrEveryDay, {everyEarly, every}, "", every.c_str()},
       {"both called already", NextTodayOrEveryDay, {later, every}, "09:30", nullptr},
-      {"first every-day whatever its time", FirstEveryDay, {later, everyEarly, every}, "",
+      {"first every-day whatever its time",
+       FirstEveryDay,
+       {later, everyEarly, every},
+       "",
        everyEarly.c_str()},
       {"no every-day entry", FirstEveryDay, {later, tomorrow}, "", nullptr},
-      {"every-day whatever now and LastCalled", LaterDayOrEveryDay, {everyEarly}, "23:59",
+      {"every-day whatever now and LastCalled",
+       LaterDayOrEveryDay,
+       {everyEarly},
+       "23:59",
        everyEarly.c_str()},
       {"a later day", LaterDayOrEveryDay, {early, tomorrow}, "", tomorrow.c_str()},
       {"only today and before", LaterDayOrEveryDay, {early, "=12/21/26  10:00  past"}, "", nullptr},
@@ -78,11 +88,17 @@ TEST_F(NextEventTest, LaterDatesByTheCalendar) {
                     every = "+00/00/00  08:00  every";
   Check({
       {"next January after December", NextLaterDate, {jan, past, today}, "", jan.c_str()},
-      {"earliest later date, not the first in text order", NextLaterDate, {jan, dec23}, "",
+      {"earliest later date, not the first in text order",
+       NextLaterDate,
+       {jan, dec23},
+       "",
        dec23.c_str()},
       {"equal dates: the first in list order", NextLaterDate, {dec23, dec23b}, "", dec23b.c_str()},
-      {"never today, the past, every day or no date", NextLaterDate, {today, past, every, bad, "=1"},
-       "", nullptr},
+      {"never today, the past, every day or no date",
+       NextLaterDate,
+       {today, past, every, bad, "=1"},
+       "",
+       nullptr},
       {"a later day across the year end", LaterDayOrEveryDay, {jan, past}, "", jan.c_str()},
       {"a date that is no date never comes", LaterDayOrEveryDay, {bad}, "", nullptr},
   });
@@ -91,7 +107,10 @@ TEST_F(NextEventTest, LaterDatesByTheCalendar) {
 TEST_F(NextEventTest, PastDateInTextOrderIsNotArmed) {
   desk.SetNow(2027, 1, 5, 9, 0, 0);
   Check({{"06/01/26 passed", NextLaterDate, {"=06/01/26  08:00  gone"}, "", nullptr},
-         {"one day later", NextLaterDate, {"=06/01/26  08:00  gone", "=01/06/27  08:00  next"}, "",
+         {"one day later",
+          NextLaterDate,
+          {"=06/01/26  08:00  gone", "=01/06/27  08:00  next"},
+          "",
           "=01/06/27  08:00  next"}});
 }
 
@@ -101,9 +120,15 @@ TEST_F(NextEventTest, ShortAndMalformedEntriesAreReadAtTheFixedOffsets) {
       {"cut time before now", NextTodayOrEveryDay, {"+00/00/00  0"}, "", nullptr},
       {"cut time compared as text", NextTodayOrEveryDay, {"+00/00/00  1"}, "", "+00/00/00  1"},
       {"prefix alone", FirstEveryDay, {"+", "="}, "", nullptr},
-      {"every-day date without time is still every day", FirstEveryDay, {"+00/00/00"}, "",
+      {"every-day date without time is still every day",
+       FirstEveryDay,
+       {"+00/00/00"},
+       "",
        "+00/00/00"},
-      {"odd blanks, fields in place", NextToday, {"=12/22/26xx10:00yycmd"}, "",
+      {"odd blanks, fields in place",
+       NextToday,
+       {"=12/22/26xx10:00yycmd"},
+       "",
        "=12/22/26xx10:00yycmd"},
       {"a list line without prefix", NextToday, {"12/22/26  10:00  x"}, "", nullptr},
   });

@@ -30,8 +30,9 @@ TEST_F(OptionsDialogTest, ShowsTheDefaultsAndCloseWritesThemCreatingTheFile) {
 
 TEST_F(OptionsDialogTest, CancelEscapeAndCloseBoxChangeNothing) {
   using Act = std::function<void(TWindow&)>;
-  for (const Act& end : {Act([](TWindow& w) { w.UserPress(2); }), Act([](TWindow& w) { w.UserEscape(); }),
-                         Act([](TWindow& w) { w.UserCloseBox(); })}) {
+  for (const Act& end :
+       {Act([](TWindow& w) { w.UserPress(2); }), Act([](TWindow& w) { w.UserEscape(); }),
+        Act([](TWindow& w) { w.UserCloseBox(); })}) {
     std::filesystem::remove(Ini());
     StartApp();
     StatesWhenOpened([&](TWindow& w) {

@@ -15,8 +15,9 @@ class SettingsFileTest : public AppTest {
 };
 
 TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
-  WriteFile(Ini(), "[options]\nClockFast=2\nUseSound=-1\nWarnPreEvent=99999\nMaxLog=40000\n"
-                   "MaxList=-5\nMyOwnKey=kept\n");
+  WriteFile(Ini(),
+            "[options]\nClockFast=2\nUseSound=-1\nWarnPreEvent=99999\nMaxLog=40000\n"
+            "MaxList=-5\nMyOwnKey=kept\n");
   app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
   app->ReadOptions();
   EXPECT_EQ(app->ClockFast, 2);

@@ -75,7 +75,9 @@ std::string PlatformTest::LogMessages() const {
   return out;
 }
 
-AppTest::~AppTest() { app.reset(); }
+AppTest::~AppTest() {
+  app.reset();
+}
 
 TEventDialog& AppTest::StartApp(int cmdShow) {
   desk.Answer("Tolvarek 1.0", IDOK);

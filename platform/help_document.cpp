@@ -1,0 +1,21 @@
+#include "platform/help_document.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+std::string HelpDocument() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("TOLVAREK_HELP"); env && *env) return env;
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self[n] = '\0';
+    fs::path beside = fs::path(self).parent_path() / ".." / "share" / "tolvarek" / "help.html";
+    if (fs::exists(beside)) return beside.lexically_normal().string();
+  }
+  for (const char* candidate : {TOLVAREK_HELP_INSTALLED, TOLVAREK_HELP_SOURCE})
+    if (fs::exists(candidate)) return candidate;
+  return TOLVAREK_HELP_INSTALLED;
+}
