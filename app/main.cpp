@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,11 +49,21 @@ bool WindowsCanOpen() {
   return (wayland && *wayland) || (qpa && *qpa) || XDisplayOpens();
 }
 
-int RunOn(Desktop& desktop) {
+int RunOn(Desktop& desktop, QGuiApplication* qt = nullptr) {
   Platform platform;
   platform.desktop = &desktop;
   PlatformScope scope(platform);
   TEventApp app("Tolvarek", SW_SHOWNORMAL);
+  if (qt) {
+    // The desktop session ending asks the close check, as a logout should:
+    // Cancel at the exit question keeps the session going.
+    QObject::connect(qt, &QGuiApplication::commitDataRequest, [&app](QSessionManager& manager) {
+      if (!manager.allowsInteraction()) return;
+      bool may = app.CanClose();
+      manager.release();
+      if (!may) manager.cancel();
+    });
+  }
   return app.Run();
 }
 
@@ -104,5 +115,5 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
   QtDesktop desktop;
-  return RunOn(desktop);
+  return RunOn(desktop, &qt);
 }
