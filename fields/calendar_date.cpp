@@ -25,7 +25,7 @@ std::optional<long> CalendarDay(std::string_view text, int currentYear) {
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
   if (day > last) return std::nullopt;
-  return static_cast<long>(year) * 10000 + month * 100 + day;
+  return static_cast<long>(year) * 10000 + static_cast<long>(month) * 100 + day;
 }
 
 int CurrentYear() {
