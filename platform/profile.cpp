@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -245,8 +246,23 @@ bool ProfileStore::Flush(const std::filesystem::path& file, Cached& c) {
   return ok;
 }
 
+// Temporary files of writes that were killed half way are removed once they are
+// a minute old; a younger one may belong to a second copy writing right now.
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::string prefix = file.filename().string() + ".";
+  auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    std::string name = e.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    auto age = now - e.last_write_time(ec);
+    if (!ec && age > std::chrono::minutes(1)) std::filesystem::remove(e.path(), ec);
+  }
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string* error) {
+  RemoveStaleTemporaries(file);
   auto fail = [&](const char* what, int err) {
     if (error) *error = std::string(what) + ": " + std::strerror(err);
     return false;

@@ -132,6 +132,18 @@ TEST_F(ProfileTest, BatchWritesOnceAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
+TEST_F(ProfileTest, WritesRemoveTemporariesLeftByKilledWritesOnly) {
+  auto old = dir.Path() / "Tolvarek.INI.k1ll3d";
+  auto fresh = dir.Path() / "Tolvarek.INI.wr1t1n";
+  WriteFile(old, "[cmdlist]\nCmdList1=+half");
+  WriteFile(fresh, "another copy is writing");
+  std::filesystem::last_write_time(
+      old, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+  EXPECT_TRUE(WritePrivateProfileString("o", "k", "1", "Tolvarek.INI"));
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
 TEST_F(ProfileTest, LineBreaksInAValueAreRefused) {
   EXPECT_FALSE(WritePrivateProfileString("o", "k", "a\nCmdList2=injected", "Tolvarek.INI"));
   EXPECT_EQ(GetPrivateProfileString("o", "CmdList2", "none", "Tolvarek.INI"), "none");
