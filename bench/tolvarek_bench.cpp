@@ -84,6 +84,13 @@ fs::path CopyOfSettings(int n, const std::string& name) {
   return dir;
 }
 
+// The settings folder of p, saved once in the list's sorted order: what
+// follows measures saves of a file that already holds the list.
+void FirstSave(Program& p) {
+  std::string error;
+  p.app->SaveList(&error);
+}
+
 // A new first entry, so that a save has a changed file to write.
 void ChangeFirstEntry(Program& p, int round) {
   TComboBox* box = p.Main().CommandBox;
@@ -153,6 +160,7 @@ void BM_SaveList(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fs::path dir = CopyOfSettings(n, "save");
   Program p(dir);
+  FirstSave(p);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -286,6 +294,7 @@ void BM_PairSaveAtomic(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fs::path dir = CopyOfSettings(n, "pairsave");
   Program p(dir);
+  FirstSave(p);
   std::string bytes = ReadAll(dir / "Tolvarek.INI");
   fs::path plain = dir / "plain.INI";
   int round = 0;

@@ -106,7 +106,7 @@ IniFile IniFile::Parse(std::string text) {
       continue;
     }
     s.lines.push_back(Line{key, line.substr(eq + 1)});
-    s.keys.emplace(key, s.lines.size() - 1);
+    if (!s.keys.emplace(key, s.lines.size() - 1).second) s.keyTwice = true;
   }
   return f;
 }
@@ -129,13 +129,28 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
+size_t IniFile::FindLine(size_t si, std::string_view key) const {
+  const Section& s = sections_[si];
+  size_t next = hintLine_ + 1;
+  size_t line;
+  if (!s.keyTwice && hintSection_ == si && next < s.lines.size() &&
+      NoCaseEqual{}(s.lines[next].key, key)) {
+    line = next;
+  } else {
+    auto ki = s.keys.find(key);
+    if (ki == s.keys.end()) return std::string_view::npos;
+    line = ki->second;
+  }
+  hintSection_ = si;
+  hintLine_ = line;
+  return line;
+}
+
 const std::string_view* IniFile::Get(std::string_view section, std::string_view key) const {
   auto si = index_.find(section);
   if (si == index_.end()) return nullptr;
-  const Section& s = sections_[si->second];
-  auto ki = s.keys.find(key);
-  if (ki == s.keys.end()) return nullptr;
-  return &s.lines[ki->second].text;
+  size_t line = FindLine(si->second, key);
+  return line == std::string_view::npos ? nullptr : &sections_[si->second].lines[line].text;
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -152,9 +167,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     si = index_.emplace(header.substr(1, section.size()), sections_.size() - 1).first;
   }
   Section& s = sections_[si->second];
-  auto ki = s.keys.find(key);
-  if (ki != s.keys.end()) {
-    s.lines[ki->second].text = Keep(value);
+  if (size_t line = FindLine(si->second, key); line != std::string_view::npos) {
+    s.lines[line].text = Keep(value);
     return;
   }
   // A new key follows the section's last key, before any blank lines that close it.

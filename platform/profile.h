@@ -43,8 +43,12 @@ class IniFile {
     std::string_view header;  // the header line; empty for the lines before any
     std::vector<Line> lines;
     Index keys;
+    bool keyTwice = false;  // some key stands twice: only the index knows the first
   };
   Section& AddSection(std::string_view header);
+  // The line of key in section s, or npos: the line after the last one found
+  // first (keys are mostly read and written in file order), else the index.
+  size_t FindLine(size_t s, std::string_view key) const;
   // A lasting copy of text written by Set.
   std::string_view Keep(std::string_view text);
 
@@ -52,6 +56,7 @@ class IniFile {
   std::unique_ptr<std::deque<std::string>> written_;
   std::vector<Section> sections_;
   Index index_;
+  mutable size_t hintSection_ = 0, hintLine_ = 0;
 };
 
 // The parsed files, kept while they are unchanged on disk.

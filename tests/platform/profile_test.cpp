@@ -18,6 +18,21 @@ TEST(IniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
   EXPECT_EQ(f.Get("nosuch", "CmdList1"), nullptr);
 }
 
+TEST(IniFile, LookupsInAnyOrderFindTheirKeys) {
+  IniFile f = IniFile::Parse("[a]\nk1=a1\nk2=a2\nk3=a3\n[b]\nk1=b1\nk2=b2\n");
+  const char* order[][3] = {{"a", "k1", "a1"}, {"a", "k2", "a2"}, {"b", "k2", "b2"},
+                            {"a", "k3", "a3"}, {"b", "k1", "b1"}, {"a", "k1", "a1"},
+                            {"b", "K2", "b2"}, {"a", "k2", "a2"}};
+  for (const auto& q : order) {
+    const std::string_view* v = f.Get(q[0], q[1]);
+    ASSERT_NE(v, nullptr) << q[0] << "/" << q[1];
+    EXPECT_EQ(*v, q[2]) << q[0] << "/" << q[1];
+  }
+  f.Set("a", "k2", "new");  // then the next key in order
+  f.Set("a", "k3", "newer");
+  EXPECT_EQ(f.Serialize(), "[a]\nk1=a1\nk2=new\nk3=newer\n[b]\nk1=b1\nk2=b2\n");
+}
+
 TEST(IniFile, ValuesRoundTripUnchanged) {
   const std::string values[] = {
       "a;b",
