@@ -92,9 +92,6 @@ std::filesystem::path GetWindowsDirectory() {
   return std::filesystem::path(".tolvarek");
 }
 
-bool EnsureWindowsDirectory(std::string* error) {
-  return MakeDirectories(GetWindowsDirectory(), error);
-}
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {

@@ -58,8 +58,6 @@ unsigned WinExec(const std::string& commandLine, int show);
 // The settings directory: $TOLVAREK_HOME, else $XDG_CONFIG_HOME/tolvarek,
 // else ~/.config/tolvarek. Not created here.
 std::filesystem::path GetWindowsDirectory();
-// Creates the settings directory (mode 0700) when missing.
-bool EnsureWindowsDirectory(std::string* error = nullptr);
 
 // Profile functions over the file of that name in the settings directory.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,

@@ -90,7 +90,6 @@ class TWindow {
 
  private:
   friend class TApplication;
-  friend void ShowWindow(TWindow*, int);
   friend class WindowState;
   // Counts the messages being handled by a window, so that a window destroyed
   // from inside one of its own handlers is deleted only once they have returned.
