@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/app_fixture.h"
 
 namespace {
+
+struct FieldCase {
+  const char* name;
+  std::string typed;
+  const char* result;  // nullptr: refused
+};
 
 class EntryFieldsTest : public AppTest {
  protected:
@@ -12,12 +20,28 @@ class EntryFieldsTest : public AppTest {
     StartApp();
   }
   size_t Warnings(const char* caption) const { return desk.BoxesCaptioned(caption).size(); }
-};
 
-struct FieldCase {
-  const char* name;
-  std::string typed;
-  const char* result;  // nullptr: refused
+  // Types each case into field id and reads it: the normal form shown, or the
+  // warning box and the user's text left for correction.
+  template <size_t N>
+  void CheckField(int id, const char* warning, const std::function<const char*()>& read,
+                  const FieldCase (&cases)[N]) {
+    TEdit* field = Main().Control<TEdit>(id);
+    for (const FieldCase& c : cases) {
+      Main().UserType(id, c.typed);
+      size_t before = Warnings(warning);
+      const char* got = read();
+      if (c.result) {
+        ASSERT_NE(got, nullptr) << c.name;
+        EXPECT_STREQ(got, c.result) << c.name;
+        EXPECT_EQ(field->GetText(), c.result) << c.name << ": the field shows the normal form";
+      } else {
+        EXPECT_EQ(got, nullptr) << c.name;
+        EXPECT_EQ(Warnings(warning), before + 1) << c.name;
+        EXPECT_EQ(field->GetText(), c.typed) << c.name << ": the user's text stays";
+      }
+    }
+  }
 };
 
 TEST_F(EntryFieldsTest, TimeExamples) {
@@ -50,21 +74,8 @@ TEST_F(EntryFieldsTest, TimeExamples) {
       {"leading blank", " 9", nullptr},
       {"last minute of the day", "23:59", "23:59"},
   };
-  TEventDialog& w = Main();
-  for (const FieldCase& c : cases) {
-    w.UserType(301, c.typed);
-    size_t before = Warnings("Invalid Time");
-    const char* got = w.ReadTime(false);
-    if (c.result) {
-      ASSERT_NE(got, nullptr) << c.name;
-      EXPECT_STREQ(got, c.result) << c.name;
-      EXPECT_EQ(w.TimeEdit->GetText(), c.result) << c.name << ": the field shows the normal form";
-    } else {
-      EXPECT_EQ(got, nullptr) << c.name;
-      EXPECT_EQ(Warnings("Invalid Time"), before + 1) << c.name;
-      EXPECT_EQ(w.TimeEdit->GetText(), c.typed) << c.name << ": the user's text stays";
-    }
-  }
+  CheckField(
+      301, "Invalid Time", [this] { return Main().ReadTime(false); }, cases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].text,
             "Please enter a valid time.  Check for an out of range number or leading space.");
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].style, MB_OK | MB_ICONEXCLAMATION);
@@ -95,20 +106,8 @@ TEST_F(EntryFieldsTest, DateExamples) {
       {"month 00 with a day", "00/15", "00/00/00"},
       {"day 00", "12/00/26", nullptr},
   };
-  TEventDialog& w = Main();
-  for (const FieldCase& c : cases) {
-    w.UserType(302, c.typed);
-    size_t before = Warnings("Invalid Date");
-    const char* got = w.ReadDate(false);
-    if (c.result) {
-      ASSERT_NE(got, nullptr) << c.name;
-      EXPECT_STREQ(got, c.result) << c.name;
-      EXPECT_EQ(w.DateEdit->GetText(), c.result) << c.name;
-    } else {
-      EXPECT_EQ(got, nullptr) << c.name;
-      EXPECT_EQ(Warnings("Invalid Date"), before + 1) << c.name;
-    }
-  }
+  CheckField(
+      302, "Invalid Date", [this] { return Main().ReadDate(false); }, cases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Date")[0].text,
             "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00");
 }
