@@ -12,10 +12,20 @@ class TControl;
 // Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
 using LocalMillis = int64_t;
 
+// What a back end can do. The services and the README's "cannot" lists follow this answer.
+struct DesktopCaps {
+  bool minimize = false;        // a window can be shown minimized
+  bool startMinimized = false;  // a started program's window can be asked to open minimized
+  bool beep = false;            // the beep reaches the user's ears
+  bool helpWindow = false;      // help stands in a window of its own beside the others
+  bool mouse = false;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
 
+  virtual DesktopCaps Capabilities() const = 0;
   virtual LocalMillis Now() = 0;
 
   // Builds the window from its template, hidden.
@@ -26,6 +36,8 @@ class Desktop {
   virtual void EnableWindow(TWindow& w, bool enabled) = 0;
   // A control's state changed in the window system.
   virtual void Refresh(TControl& c) = 0;
+  // The window system moved w's focus to w.Focused().
+  virtual void FocusChanged(TWindow& /*w*/) {}
 
   // May refuse (no timer to be had).
   virtual bool TimerAvailable(TWindow& /*w*/, unsigned /*id*/) { return true; }
@@ -43,7 +55,11 @@ class Desktop {
   virtual void Beep() = 0;
   // HELP_INDEX opens the help document, HELP_QUIT closes it.
   virtual void Help(TWindow* w, const std::string& file, unsigned command) = 0;
-  // Opens a text file in the desktop's viewer; false when it cannot be started.
+  // Shows a text file read-only in a viewer window of our own, stacked like any
+  // other window: lines ending in CR LF shown as lines, opened at the end, scrolled
+  // with the keyboard, read again while open when the file grows, closed by Escape.
+  // A file that does not exist shows an empty viewer that says so. The timers keep
+  // running meanwhile. False only when no viewer can be shown at all.
   virtual bool ViewTextFile(const std::filesystem::path& file) = 0;
 };
 

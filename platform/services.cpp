@@ -68,6 +68,8 @@ void MessageBeep(unsigned) {
 
 void ShowWindow(TWindow* w, int cmd) {
   if (!w) return;
+  // Where no window can be minimized, the window is shown and recorded as shown.
+  if (cmd == SW_SHOWMINIMIZED && !Sys().desktop->Capabilities().minimize) cmd = SW_SHOWNORMAL;
   WindowState::SetVisible(*w, cmd != SW_HIDE, cmd == SW_SHOWMINIMIZED);
   Sys().desktop->ShowWindow(*w, cmd);
 }
@@ -91,7 +93,6 @@ std::filesystem::path GetWindowsDirectory() {
     return std::filesystem::path(home) / ".config" / "tolvarek";
   return std::filesystem::path(".tolvarek");
 }
-
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          std::string_view file) {

@@ -102,7 +102,11 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<Box> BoxesCaptioned(const std::string& caption) const;
   size_t BeepsBetween(LocalMillis from, LocalMillis to) const;
 
+  // What this desktop says it can do; a test may take abilities away.
+  DesktopCaps Caps{true, true, true, true, true};
+
   // Desktop
+  DesktopCaps Capabilities() const override { return Caps; }
   LocalMillis Now() override { return now_; }
   void OpenWindow(TWindow& w) override;
   void ShowWindow(TWindow& w, int cmd) override;

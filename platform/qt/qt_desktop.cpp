@@ -288,6 +288,11 @@ QtDesktop::~QtDesktop() {
   delete help_;
 }
 
+DesktopCaps QtDesktop::Capabilities() const {
+  // The display's bell is kept silent by many desktops, so the beep is not promised.
+  return DesktopCaps{true, false, false, true, true};
+}
+
 LocalMillis QtDesktop::Now() {
   return SystemLocalNow();
 }

@@ -30,6 +30,7 @@ class QtDesktop : public Desktop {
   QtDesktop();
   ~QtDesktop() override;
 
+  DesktopCaps Capabilities() const override;
   LocalMillis Now() override;
   void OpenWindow(TWindow& w) override;
   void ShowWindow(TWindow& w, int cmd) override;

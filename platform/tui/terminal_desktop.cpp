@@ -196,6 +196,10 @@ TerminalDesktop::~TerminalDesktop() {
   endwin();
 }
 
+DesktopCaps TerminalDesktop::Capabilities() const {
+  return DesktopCaps{false, false, true, false, true};
+}
+
 LocalMillis TerminalDesktop::Now() {
   return SystemLocalNow();
 }

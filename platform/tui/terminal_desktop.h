@@ -25,6 +25,7 @@ class TerminalDesktop : public Desktop {
   TerminalDesktop();
   ~TerminalDesktop() override;
 
+  DesktopCaps Capabilities() const override;
   LocalMillis Now() override;
   void OpenWindow(TWindow& w) override;
   void ShowWindow(TWindow& w, int cmd) override;

@@ -180,4 +180,15 @@ TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
   EXPECT_EQ(DialogResource(100).controls[1].style & 0xFFFF, 0x0142u);
 }
 
+TEST_F(WindowTest, MinimizingWhereTheDesktopCannotIsRecordedAsShown) {
+  TWindow w(nullptr, DialogResource(100));
+  ShowWindow(&w, SW_SHOWMINIMIZED);
+  EXPECT_TRUE(w.Minimized());
+  desk.Caps.minimize = false;
+  ShowWindow(&w, SW_SHOWMINIMIZED);
+  EXPECT_TRUE(w.Visible());
+  EXPECT_FALSE(w.Minimized());
+  EXPECT_EQ(desk.Trace.back(), "show 100 1");
+}
+
 }  // namespace
