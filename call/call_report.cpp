@@ -79,6 +79,8 @@ void TEventDialog::ReportCall(unsigned result) {
   std::snprintf(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
   MessageBeep(0);
   MessageBeep(0);
+  // The advisory closes itself; the notice stays for a user who was away.
+  Notify(summary, details);
   GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(this, summary, details));
   if (app->ActLog == 1) WriteLog(summary, details);
 }

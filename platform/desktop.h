@@ -61,6 +61,9 @@ class Desktop {
   // A file that does not exist shows an empty viewer that says so. The timers keep
   // running meanwhile. False only when no viewer can be shown at all.
   virtual bool ViewTextFile(const std::filesystem::path& file) = 0;
+  // A notice that outlives the boxes (a failed or missed call); nothing where
+  // the desktop has no such service.
+  virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/) {}
 };
 
 // Starts programs for WinExec. Returns above 32 on success, else an error code 0 to 32.

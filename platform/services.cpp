@@ -74,6 +74,10 @@ void ShowWindow(TWindow* w, int cmd) {
   Sys().desktop->ShowWindow(*w, cmd);
 }
 
+void Notify(const std::string& summary, const std::string& body) {
+  Sys().desktop->Notify(summary, body);
+}
+
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long) {
   Sys().desktop->Help(w, file, command);
 }

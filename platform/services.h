@@ -50,6 +50,8 @@ bool KillTimer(TWindow* w, unsigned id);
 int MessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned style);
 void MessageBeep(unsigned kind);
 void ShowWindow(TWindow* w, int cmd);
+// A desktop notification that stays until dismissed, where the desktop has them.
+void Notify(const std::string& summary, const std::string& body);
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
 
 // Starts a command line: above 32 on success, else the error code 0 to 32.

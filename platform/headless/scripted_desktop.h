@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -96,6 +97,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<LocalMillis> Beeps;
   std::vector<HelpCall> Helps;
   std::vector<std::string> Viewed;
+  // Desktop notifications: summary, then body.
+  std::vector<std::pair<std::string, std::string>> Notices;
   // Everything shown, in order: "open 100", "show 100 2", "close 101", "box EXIT", "beep",
   // "start calc", "help 3", "view /path".
   std::vector<std::string> Trace;
@@ -125,6 +128,9 @@ class ScriptedDesktop : public Desktop, public Launcher {
   }
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
+  void Notify(const std::string& summary, const std::string& body) override {
+    Notices.emplace_back(summary, body);
+  }
 
   // Launcher
   unsigned Start(const std::string& commandLine, int show) override;

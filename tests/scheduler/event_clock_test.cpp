@@ -246,6 +246,10 @@ TEST_F(EventClockTest, FailureIsShownEvenWithoutAdvisoriesAndWithoutATimer) {
   EXPECT_EQ(desk.Windows.back().at, At(9, 1));
   EXPECT_EQ(LogRecords().back(),
             (std::vector<std::string>{"Call Failed - missing", "File Not found."}));
+  // The notice outlives the advisory.
+  ASSERT_EQ(desk.Notices.size(), 1u);
+  EXPECT_EQ(desk.Notices[0],
+            (std::pair<std::string, std::string>{"Call Failed - missing", "File Not found."}));
 }
 
 TEST_F(EventClockTest, LogRecordsOfOneEventInOrder) {
