@@ -1,6 +1,7 @@
 // The command, time and date readers: each takes its field, normalises it
 // into a fixed shape, checks it, warns when it is not acceptable and writes
 // the normalised text back.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -199,4 +200,13 @@ const char* TEventDialog::ReadTime(bool load) {
   std::memcpy(App()->EventTime, TimeBuffer, sizeof TimeBuffer);
   Replace(TimeEdit, App()->EventTime);
   return App()->EventTime;
+}
+
+void TEventDialog::LoadCheckedFields() {
+  std::snprintf(App()->EventCommand, sizeof App()->EventCommand, "%s", CommandBuffer);
+  if (std::strcmp(DateBuffer, "00/00/00") == 0)
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
+  std::memcpy(App()->EventDate, DateBuffer, sizeof DateBuffer);
+  Replace(DateEdit, App()->EventDate);
+  std::memcpy(App()->EventTime, TimeBuffer, sizeof TimeBuffer);
 }

@@ -28,11 +28,14 @@ int TEventDialog::ActivateTimer() {
 void TEventDialog::StartEvent() {
   // A failed timer does not stop the arming: a later Start tries again.
   if (TimerId == 0) ActivateTimer();
-  LastCalled[0] = '\0';
   if (App()->ActLog == 1) WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
-  if (!ReadCommand(true)) return;
-  if (!ReadDate(true)) return;
-  if (!ReadTime(true)) return;
+  // All three fields are judged before any is loaded, so a refused Start leaves
+  // the armed event as it was; the warnings come in the same order as before.
+  if (!ReadCommand(false)) return;
+  if (!ReadDate(false)) return;
+  if (!ReadTime(false)) return;
+  LoadCheckedFields();
+  LastCalled[0] = '\0';
   ShowWindow(this, SW_SHOWMINIMIZED);
 }
 

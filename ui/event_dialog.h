@@ -66,6 +66,8 @@ class TEventDialog : public TDialog {
   const char* CheckCommand(const char* text);
   const char* CheckDate(const char* text);
   const char* CheckTime(const char* text);
+  // Copies what the three readers accepted in check mode into the current event.
+  void LoadCheckedFields();
 
   // Event call, report and log.
   void CallEvent();

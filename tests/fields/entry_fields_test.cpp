@@ -192,15 +192,20 @@ TEST_F(EntryFieldsTest, StartReadsCommandDateTimeAndStopsAtTheFirstFailure) {
   EXPECT_STREQ(app->EventCommand, "first");
   EXPECT_TRUE(w.Minimized());
 
-  Arm("second", "10:30", "13/01/26");  // the date fails: the command is already stored
-  EXPECT_STREQ(app->EventCommand, "second");
+  Arm("second", "10:30", "13/01/26");  // the date fails: nothing of it is stored
+  EXPECT_STREQ(app->EventCommand, "first");
   EXPECT_STREQ(app->EventDate, "12/30/26");
   EXPECT_STREQ(app->EventTime, "10:00");
 
-  Arm("third", "99:99", "12/31/26");  // the time fails: command and date are stored
-  EXPECT_STREQ(app->EventCommand, "third");
-  EXPECT_STREQ(app->EventDate, "12/31/26");
+  Arm("third", "99:99", "12/31/26");  // the time fails: nor is the command or the date
+  EXPECT_STREQ(app->EventCommand, "first");
+  EXPECT_STREQ(app->EventDate, "12/30/26");
   EXPECT_STREQ(app->EventTime, "10:00");
+
+  Arm("fourth", "11:15", "12/31/26");
+  EXPECT_STREQ(app->EventCommand, "fourth");
+  EXPECT_STREQ(app->EventDate, "12/31/26");
+  EXPECT_STREQ(app->EventTime, "11:15");
   EXPECT_EQ(Warnings("Invalid Date"), 1u);
   EXPECT_EQ(Warnings("Invalid Time"), 1u);
   EXPECT_EQ(Warnings("Invalid Command Line"), 0u);
