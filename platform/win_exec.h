@@ -1,14 +1,9 @@
-// Program start over GLib: the command line is split as a shell would split
-// it (quotes, backslashes) but never run through a shell, and the program is
-// started detached: its own session, no descriptors or terminal of ours.
+// Program start: the command line is split as a shell would split it (see
+// command_line.h) but never run through a shell, and the program is started
+// detached: its own session, no descriptors or terminal of ours, no zombie.
 #pragma once
 
 #include <string>
-#include <vector>
-
-// Splits a command line as a shell would (blanks, quotes, backslashes), with no
-// expansion. False for an empty line or unbalanced quotes.
-bool SplitCommandLine(const std::string& commandLine, std::vector<std::string>* argv);
 
 // Above 32 when started; otherwise the error code whose report text is true:
 // 2 no such program, 3 no such directory, 5 no permission or busy,

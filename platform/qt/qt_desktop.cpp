@@ -554,8 +554,8 @@ void QtDesktop::TimersChanged() {
   }
   LocalMillis wait = *earliest - Now();
   if (wait < 0) wait = 0;
-  // Just after the boundary, so the tick sees the new second.
-  timer_->start(static_cast<int>(std::min<LocalMillis>(wait + 1, 24LL * 3600 * 1000)));
+  // Now() is rounded down, so this wait never ends before the boundary.
+  timer_->start(static_cast<int>(std::min<LocalMillis>(wait, 24LL * 3600 * 1000)));
 }
 
 void QtDesktop::FireTimers() {

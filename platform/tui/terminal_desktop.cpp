@@ -415,7 +415,7 @@ void TerminalDesktop::Loop(const std::function<bool()>& done) {
     if (dirty_) Draw();
     auto due = Sys().timers.Earliest();
     int wait = -1;
-    if (due) wait = static_cast<int>(std::clamp<LocalMillis>(*due - Now() + 1, 0, 60000));
+    if (due) wait = static_cast<int>(std::clamp<LocalMillis>(*due - Now(), 0, 60000));
     timeout(wait);
     bool alt;
     int ch = ReadKey(&alt);
