@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/local_time.h"
 #include "platform/win_exec.h"
@@ -74,8 +76,16 @@ TEST(ManyStarts, AThousandStartsLeaveNoZombieAndNoDescriptor) {
   size_t fds = OpenDescriptors();
   for (int i = 0; i < 1000; ++i) ASSERT_GT(SpawnCommandLine("true", 1), 32u) << i;
   EXPECT_EQ(OpenDescriptors(), fds);
-  // Nothing of ours is left to reap: the starts were detached.
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  // The started programs are our children until they end; then each is
+  // reaped by the program, not by us: look without reaping until none is left.
+  siginfo_t info{};
+  int left = 0;
+  for (int i = 0; i < 3000; ++i) {
+    left = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+    if (left < 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(left, -1) << "a started program was never reaped";
   EXPECT_EQ(errno, ECHILD);
 }
 
