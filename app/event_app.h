@@ -45,6 +45,8 @@ class TEventApp : public TApplication {
   int16_t ActLog = 0;
   uint16_t MaxLog = 20000;
   uint16_t MaxList = 10;
+  // Minutes a missed event may be late and still be called; 0: never. Set by hand.
+  uint16_t LateLimit = 0;
 
  protected:
   void InitInstance() override;

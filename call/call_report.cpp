@@ -67,8 +67,13 @@ void TEventDialog::ReportCall(unsigned result) {
   char summary[96] = "";
   char details[180] = "";
   if (result > 32) {
-    std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand,
-                  app->EventTime);
+    // A late call names the minute it really started.
+    if (CallingLate)
+      std::snprintf(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
+                    ClockText().substr(0, 5).c_str());
+    else
+      std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand,
+                    app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
     if (app->WarnPostEvent == 1)
       GetApplication()->ExecDialog(

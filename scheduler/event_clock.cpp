@@ -2,12 +2,17 @@
 // that calls the due event and arms the next one.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/event_app.h"
+#include "fields/calendar_date.h"
 #include "platform/services.h"
+#include "scheduler/event_moment.h"
 #include "ui/event_dialog.h"
 
 int TEventDialog::ActivateTimer() {
+  // The days a stopped timer did not see are one change of day, as always.
+  if (TimerId == 0 && FirstTick == 0) StepDays = false;
   KillTimer(this, TimerId);
   TimerId = 0;
   TimerId =
@@ -45,15 +50,23 @@ void TEventDialog::TimerTick(unsigned timerId) {
   ClockTime->SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId != kEventTimerId) return;
+  // An outer tick is walking through time that passed unseen: it alone moves the schedule.
+  if (CatchingUp) return;
+
+  if (FirstTick == 1) {
+    FirstTick = 0;
+    std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
+    ClockDate->SetText(today);
+    // An event kept from an earlier run for an earlier day: the days since are walked from it.
+    std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
+    std::optional<long> day = CalendarDay(today, CurrentYear());
+    if (armed && day && armed->day < *day)
+      std::snprintf(LastDate, sizeof LastDate, "%s", DateTextOf(armed->day).c_str());
+  }
 
   // A change of day seen inside a call waits until the call has returned, so
   // that no call starts inside another; the next tick handles it.
-  if (today != LastDate && !InCall) {
-    std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
-    ClockDate->SetText(today);
-    if (FirstTick == 0) AdvanceEvent(DayChange);
-    FirstTick = 0;
-  }
+  if (!InCall) CatchUp();
 
   TEventApp* app = App();
   if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
@@ -65,10 +78,24 @@ void TEventDialog::TimerTick(unsigned timerId) {
 
 void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   TEventApp* app = App();
+  // After a call or a miss the list moves on from that event's minute, however
+  // long the call took: entries whose minutes passed meanwhile come next, as
+  // missed events, instead of being passed over unseen.
+  std::string refDate = RefDate, refTime = RefTime;
+  if (reason != DayChange && refDate.empty()) {
+    refDate = app->EventDate;
+    refTime = app->EventTime;
+  }
+  ReferenceScope ref(*this, refDate, refTime);
   if (reason == DayChange) {
     LastCalled[0] = '\0';
-  } else {
+  } else if (reason == EventDue) {
     CallEvent();
+  } else {
+    // Not called, but its minute counts as done, as a call's would.
+    std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
+    app->EventTime[0] = '\0';
+    app->EventDate[0] = '\0';
   }
 
   if (app->RunList == 1 && app->RecycleList == 0 && reason != DayChange) {
@@ -109,6 +136,12 @@ int TEventDialog::LoadNextEvent(int index) {
   CommandBox->SetText("");
   CommandBox->SetText(text);
   if (!ReadCommand(true) || !ReadDate(true) || !ReadTime(true)) return -1;
+  // An every-day entry is armed for the day the list is measured from.
+  if (RefDate[0] != '\0' && text.compare(1, 8, "00/00/00") == 0) {
+    std::snprintf(App()->EventDate, sizeof App()->EventDate, "%s", RefDate);
+    DateEdit->DeleteLine();
+    DateEdit->Insert(RefDate);
+  }
   if (App()->ActLog == 1) WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
 }

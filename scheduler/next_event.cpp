@@ -23,8 +23,9 @@ struct Candidate {
 }  // namespace
 
 int TEventDialog::SelectNextEvent(SelectMode mode) const {
-  const std::string todayText = DateText();
-  const std::string nowText = ClockText().substr(0, 5);
+  // The clock, or the moment a walk through missed time has reached.
+  const std::string todayText = RefDate[0] ? std::string(RefDate) : DateText();
+  const std::string nowText = RefTime[0] ? std::string(RefTime) : ClockText().substr(0, 5);
   const std::string_view today = todayText, now = nowText, lastCalled = LastCalled;
   // "After today" is judged by the calendar; the text order puts months first.
   const int year = CurrentYear();

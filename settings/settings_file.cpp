@@ -44,6 +44,7 @@ void TEventApp::ReadOptions() {
   ActLog = Signed16(get("ActLog", 0));
   MaxLog = Unsigned16(get("MaxLog", 20000));
   MaxList = Unsigned16(get("MaxList", 10));
+  LateLimit = Unsigned16(get("LateLimit", 0));
 }
 
 void TEventApp::WriteOptions() {

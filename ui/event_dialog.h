@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -18,7 +19,8 @@ enum SelectMode {
   FirstEveryDay = 105,
 };
 
-enum AdvanceReason { EventDue = 0, DayChange = 100 };
+// EventMissed: the armed minute passed unseen; the list moves on as after a call.
+enum AdvanceReason { EventDue = 0, DayChange = 100, EventMissed = 200 };
 
 inline constexpr unsigned kEventTimerId = 0x8001;
 inline constexpr unsigned kCountTimerId = 0x8002;
@@ -50,6 +52,8 @@ class TEventDialog : public TDialog {
   void TimerTick(unsigned timerId);
   void AdvanceEvent(AdvanceReason reason);
   int LoadNextEvent(int index);
+  // Missed events and days that passed between two ticks, in their order.
+  void CatchUp();
 
   // Next-event selection and the list.
   int SelectNextEvent(SelectMode mode) const;
@@ -81,11 +85,39 @@ class TEventDialog : public TDialog {
 
   // True while CallEvent runs; a change of day is held back meanwhile.
   bool InCall = false;
+  // True while CallEvent runs for a missed event within LateLimit.
+  bool CallingLate = false;
 
  private:
   // What the event clock saw at its last tick: one program run has one main window.
   char LastDate[9] = "";
   int16_t FirstTick = 1;
+  // The moment the selection measures from while time that passed unseen is
+  // walked through (or after a call); empty: the clock.
+  char RefDate[9] = "";
+  char RefTime[6] = "";
+  bool CatchingUp = false;
+  // False once the timer restarts after a stop: the days it was stopped are one change.
+  bool StepDays = true;
+  struct MissedEvent {
+    std::string command, date, time;
+    bool calledLate;
+  };
+  void MissEvent(std::vector<MissedEvent>& run);
+  // Sets the reference for its lifetime and restores the one before.
+  class ReferenceScope {
+   public:
+    ReferenceScope(TEventDialog& w, const std::string& date, const std::string& time);
+    ~ReferenceScope();
+    ReferenceScope(const ReferenceScope&) = delete;
+    ReferenceScope& operator=(const ReferenceScope&) = delete;
+
+   private:
+    TEventDialog& w_;
+    std::string date_, time_;
+  };
+  void ChangeDay(const std::string& date, const char* refTime);
+  void ShowMissed(const std::vector<MissedEvent>& run);
   // The readers' results.
   char CommandBuffer[81] = "";
   char DateBuffer[9] = "";

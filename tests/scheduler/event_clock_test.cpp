@@ -55,17 +55,6 @@ TEST_F(EventClockTest, StartAgainInTheCalledMinuteCallsAgain) {
   EXPECT_EQ(desk.Starts[1].show, SW_SHOWMINIMIZED);
 }
 
-TEST_F(EventClockTest, AMinuteWithoutATickMissesItsEvent) {
-  WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\n"));
-  StartApp();
-  Arm("calc", "09:01", "");
-  desk.AdvanceTo(At(9, 0, 59));
-  desk.SetNow(At(9, 2, 0) + 500);  // the system was busy through 09:01
-  desk.AdvanceTo(At(9, 5));
-  EXPECT_TRUE(desk.Starts.empty());
-  EXPECT_STREQ(app->EventTime, "09:01");
-}
-
 TEST_F(EventClockTest, CountdownElevenTicksThenTheCall) {
   for (int sound : {1, 0, 2}) {
     WriteFile(Ini(), Options("WarnPostEvent=0\nUseSound=" + std::to_string(sound) + "\n"));

@@ -1,0 +1,21 @@
+// A minute of the calendar: the day as YYYYMMDD and the time text HH:MM.
+// Orders by the calendar, where the date texts order months first.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct EventMoment {
+  long day = 0;
+  std::string time;
+  auto operator<=>(const EventMoment&) const = default;
+};
+
+// Nothing when the date is not a calendar date or the time not HH:MM of a day.
+std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time);
+// The date text MM/DD/YY of a YYYYMMDD day, and the day after it.
+std::string DateTextOf(long day);
+long DayAfter(long day);
+// Whole minutes from a to b by the wall clock.
+long MinutesBetween(const EventMoment& a, const EventMoment& b);

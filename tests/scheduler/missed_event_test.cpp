@@ -1,0 +1,388 @@
+// Time the program did not see: gaps between ticks, clock steps, the
+// daylight-saving gap, and calls that return after midnight.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/local_time.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+class MissedEventTest : public AppTest {
+ protected:
+  static std::string List(const std::vector<std::string>& entries) {
+    std::string s = "[cmdlist]\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+      s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
+    return s;
+  }
+  // "MM/DD HH:MM:SS command" of each program start.
+  std::vector<std::string> Started() const {
+    std::vector<std::string> r;
+    for (const auto& s : desk.Starts) r.push_back(When(s.at) + " " + s.command);
+    return r;
+  }
+  static std::string When(LocalMillis t) {
+    CivilTime c = ToCivil(t);
+    char when[32];
+    std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d:%02d", c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return when;
+  }
+  // The records about missed and late events: "Event Missed; a" ...
+  std::vector<std::string> MissRecords() const {
+    std::vector<std::string> r;
+    for (const auto& rec : LogRecords())
+      if (rec.size() >= 2 && (rec[0] == "Event Missed;" || rec[0] == "Event Called Late;"))
+        r.push_back(rec[0] + " " + rec[1]);
+    return r;
+  }
+  static LocalMillis At(int hour, int minute, int second = 0, int day = 22) {
+    return FromCivil(2026, 12, day, hour, minute, second);
+  }
+};
+
+TEST_F(MissedEventTest, AnArmedMinuteThatPassesUnseen) {
+  struct Case {
+    const char* name;
+    int lateLimit;
+    LocalMillis resume;  // the first moment seen after the gap
+    bool called;
+  } cases[] = {
+      {"suspended over the minute, no LateLimit", 0, At(9, 2) + 500, false},
+      {"suspended, inside LateLimit", 5, At(9, 4, 30), true},
+      {"suspended, exactly at LateLimit", 3, At(9, 4, 30), true},
+      {"suspended, past LateLimit", 2, At(9, 4, 30), false},
+      {"clock stepped forward an hour, no LateLimit", 0, At(10, 1, 10), false},
+      {"clock stepped forward an hour, past LateLimit", 30, At(10, 1, 10), false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options("WarnPreEvent=0\nActLog=1\nLateLimit=" + std::to_string(c.lateLimit) + "\n"));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0));
+    desk.Starts.clear();
+    desk.Boxes.clear();
+    desk.Notices.clear();
+    desk.Answer("Event Missed", IDOK);
+    std::string details;
+    desk.After(105, 1, [&](TWindow& w) { details = w.Control<TStatic>(206)->GetText(); });
+    StartApp();
+    Arm("calc", "09:01", "");
+    desk.AdvanceTo(At(9, 0, 59));
+    desk.SetNow(c.resume);
+    desk.Advance(60);
+    ASSERT_EQ(desk.Starts.size(), c.called ? 1u : 0u) << c.name;
+    if (c.called) {
+      EXPECT_LT(desk.Starts[0].at - c.resume, 1000) << "at the first tick";
+      EXPECT_EQ(MissRecords(),
+                (std::vector<std::string>{"Event Missed; calc", "Event Called Late; calc"}));
+      EXPECT_EQ(details, "calc - Called late at : 09:04") << c.name;
+      EXPECT_EQ(LogRecords().back(), (std::vector<std::string>{"Event Call Successful", details}));
+    } else {
+      EXPECT_EQ(MissRecords(), (std::vector<std::string>{"Event Missed; calc"})) << c.name;
+    }
+    auto boxes = desk.BoxesCaptioned("Event Missed");
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].owner, &Main());
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_NE(boxes[0].text.find("calc\nDue at 09:01 on 12/22/26"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.called ? "called late" : "not called"), std::string::npos);
+    ASSERT_EQ(desk.Notices.size(), 1u);
+    EXPECT_EQ(desk.Notices[0].first, "Event Missed");
+    EXPECT_STREQ(app->EventTime, "") << "no longer shown as armed";
+    EndApp();
+  }
+}
+
+TEST_F(MissedEventTest, WithoutAdvisoriesNoBoxButTheRecordAndTheNotice) {
+  WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n"));
+  StartApp();
+  Arm("calc", "09:01", "");
+  desk.SetNow(At(9, 3));
+  desk.Advance(5);
+  EXPECT_TRUE(desk.BoxesCaptioned("Event Missed").empty());
+  EXPECT_EQ(MissRecords(), (std::vector<std::string>{"Event Missed; calc"}));
+  EXPECT_EQ(desk.Notices.size(), 1u);
+}
+
+TEST_F(MissedEventTest, AClockSetBackCallsOnce) {
+  struct Case {
+    const char* name;
+    LocalMillis backAt, backTo;
+  } cases[] = {
+      {"set back after the call, over its minute", At(9, 1, 30), At(9, 0, 30)},
+      {"set back before the minute came", At(9, 0, 30), At(8, 0)},
+      {"set back a day after the call", At(9, 1, 30), At(9, 0, 30, 21)},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n"));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0));
+    desk.Starts.clear();
+    StartApp();
+    Arm("calc", "09:01", "");
+    desk.AdvanceTo(c.backAt);
+    desk.SetNow(c.backTo);
+    desk.AdvanceTo(c.backTo + 2 * 3600 * 1000);
+    EXPECT_EQ(desk.Starts.size(), 1u) << c.name;
+    EXPECT_TRUE(MissRecords().empty()) << c.name;
+    EndApp();
+  }
+}
+
+// Local wall time of a UTC instant in a zone with a real daylight-saving change.
+class BerlinTime {
+ public:
+  BerlinTime() {
+    const char* tz = std::getenv("TZ");
+    had_ = tz != nullptr;
+    if (tz) saved_ = tz;
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+  }
+  ~BerlinTime() {
+    if (had_)
+      ::setenv("TZ", saved_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  static LocalMillis Local(int year, int month, int day, int hour, int minute, int second) {
+    std::tm utc{};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = second;
+    std::time_t t = ::timegm(&utc);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    return (static_cast<LocalMillis>(t) + local.tm_gmtoff) * 1000;
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+TEST_F(MissedEventTest, TheDaylightSavingGapNeverBringsItsMinutes) {
+  BerlinTime berlin;
+  // 01:00 UTC on the last Sunday of March 2027: the clocks go from 02:00 to 03:00.
+  ASSERT_EQ(berlin.Local(2027, 3, 28, 0, 59, 59), FromCivil(2027, 3, 28, 1, 59, 59));
+  ASSERT_EQ(berlin.Local(2027, 3, 28, 1, 0, 0), FromCivil(2027, 3, 28, 3, 0, 0));
+  for (int lateLimit : {0, 60}) {
+    WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\nLateLimit=" +
+                             std::to_string(lateLimit) + "\n"));
+    std::filesystem::remove(Log());
+    desk.Starts.clear();
+    desk.SetNow(berlin.Local(2027, 3, 28, 0, 50, 0));
+    StartApp();
+    Arm("nightly", "02:30", "03/28/27");
+    // One real second after 01:59:59 the wall clock reads 03:00:00.
+    for (int s = 1; s <= 600; ++s) {
+      LocalMillis next = berlin.Local(2027, 3, 28, 0, 50, s);
+      if (next - desk.Now() > 1000)
+        desk.SetNow(next);
+      else
+        desk.AdvanceTo(next);
+    }
+    desk.Advance(5);
+    EXPECT_EQ(ToCivil(desk.Now()).hour, 3);
+    std::vector<std::string> expected{"Event Missed; nightly"};
+    if (lateLimit != 0) expected.push_back("Event Called Late; nightly");
+    EXPECT_EQ(MissRecords(), expected);
+    if (lateLimit == 0) {
+      EXPECT_TRUE(desk.Starts.empty());
+    } else {
+      ASSERT_EQ(desk.Starts.size(), 1u);
+      EXPECT_EQ(desk.Starts[0].at, FromCivil(2027, 3, 28, 3, 0, 0));
+    }
+    EndApp();
+  }
+}
+
+TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
+  struct Case {
+    const char* name;
+    std::string options;
+    std::vector<std::string> list;
+    LocalMillis from, resume;
+    std::vector<std::string> records, started;
+    size_t named;  // events named in the one box
+    std::string armedAfter;
+    bool exhausted;  // Call From List ends after d
+  } cases[] = {
+      {"Call From List",
+       "RunList=1\n",
+       {"=12/22/26  09:01  a", "=12/22/26  09:02  b", "=12/22/26  09:03  c", "=12/22/26  09:30  d"},
+       At(9, 0),
+       At(9, 5),
+       {"Event Missed; a", "Event Missed; b", "Event Missed; c"},
+       {"12/22 09:30:00 d"},
+       3,
+       "09:30",
+       true},
+      {"Call From List, all inside LateLimit",
+       "RunList=1\nLateLimit=10\n",
+       {"=12/22/26  09:01  a", "=12/22/26  09:02  b", "=12/22/26  09:03  c", "=12/22/26  09:30  d"},
+       At(9, 0),
+       At(9, 5),
+       {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b",
+        "Event Missed; c", "Event Called Late; c"},
+       // Each after the advisory of the one before has closed itself.
+       {"12/22 09:05:00 a", "12/22 09:05:11 b", "12/22 09:05:22 c", "12/22 09:30:00 d"},
+       3,
+       "09:30",
+       true},
+      {"Recycle List",
+       "RecycleList=1\n",
+       {"+00/00/00  09:01  a", "+00/00/00  09:02  b", "+00/00/00  09:03  c", "+00/00/00  09:30  d"},
+       At(9, 0),
+       At(9, 5),
+       {"Event Missed; a", "Event Missed; b", "Event Missed; c"},
+       {"12/22 09:30:00 d"},
+       3,
+       "09:30",
+       false},
+      {"Recycle List over midnight",
+       "RecycleList=1\n",
+       {"+00/00/00  23:59  a", "+00/00/00  00:01  b", "+00/00/00  00:02  c", "+00/00/00  08:00  d"},
+       At(23, 58),
+       At(0, 5, 0, 23),
+       {"Event Missed; a", "Event Missed; b", "Event Missed; c"},
+       {"12/23 08:00:00 d"},
+       3,
+       "08:00",
+       false},
+      {"Call From List over midnight",
+       "RunList=1\n",
+       {"=12/22/26  23:59  a", "=12/23/26  00:01  b", "=12/23/26  00:02  c", "=12/23/26  08:00  d"},
+       At(23, 58),
+       At(0, 5, 0, 23),
+       {"Event Missed; a", "Event Missed; b", "Event Missed; c"},
+       {"12/23 08:00:00 d"},
+       3,
+       "08:00",
+       true},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options("WarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n" + c.options) + List(c.list));
+    std::filesystem::remove(Log());
+    desk.SetNow(c.from);
+    desk.Starts.clear();
+    desk.Boxes.clear();
+    desk.AlwaysAnswer("Event Missed", IDOK);
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    // The first entry in time order, armed by hand.
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+      if (w.CommandBox->Item(i)->find("  a") != std::string::npos) w.UserPick(700, i);
+    w.UserPress(400);
+    ASSERT_STREQ(app->EventCommand, "a") << c.name;
+    desk.AdvanceTo(c.from + 59 * 1000);
+    desk.SetNow(c.resume);
+    desk.Advance(60);
+    EXPECT_EQ(MissRecords(), c.records) << c.name;
+    EXPECT_STREQ(app->EventTime, c.armedAfter.c_str()) << c.name;
+    auto boxes = desk.BoxesCaptioned("Event Missed");
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    size_t named = 0;
+    for (size_t at = 0; (at = boxes[0].text.find("\nDue at ", at)) != std::string::npos; ++at)
+      ++named;
+    EXPECT_EQ(named, c.named) << boxes[0].text;
+    desk.AdvanceTo(c.resume + 9 * 3600 * 1000);
+    EXPECT_EQ(Started(), c.started) << c.name << "\n" << LogMessages();
+    // One call after another: each countdown-free call's advisory closed before the next start.
+    std::vector<std::string> order;
+    for (const std::string& t : desk.Trace)
+      if (t.rfind("start ", 0) == 0 || t == "open 105" || t == "close 105") order.push_back(t);
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+      if (order[i] == "open 105") {
+        EXPECT_EQ(order[i + 1], "close 105") << c.name;
+      }
+    auto exhausted = desk.BoxesCaptioned("Event List Exhausted");
+    ASSERT_EQ(exhausted.size(), c.exhausted ? 1u : 0u) << c.name;
+    if (c.exhausted) {
+      EXPECT_GT(exhausted[0].at, desk.Starts.back().at) << "only after d";
+    }
+    EndApp();
+  }
+}
+
+TEST_F(MissedEventTest, ACallThatReturnsAfterMidnightGoesOnWithTheNewDay) {
+  struct Case {
+    const char* name;
+    std::string options;
+    std::vector<std::string> list;
+    double answerAfter;  // the "Event Call" box, after the cancel at 23:59:05
+    std::vector<std::string> started, missed;
+    LocalMillis exhausted;  // when "Event List Exhausted" shows; 0: never
+  } cases[] = {
+      {"Call From List, answered at 00:01",
+       "RunList=1\n",
+       {"=12/22/26  23:59  late", "=12/23/26  08:00  morning"},
+       115,
+       {"12/23 08:00:11 morning"},
+       {},
+       At(8, 0, 11, 23)},
+      {"Call From List, answered at 09:00",
+       "RunList=1\n",
+       {"=12/22/26  23:59  late", "=12/23/26  08:00  morning"},
+       9 * 3600 + 55,
+       {},
+       {"Event Missed; morning"},
+       At(9, 0, 10, 23)},
+      {"Recycle List, answered at 00:01",
+       "RecycleList=1\n",
+       {"+00/00/00  23:59  late", "+00/00/00  08:00  morning"},
+       115,
+       {"12/23 08:00:11 morning", "12/23 23:59:11 late"},
+       {},
+       0},
+      {"Recycle List, answered at 09:00",
+       "RecycleList=1\n",
+       {"+00/00/00  23:59  late", "+00/00/00  08:00  morning"},
+       9 * 3600 + 55,
+       {"12/23 23:59:11 late"},
+       {"Event Missed; morning"},
+       0},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options("WarnPostEvent=0\nActLog=1\nClockFast=0\n" + c.options) + List(c.list));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(23, 58));
+    desk.Starts.clear();
+    desk.Boxes.clear();
+    desk.Patience = 10 * 3600;
+    desk.PressAfter(101, 5, 407);
+    desk.Answer("Event Call", IDOK, c.answerAfter);
+    desk.AlwaysAnswer("Event Missed", IDOK);
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+      if (w.CommandBox->Item(i)->find("  late") != std::string::npos) w.UserPick(700, i);
+    w.UserPress(400);
+    ASSERT_STREQ(app->EventCommand, "late") << c.name;
+    // Every later countdown runs out by itself.
+    desk.AdvanceTo(At(23, 59, 59, 23));
+    EXPECT_EQ(Started(), c.started) << c.name;
+    EXPECT_EQ(MissRecords(), c.missed) << c.name;
+    auto exhausted = desk.BoxesCaptioned("Event List Exhausted");
+    ASSERT_EQ(exhausted.size(), c.exhausted ? 1u : 0u) << c.name;
+    if (c.exhausted) {
+      EXPECT_EQ(exhausted[0].at, c.exhausted) << c.name << ": " << When(exhausted[0].at);
+      EXPECT_EQ(exhausted[0].text, "All events in the list have been called.  Tolvarek is idle.");
+    }
+    EXPECT_EQ(Main().ClockDate->GetText(), "12/23/26");
+    EndApp();
+  }
+}
+
+}  // namespace
