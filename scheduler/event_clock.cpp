@@ -39,9 +39,32 @@ void TEventDialog::StartEvent() {
   if (!ReadCommand(false)) return;
   if (!ReadDate(false)) return;
   if (!ReadTime(false)) return;
+  if (TimePassedAtStart()) return;
   LoadCheckedFields();
   LastCalled[0] = '\0';
   ShowWindow(this, SW_SHOWMINIMIZED);
+}
+
+bool TEventDialog::TimePassedAtStart() {
+  bool everyDay = std::strcmp(DateBuffer, "00/00/00") == 0;
+  std::string date = everyDay ? DateText() : std::string(DateBuffer);
+  std::optional<EventMoment> event = MomentOf(date, TimeBuffer);
+  std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+  if (!event || !now || !(*event < *now)) return false;
+  if (everyDay && App()->RecycleList == 1) {
+    // The change of day arms the list anyway; until then nothing stale stays armed.
+    App()->EventTime[0] = '\0';
+    App()->EventDate[0] = '\0';
+    CommandBox->SetText("WAITING FOR DAY CHANGE");
+    ShowWindow(this, SW_SHOWMINIMIZED);
+    return true;
+  }
+  // Armed, it would only be missed.
+  std::string text = "The event time " + std::string(TimeBuffer) + " on " + date +
+                     " has already passed.\nThe event will not be called: enter a later time or "
+                     "date.";
+  MessageBox(this, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
+  return true;
 }
 
 void TEventDialog::TimerTick(unsigned timerId) {

@@ -49,6 +49,8 @@ class TEventDialog : public TDialog {
   // Event clock and dispatch.
   int ActivateTimer();
   void StartEvent();
+  // Refuses a checked date and time already before the current minute; true when handled.
+  bool TimePassedAtStart();
   void TimerTick(unsigned timerId);
   void AdvanceEvent(AdvanceReason reason);
   int LoadNextEvent(int index);
