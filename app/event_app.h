@@ -25,6 +25,8 @@ class TEventApp : public TApplication {
   void LoadList();
   // False with the reason when the list could not be written.
   bool SaveList(std::string* error);
+  // Once, when the settings file was refused at start: a box that says why.
+  void ReportSettingsRefusal(TWindow* owner);
 
   // The saved entries read at start; null when none were read.
   std::unique_ptr<std::vector<std::string>> ListData;
@@ -51,4 +53,7 @@ class TEventApp : public TApplication {
  protected:
   void InitInstance() override;
   TWindow* InitMainWindow() override;
+
+ private:
+  bool refusalShown_ = false;
 };

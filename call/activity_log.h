@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 
-// Appends the record and returns the file's size after it (0 unless wantSize),
-// or -1 when the file could not be written (nothing is reported). Creates the
-// file's folder when it is missing.
-long long AppendLogRecord(const std::filesystem::path& file, const std::string& stamp,
-                          const char* message, const char* second, bool wantSize);
+#include "platform/file_system.h"
+
+// Appends the record and returns the file's size after it, or -1 when the
+// file could not be written (nothing is reported). Creates the file's folder
+// when it is missing; only a regular file is written.
+long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
+                          const std::string& stamp, const char* message, const char* second);

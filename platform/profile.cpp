@@ -1,11 +1,9 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -31,23 +29,6 @@ bool SectionName(std::string_view line, std::string_view* name) {
   return true;
 }
 
-// Reads the file in one go; a file that changed size meanwhile is read to its end.
-void ReadWholeFile(const std::filesystem::path& file, size_t sizeHint, std::string* text) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  text->resize(sizeHint + 1);
-  size_t got = 0;
-  for (;;) {
-    if (got == text->size()) text->resize(text->size() * 2 + 4096);
-    ssize_t n = ::read(fd, text->data() + got, text->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  text->resize(got);
-}
-
 }  // namespace
 
 size_t IniFile::NoCaseHash::operator()(std::string_view s) const {
@@ -70,7 +51,7 @@ IniFile::IniFile()
 }
 
 IniFile::Section& IniFile::AddSection(std::string_view header) {
-  sections_.push_back(Section{header, {}, {}});
+  sections_.push_back(Section{header, {}, {}, {}});
   return sections_.back();
 }
 
@@ -83,6 +64,10 @@ IniFile IniFile::Parse(std::string text) {
   *f.text_ = std::move(text);
   std::string_view all = *f.text_;
   size_t pos = 0;
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") {
+    f.byteOrderMark_ = true;
+    pos = 3;
+  }
   while (pos < all.size()) {
     size_t end = all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
@@ -108,23 +93,52 @@ IniFile IniFile::Parse(std::string text) {
     s.lines.push_back(Line{key, line.substr(eq + 1)});
     if (!s.keys.emplace(key, s.lines.size() - 1).second) s.keyTwice = true;
   }
+  for (Section& s : f.sections_) {
+    size_t at = s.lines.size();
+    while (at > 0 && IsBlank(s.lines[at - 1])) --at;
+    s.tail.assign(s.lines.begin() + static_cast<long>(at), s.lines.end());
+    s.lines.resize(at);
+  }
   return f;
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> IniFile::Keys() const {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  for (const Section& s : sections_) {
+    std::string_view name;
+    if (!s.header.empty() && !SectionName(s.header, &name)) continue;
+    for (const Line& l : s.lines)
+      if (!l.key.empty()) out.emplace_back(name, l.key);
+  }
+  return out;
+}
+
+bool IniFile::IsBlank(const Line& l) {
+  return l.key.empty() && Trim(l.text).empty();
+}
+
+bool IniFile::Writable(std::string_view value) {
+  return std::memchr(value.data(), '\n', value.size()) == nullptr &&
+         (value.empty() || value.back() != '\r');
+}
+
 std::string IniFile::Serialize() const {
-  size_t size = 0;
+  size_t size = 3;
   for (const Section& s : sections_) {
     size += s.header.size() + 1;
     for (const Line& l : s.lines) size += l.key.size() + l.text.size() + 2;
+    for (const Line& l : s.tail) size += l.text.size() + 1;
   }
   std::string out;
   out.reserve(size);
+  if (byteOrderMark_) out.append("\xEF\xBB\xBF");
   for (const Section& s : sections_) {
     if (!s.header.empty()) out.append(s.header).push_back('\n');
     for (const Line& l : s.lines) {
       if (!l.key.empty()) out.append(l.key).push_back('=');
       out.append(l.text).push_back('\n');
     }
+    for (const Line& l : s.tail) out.append(l.text).push_back('\n');
   }
   return out;
 }
@@ -158,10 +172,8 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   if (si == index_.end()) {
     // A new section goes at the end, after a blank line when the file has text.
     Section* last = &sections_.back();
-    bool fileHasText = !last->header.empty() || !last->lines.empty();
-    if (fileHasText && !(last->lines.size() && last->lines.back().key.empty() &&
-                         Trim(last->lines.back().text).empty()))
-      last->lines.push_back(Line{{}, {}});
+    bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
+    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}});
     std::string_view header = Keep("[" + std::string(section) + "]");
     AddSection(header);
     si = index_.emplace(header.substr(1, section.size()), sections_.size() - 1).first;
@@ -171,39 +183,107 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     s.lines[line].text = Keep(value);
     return;
   }
-  // A new key follows the section's last key, before any blank lines that close it.
+  // A new key follows the section's last line, before the blank lines that close it.
   std::string_view kept = Keep(key);
-  size_t at = s.lines.size();
-  while (at > 0 && s.lines[at - 1].key.empty() && Trim(s.lines[at - 1].text).empty()) --at;
-  if (at == s.lines.size()) {
-    s.lines.push_back(Line{kept, Keep(value)});
-  } else {
-    s.lines.insert(s.lines.begin() + static_cast<long>(at), Line{kept, Keep(value)});
-    for (auto& [k, i] : s.keys)
-      if (i >= at) ++i;
-  }
-  s.keys.emplace(kept, at);
+  s.lines.push_back(Line{kept, Keep(value)});
+  s.keys.emplace(kept, s.lines.size() - 1);
 }
 
-ProfileStore::Stamp ProfileStore::StampOf(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return Stamp{};
-  return Stamp{true, st.st_dev, st.st_ino, st.st_size,
-               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+
+namespace {
+
+std::string Octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+}  // namespace
+
+ProfileStore::Stamp ProfileStore::StampOf(const FileInfo& info) {
+  return {info.exists, info.dev, info.ino, info.size, info.mtimeNs};
+}
+
+std::filesystem::path ProfileStore::Target(const std::filesystem::path& file) {
+  std::filesystem::path at = file, next;
+  // As many links as the system itself follows.
+  for (int hops = 0; hops < 40 && Files().ReadLink(at, &next); ++hops)
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  return at;
+}
+
+std::string ProfileStore::Unsafe(const std::filesystem::path& file) {
+  const uid_t me = ::geteuid();
+  std::string why;
+  auto check = [&](const std::filesystem::path& p, bool followLinks) {
+    FileInfo info;
+    if (!why.empty() || !Files().Stat(p, followLinks, &info, nullptr) || !info.exists ||
+        info.link)
+      return;
+    if (info.mode & 022)
+      why = p.string() + " can be written by " +
+            ((info.mode & 022) == 022 ? "group and others" :
+             (info.mode & 020)        ? "its group" :
+                                        "others") +
+            " (mode " + Octal(info.mode) + ")";
+    else if (info.owner != me && info.owner != 0)
+      why = p.string() + " belongs to user " + std::to_string(info.owner) + ", not to user " +
+            std::to_string(me);
+  };
+  check(file.parent_path(), true);
+  check(file, false);
+  std::filesystem::path target = Target(file);
+  if (target != file) {
+    check(target.parent_path(), true);
+    check(target, false);
+  }
+  return why;
+}
+
+void ProfileStore::Refuse(const std::filesystem::path& file, Cached& c, std::string why,
+                          bool unsafe) {
+  c.refused = std::move(why);
+  c.ini = IniFile();
+  c.stamp = Stamp{};
+  c.loaded = true;
+  if (unsafe) unsafeDirs_.push_back(file.parent_path());
 }
 
 ProfileStore::Cached& ProfileStore::Load(const std::filesystem::path& file) {
-  Cached& c = files_[file];
-  // While a batch is open or a write is pending our own text is the truth.
-  if (c.batch > 0 || c.dirty) return c;
-  Stamp now = StampOf(file);
+  Cached& c = cache_[file];
+  // While a batch is open or a write is pending our own text is the truth;
+  // a refused file stays refused for the run.
+  if (c.batch > 0 || c.dirty || !c.refused.empty()) return c;
+  FileInfo info;
+  std::string why;
+  if (!Files().Stat(file, true, &info, &why)) {
+    Refuse(file, c, why, false);
+    return c;
+  }
+  Stamp now = StampOf(info);
   if (c.loaded && now == c.stamp) return c;
+  if (std::string unsafe = Unsafe(file); !unsafe.empty()) {
+    Refuse(file, c, unsafe, true);
+    return c;
+  }
   std::string text;
-  if (now.exists) ReadWholeFile(file, static_cast<size_t>(now.size), &text);
+  if (info.exists && Files().Read(file, kSizeLimit, &text, &why) == ReadResult::Failed) {
+    Refuse(file, c, why, false);
+    return c;
+  }
   c.ini = IniFile::Parse(std::move(text));
   c.stamp = now;
   c.loaded = true;
   return c;
+}
+
+const std::string* ProfileStore::Refusal(const std::filesystem::path& file) {
+  Cached& c = Load(file);
+  return c.refused.empty() ? nullptr : &c.refused;
+}
+
+bool ProfileStore::MayWriteIn(const std::filesystem::path& dir) const {
+  return std::find(unsafeDirs_.begin(), unsafeDirs_.end(), dir) == unsafeDirs_.end();
 }
 
 const std::string_view* ProfileStore::Get(const std::filesystem::path& file,
@@ -218,12 +298,18 @@ bool ProfileStore::Set(const std::filesystem::path& file, std::string_view secti
 
 bool ProfileStore::SetIn(const std::filesystem::path& file, Cached& c, std::string_view section,
                          std::string_view key, std::string_view value) {
-  // A line break would end the line early and make the rest a line of its own.
-  if (value.find_first_of("\r\n") != std::string_view::npos ||
-      key.find_first_of("\r\n=[") != std::string_view::npos || Trim(key).empty()) {
-    error_ = "the value or key holds a line break or is empty";
+  auto refuse = [&](std::string why) {
+    error_ = std::move(why);
+    if (c.batch > 0) c.failed = true;  // the batch then writes nothing at all
     return false;
-  }
+  };
+  if (!c.refused.empty())
+    return refuse(file.string() + " is not written in this run: " + c.refused);
+  // A line break would end the line early and make the rest a line of its own.
+  if (!IniFile::Writable(value))
+    return refuse("the value of " + std::string(key) + " holds a line break");
+  if (key.find_first_of("\r\n=[") != std::string_view::npos || Trim(key).empty())
+    return refuse("the key \"" + std::string(key) + "\" holds a line break or '=' or is empty");
   const std::string_view* old = c.ini.Get(section, key);
   if (old && *old == value && c.stamp.exists) return true;
   if (!(old && *old == value)) c.ini.Set(section, key, value);
@@ -246,94 +332,28 @@ ProfileStore::Batch* ProfileStore::BeginBatch(const std::filesystem::path& file)
 bool ProfileStore::EndBatch(Batch* batch) {
   Cached& c = *batch->cached;
   if (c.batch > 0) --c.batch;
-  if (c.batch > 0 || !c.dirty) return true;
+  if (c.batch > 0) return true;
+  if (c.failed) {
+    // All or nothing: forget the batch's writes; what the disk holds stands.
+    c.failed = false;
+    c.dirty = false;
+    if (c.refused.empty()) c.loaded = false;
+    return false;
+  }
+  if (!c.dirty) return true;
   return Flush(*batch->path, c);
 }
 
 bool ProfileStore::Flush(const std::filesystem::path& file, Cached& c) {
   c.dirty = false;
-  bool ok = MakeDirectories(file.parent_path(), &error_) &&
-            WriteFileAtomically(file, c.ini.Serialize(), &error_);
+  // A link keeps its place: the file it leads to is replaced, in its own folder.
+  std::filesystem::path target = Target(file);
+  bool ok = Files().MakeDirectories(target.parent_path(), &error_) &&
+            Files().Replace(target, c.ini.Serialize(), &error_);
   // After a failure forget what could not be written: what we read is what the disk holds.
   c.loaded = ok;
-  c.stamp = StampOf(file);
+  FileInfo info;
+  Files().Stat(file, true, &info, nullptr);
+  c.stamp = StampOf(info);
   return ok;
-}
-
-// Temporary files of writes that were killed half way are removed once they are
-// a minute old; a younger one may belong to a second copy writing right now.
-void RemoveStaleTemporaries(const std::filesystem::path& file) {
-  std::error_code ec;
-  const std::string prefix = file.filename().string() + ".";
-  auto now = std::filesystem::file_time_type::clock::now();
-  for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec)) {
-    std::string name = e.path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    auto age = now - e.last_write_time(ec);
-    if (!ec && age > std::chrono::minutes(1)) std::filesystem::remove(e.path(), ec);
-  }
-}
-
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string* error) {
-  RemoveStaleTemporaries(file);
-  auto fail = [&](const char* what, int err) {
-    if (error) *error = std::string(what) + ": " + std::strerror(err);
-    return false;
-  };
-  std::string tmp = file.string() + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return fail("cannot create a file in the settings directory", errno);
-  struct stat st {};
-  mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
-  ::fchmod(fd, mode);
-  const char* p = contents.data();
-  size_t left = contents.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail("cannot write the file", err);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail("cannot write the file", err);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot write the file", err);
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot replace the file", err);
-  }
-  return true;
-}
-
-bool MakeDirectories(const std::filesystem::path& dir, std::string* error) {
-  if (dir.empty()) return true;
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(ENOTDIR);
-    return false;
-  }
-  if (dir.has_parent_path() && dir.parent_path() != dir &&
-      !MakeDirectories(dir.parent_path(), error))
-    return false;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }

@@ -1,7 +1,8 @@
 // INI files as the profile functions see them: sections and keys matched
 // without regard to case and kept in the order first written; a value is
 // everything after the first '=' to the line end; lines that are neither a
-// section nor a key (comments, junk) are kept as they stand.
+// section nor a key (comments, junk) are kept as they stand. A UTF-8
+// byte-order mark at the start is read as nothing and written back.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_system.h"
+
 class IniFile {
  public:
   IniFile();
@@ -25,6 +28,14 @@ class IniFile {
   // nullptr when the section or key is missing; good until the next Set.
   const std::string_view* Get(std::string_view section, std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
+
+  // What Set can write so that Parse gives it back unchanged: no line feed,
+  // and no CR at the end (a CR ending a line is taken as part of its end).
+  static bool Writable(std::string_view value);
+
+  // Each section name and key as Get finds them, in file order (twice-named
+  // ones too: Get gives the first).
+  std::vector<std::pair<std::string_view, std::string_view>> Keys() const;
 
  private:
   struct NoCaseHash {
@@ -42,9 +53,13 @@ class IniFile {
   struct Section {
     std::string_view header;  // the header line; empty for the lines before any
     std::vector<Line> lines;
+    // The blank lines that close the section, apart: a new key goes before
+    // them without moving the lines after it.
+    std::vector<Line> tail;
     Index keys;
     bool keyTwice = false;  // some key stands twice: only the index knows the first
   };
+  static bool IsBlank(const Line& l);
   Section& AddSection(std::string_view header);
   // The line of key in section s, or npos: the line after the last one found
   // first (keys are mostly read and written in file order), else the index.
@@ -56,12 +71,23 @@ class IniFile {
   std::unique_ptr<std::deque<std::string>> written_;
   std::vector<Section> sections_;
   Index index_;
+  bool byteOrderMark_ = false;
   mutable size_t hintSection_ = 0, hintLine_ = 0;
 };
 
-// The parsed files, kept while they are unchanged on disk.
+// The parsed files, kept while they are unchanged on disk. A file that could
+// not be read, or that others could have written, is refused for the rest of
+// the run: it reads as empty and every write to it fails.
 class ProfileStore {
  public:
+  // A larger settings file is refused rather than read.
+  static constexpr size_t kSizeLimit = size_t{64} << 20;
+
+  // *files is the file system underneath, looked at on each use; null or
+  // pointing to null: the real one.
+  explicit ProfileStore(FileSystem* const* files = nullptr) : files_(files) {}
+  FileSystem& Files() const { return files_ && *files_ ? **files_ : RealFileSystem(); }
+
   const std::string_view* Get(const std::filesystem::path& file, std::string_view section,
                               std::string_view key);
   // Outside a batch the file is written at once.
@@ -75,6 +101,12 @@ class ProfileStore {
   bool EndBatch(Batch* batch);
 
   const std::string& LastError() const { return error_; }
+
+  // Why file is refused in this run, or null when it is not. Reads it first.
+  const std::string* Refusal(const std::filesystem::path& file);
+  // False when a settings file in dir was refused because others could
+  // write it or dir: then nothing of ours is written there.
+  bool MayWriteIn(const std::filesystem::path& dir) const;
 
  private:
   struct Stamp {
@@ -91,9 +123,16 @@ class ProfileStore {
     int batch = 0;
     bool dirty = false;
     bool loaded = false;
+    bool failed = false;  // a write of the open batch was refused: the batch writes nothing
+    std::string refused;  // why the file is not read nor written in this run
   };
-  static Stamp StampOf(const std::filesystem::path& file);
+  static Stamp StampOf(const FileInfo& info);
   Cached& Load(const std::filesystem::path& file);
+  void Refuse(const std::filesystem::path& file, Cached& c, std::string why, bool unsafe);
+  // Why others could have written file, or its folder, or a link's target; empty when none.
+  std::string Unsafe(const std::filesystem::path& file);
+  // The file that a write of file replaces: the last target of its links.
+  std::filesystem::path Target(const std::filesystem::path& file);
   bool Flush(const std::filesystem::path& file, Cached& c);
   bool SetIn(const std::filesystem::path& file, Cached& c, std::string_view section,
              std::string_view key, std::string_view value);
@@ -118,14 +157,8 @@ class ProfileStore {
  private:
   std::map<std::filesystem::path, Batch> batches_;
 
-  std::map<std::filesystem::path, Cached> files_;
+  FileSystem* const* files_;
+  std::map<std::filesystem::path, Cached> cache_;
+  std::vector<std::filesystem::path> unsafeDirs_;
   std::string error_;
 };
-
-// Replaces file with contents: a temporary file in the same directory,
-// flushed, then renamed over it. False with the reason on failure.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                         std::string* error);
-
-// Creates dir and its missing parents, each with mode 0700.
-bool MakeDirectories(const std::filesystem::path& dir, std::string* error);

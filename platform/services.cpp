@@ -136,6 +136,15 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   return Sys().profiles.Set(ProfilePath(file), section, key, value);
 }
 
+std::string ProfileRefusal(std::string_view file) {
+  const std::string* why = Sys().profiles.Refusal(ProfilePath(file));
+  return why ? *why : std::string();
+}
+
+FileSystem& Files() {
+  return Sys().profiles.Files();
+}
+
 ProfileBatch::ProfileBatch(std::string_view file)
     : batch_(Sys().profiles.BeginBatch(ProfilePath(file))) {}
 

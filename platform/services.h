@@ -22,7 +22,9 @@ struct Platform {
   Launcher* launcher = nullptr;  // nullptr: the real one (GLib)
   TApplication* app = nullptr;
   TimerQueue timers;
-  ProfileStore profiles;
+  // Under the INI store and the log; nullptr: the real one.
+  FileSystem* files = nullptr;
+  ProfileStore profiles{&files};
   // Empty: from the environment (see GetWindowsDirectory).
   std::filesystem::path settingsDir;
 };
@@ -72,6 +74,12 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view def, std::string_view file);
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file);
+// Why the profile file of that name is refused in this run (it could not be
+// read, or others could write it or its folder), or empty.
+std::string ProfileRefusal(std::string_view file);
+
+// The file system the current platform runs on.
+FileSystem& Files();
 
 // Reads file once at its start and holds the writes to it in memory until it
 // ends, then writes the file once: N keys cost one parse and one write.

@@ -16,8 +16,9 @@ constexpr const char* kList = "cmdlist";
 int16_t Signed16(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
+// A 16-bit number taken as unsigned: -1 is 65535; beyond 16 bits, the nearest end.
 uint16_t Unsigned16(int v) {
-  return static_cast<uint16_t>(std::clamp(v, 0, 65535));
+  return static_cast<uint16_t>(std::clamp(v, -32768, 65535));
 }
 
 // "CmdList" and the number, as "CmdList%i" gives it.
@@ -80,16 +81,24 @@ void TEventApp::LoadList() {
 bool TEventApp::SaveList(std::string* error) {
   auto* window = static_cast<TEventDialog*>(MainWindow());
   ProfileBatch file(kSettingsFile);
-  bool ok = true;
+  // One refused key refuses the batch: the file keeps the whole old list.
   for (unsigned i = 1; i <= MaxList; ++i) {
     const std::string* item = window ? window->CommandBox->Item(static_cast<int>(i - 1)) : nullptr;
     std::string_view value = item && !item->empty() ? std::string_view(*item) : std::string_view();
-    if (!file.Set(kList, ListKey(i), value)) {
-      ok = false;
-      if (error) *error = Sys().profiles.LastError();
-    }
+    if (!file.Set(kList, ListKey(i), value)) break;
   }
-  return file.Commit(ok ? error : nullptr) && ok;
+  return file.Commit(error);
+}
+
+void TEventApp::ReportSettingsRefusal(TWindow* owner) {
+  std::string why = ProfileRefusal(kSettingsFile);
+  if (why.empty() || refusalShown_) return;
+  refusalShown_ = true;
+  std::string text = "Tolvarek cannot use its settings file " +
+                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + why +
+                     ".\n\nTolvarek runs on its default settings and writes nothing to that "
+                     "file in this run.";
+  MessageBox(owner, text, "Settings Not Read", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool TEventApp::CanClose() {

@@ -55,6 +55,7 @@ void TEventDialog::SetupWindow() {
   notice += std::string("  ") + kMakerLine1 + "\n";
   notice += std::string("  ") + kMakerLine2;
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
+  App()->ReportSettingsRefusal(this);
 
   ActivateTimer();
 }
