@@ -107,8 +107,7 @@ bool IsOurTemporary(const std::filesystem::path& file, std::string_view name) {
   if (name.substr(base.size(), kTemporaryInfix.size()) != kTemporaryInfix) return false;
   // mkstemp's letters and digits.
   for (char c : name.substr(name.size() - 6))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   return true;
 }
 
@@ -147,9 +146,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& p, size_t limit, std::st
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(Reason("cannot look at it", errno));
   if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
-  auto tooLarge = [&] {
-    return fail("it is larger than " + std::to_string(limit >> 20) + " MiB");
-  };
+  auto tooLarge = [&] { return fail("it is larger than " + std::to_string(limit >> 20) + " MiB"); };
   if (static_cast<unsigned long long>(st.st_size) > limit) return tooLarge();
   // One byte more than the size: a file that grew meanwhile is read to its end.
   text->resize(static_cast<size_t>(st.st_size) + 1);
@@ -174,7 +171,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& p, size_t limit, std::st
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                 std::string* error, const FileFaults& faults) {
+                         std::string* error, const FileFaults& faults) {
   RemoveStaleTemporaries(file);
   auto fail = [&](const char* what, int err) {
     if (error) *error = Reason(what, err);

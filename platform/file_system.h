@@ -31,7 +31,7 @@ enum class ReadResult { Read, Missing, Failed };
 // The faults the real calls can be told to meet, at the very system call
 // where the real fault would strike. Zero means none.
 struct FileFaults {
-  int readError = 0;  // reading fails with it after half the file
+  int readError = 0;             // reading fails with it after half the file
   size_t writeLimit = SIZE_MAX;  // writing stops after this many bytes with writeError
   int writeError = 0;
   int renameError = 0;
@@ -65,12 +65,11 @@ class FileSystem {
 FileSystem& RealFileSystem();
 
 // The real calls, with faults to meet; RealFileSystem passes none.
-bool StatPath(const std::filesystem::path& p, bool followLinks, FileInfo* info,
-              std::string* error);
+bool StatPath(const std::filesystem::path& p, bool followLinks, FileInfo* info, std::string* error);
 ReadResult ReadRegularFile(const std::filesystem::path& p, size_t limit, std::string* text,
                            std::string* error, const FileFaults& faults = {});
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                 std::string* error, const FileFaults& faults = {});
+                         std::string* error, const FileFaults& faults = {});
 long long AppendToFile(const std::filesystem::path& file, std::string_view bytes,
                        const FileFaults& faults = {});
 bool MakeDirectories(const std::filesystem::path& dir, std::string* error);

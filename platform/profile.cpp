@@ -189,7 +189,6 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   s.keys.emplace(kept, s.lines.size() - 1);
 }
 
-
 namespace {
 
 std::string Octal(mode_t mode) {
@@ -217,14 +216,13 @@ std::string ProfileStore::Unsafe(const std::filesystem::path& file) {
   std::string why;
   auto check = [&](const std::filesystem::path& p, bool followLinks) {
     FileInfo info;
-    if (!why.empty() || !Files().Stat(p, followLinks, &info, nullptr) || !info.exists ||
-        info.link)
+    if (!why.empty() || !Files().Stat(p, followLinks, &info, nullptr) || !info.exists || info.link)
       return;
     if (info.mode & 022)
       why = p.string() + " can be written by " +
-            ((info.mode & 022) == 022 ? "group and others" :
-             (info.mode & 020)        ? "its group" :
-                                        "others") +
+            ((info.mode & 022) == 022 ? "group and others"
+             : (info.mode & 020)      ? "its group"
+                                      : "others") +
             " (mode " + Octal(info.mode) + ")";
     else if (info.owner != me && info.owner != 0)
       why = p.string() + " belongs to user " + std::to_string(info.owner) + ", not to user " +
@@ -262,6 +260,10 @@ ProfileStore::Cached& ProfileStore::Load(const std::filesystem::path& file) {
   }
   Stamp now = StampOf(info);
   if (c.loaded && now == c.stamp) return c;
+  if (info.exists && !info.regular) {
+    Refuse(file, c, "it is not a regular file", false);
+    return c;
+  }
   if (std::string unsafe = Unsafe(file); !unsafe.empty()) {
     Refuse(file, c, unsafe, true);
     return c;

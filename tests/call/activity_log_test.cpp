@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -87,6 +91,50 @@ TEST_F(ActivityLogTest, UnwritableLogIsPassedOverSilently) {
   std::filesystem::create_symlink("/dev/full", Log());  // a full disk
   w.WriteLog("lost", nullptr);
   EXPECT_EQ(w.LogFull, 0);
+}
+
+TEST_F(ActivityLogTest, AFifoAsTheLogNeverBlocksAndGetsNothing) {
+  WriteFile(Ini(), Options("ActLog=1\nMaxLog=1\n"));
+  ASSERT_EQ(::mkfifo(Log().c_str(), 0600), 0);
+  // First with nobody reading (the open would wait for a reader), then with a reader.
+  TEventDialog& w = StartApp();
+  Arm("calc", "09:01", "");
+  desk.Advance(60 + 12);
+  EXPECT_EQ(desk.Starts.size(), 1u);
+  int reader = ::open(Log().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  w.WriteLog("into a pipe?", "no");
+  char buf[64];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 0) << "nothing was written into the FIFO";
+  ::close(reader);
+  EXPECT_EQ(w.LogFull, 0);
+  w.UserEscape();
+  EndApp();
+  EXPECT_EQ(std::filesystem::status(Log()).type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(ActivityLogTest, AFullDiskOrAFailedWriteIsPassedOver) {
+  FaultyFileSystem faulty;
+  platform.files = &faulty;
+  WriteFile(Ini(), Options("ActLog=1\nMaxLog=1\n"));
+  const std::string before = "\r\nLog Entry -- 12/21/26  08:00:00\r\nthe user's record\r\n";
+  WriteFile(Log(), before);
+  faulty.NoSpace = true;
+  TEventDialog& w = StartApp();
+  w.WriteLog("lost", nullptr);
+  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(ReadFile(Log()), before);
+  faulty.NoSpace = false;
+  faulty.WriteFailsPartWay = true;
+  w.WriteLog("half of it", nullptr);
+  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(ReadFile(Log()).substr(0, before.size()), before) << "what was there stays";
+  faulty.WriteFailsPartWay = false;
+  w.WriteLog("whole", nullptr);
+  EXPECT_EQ(w.LogFull, 1);
+  EXPECT_EQ(faulty.Appends, 1);
+  w.UserEscape();
+  EndApp();
 }
 
 }  // namespace

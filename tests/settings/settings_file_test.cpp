@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -24,7 +30,7 @@ TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
   EXPECT_EQ(app->UseSound, -1);
   EXPECT_EQ(app->WarnPreEvent, 32767);  // as far as 16 bits reach
   EXPECT_EQ(app->MaxLog, 40000);
-  EXPECT_EQ(app->MaxList, 0);
+  EXPECT_EQ(app->MaxList, 65531);  // -5 as an unsigned 16-bit number
   app->WriteOptions();
   std::string ini = ReadFile(Ini());
   EXPECT_NE(ini.find("ClockFast=2\n"), std::string::npos);
@@ -32,6 +38,26 @@ TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
   EXPECT_NE(ini.find("MaxLog=40000\n"), std::string::npos);
   EXPECT_NE(ini.find("MyOwnKey=kept\n"), std::string::npos);
   app.reset();
+}
+
+TEST_F(SettingsFileTest, MaxListAndMaxLogAreUnsignedSixteenBitNumbers) {
+  struct Case {
+    const char* text;
+    uint16_t value;
+  } cases[] = {{"-1", 65535}, {"65535", 65535}, {"-32768", 32768}, {"40000", 40000},
+               {"0", 0},      {"70000", 65535}, {"-40000", 32768}, {"junk", 0}};
+  for (const Case& c : cases) {
+    std::string before = Options(std::string("MaxList=") + c.text + "\nMaxLog=" + c.text + "\n");
+    WriteFile(Ini(), before);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app->ReadOptions();
+    EXPECT_EQ(app->MaxList, c.value) << c.text;
+    EXPECT_EQ(app->MaxLog, c.value) << c.text;
+    app.reset();
+    // Never written by us: the user's text stays as it was.
+    std::string after = ReadFile(Ini());
+    EXPECT_EQ(after.substr(0, before.size()), before) << c.text;
+  }
 }
 
 TEST_F(SettingsFileTest, OptionsSectionGetsExactlyTheEightKeys) {
@@ -154,6 +180,206 @@ TEST_F(SettingsFileTest, MissingUnwritableSettingsFolderRunsOnDefaults) {
   EXPECT_EQ(desk.Starts.size(), 1u);
   w.UserEscape();
   EndApp();
+}
+
+TEST_F(SettingsFileTest, AByteOrderMarkHidesNoSectionAndStays) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string entry =
+      "=12/24/27  18:00  caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  WriteFile(Ini(), bom + "[options]\r\nClockFast=0\r\n\r\n[cmdlist]\r\nCmdList1=" + entry + "\r\n");
+  TEventDialog& w = StartApp();
+  EXPECT_EQ(app->ClockFast, 0);
+  EXPECT_EQ(w.CommandBox->Items(), std::vector<std::string>{entry});
+  desk.Answer("EXIT", IDYES);
+  w.UserPress(401);
+  EndApp();
+  std::string expected =
+      bom +
+      "[options]\nClockFast=0\nIconize=0\nRunList=0\nRecycleList=0\n"
+      "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n\n[cmdlist]\nCmdList1=" +
+      entry + "\n";
+  for (int i = 2; i <= 10; ++i) expected += "CmdList" + std::to_string(i) + "=\n";
+  EXPECT_EQ(ReadFile(Ini()), expected);
+}
+
+TEST_F(SettingsFileTest, AnEntryReadIsAnEntrySavedUnchanged) {
+  // Hand-edited: a lone CR inside an entry, UTF-8, a NUL.
+  using namespace std::string_literals;
+  const std::string entries[] = {"+00/00/00  07:00  a\rb", "=01/02/27  09:00  d\xC3\xA9j\xC3\xA0",
+                                 "=03/04/27  10:00  x\0y"s};
+  std::string before = "[cmdlist]\n";
+  for (int i = 0; i < 3; ++i) before += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
+  for (int i = 4; i <= 10; ++i) before += "CmdList" + std::to_string(i) + "=\n";
+  before +=
+      "\n[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
+      "WarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  WriteFile(Ini(), before);
+  TEventDialog& w = StartApp();
+  EXPECT_EQ(w.CommandBox->GetCount(), 3);
+  desk.Answer("EXIT", IDYES);
+  w.UserPress(401);
+  EXPECT_TRUE(desk.BoxesCaptioned("List Not Saved").empty());
+  EndApp();
+  EXPECT_EQ(ReadFile(Ini()), before);
+}
+
+TEST_F(SettingsFileTest, ASaveIsAllOrNothing) {
+  const std::string before =
+      "[cmdlist]\nCmdList1=+00/00/00  07:00  a\nCmdList2==01/02/27  09:00  b\n\n[options]\n"
+      "ClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\nWarnPostEvent=1\n"
+      "UseSound=0\nActLog=0\n";
+  WriteFile(Ini(), before);
+  TEventDialog& w = StartApp();
+  // Sorted between the two: keys 1 and 3 could be written, key 2 cannot.
+  w.CommandBox->AddString("+00/00/00  08:00  c\nCmdList9=+00/00/00  08:01  injected");
+  w.CommandBox->AddString("=12/31/27  23:00  z");
+  desk.Answer("EXIT", IDYES);
+  desk.Answer("List Not Saved", IDOK);
+  w.UserPress(401);
+  ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
+  EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find("CmdList2 holds a line break"),
+            std::string::npos)
+      << desk.BoxesCaptioned("List Not Saved")[0].text;
+  EXPECT_EQ(ReadFile(Ini()), before);
+  w.UserEscape();
+  EndApp();
+  EXPECT_EQ(ReadFile(Ini()), before);
+}
+
+TEST_F(SettingsFileTest, SavingTheProgramsOwnLayoutKeepsIt) {
+  // The list first and a blank line before the options, as a first save leaves it.
+  WriteFile(Ini(), "[cmdlist]\nCmdList1=+00/00/00  07:00  a\n\n[options]\nMaxList=65535\n");
+  TEventDialog& w = StartApp();
+  w.CommandBox->DeleteString(0);
+  std::vector<std::string> list;
+  for (int i = 0; i < 65535; ++i) {
+    char e[64];
+    std::snprintf(e, sizeof e, "=01/01/27  00:00  p%05d", i);
+    list.push_back(e);
+  }
+  w.CommandBox->Transfer(list);
+  std::string error;
+  ASSERT_TRUE(app->SaveList(&error)) << error;
+  w.UserEscape();
+  EndApp();
+  std::string expected = "[cmdlist]\n";
+  for (int i = 0; i < 65535; ++i)
+    expected += "CmdList" + std::to_string(i + 1) + "=" + list[static_cast<size_t>(i)] + "\n";
+  expected +=
+      "\n[options]\nMaxList=65535\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\n"
+      "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  std::string after = ReadFile(Ini());
+  auto differ = std::mismatch(after.begin(), after.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(after == expected) << "differs from byte " << (differ.first - after.begin()) << ": "
+                                 << after.substr(differ.first - after.begin(), 60);
+}
+
+// Settings that cannot be trusted or read: one box owned by the main window,
+// the defaults, and the user's file exactly as it was at the end.
+class RefusedSettingsTest : public SettingsFileTest {
+ protected:
+  // Each file but the log and its bytes (a large one by size and hash, to keep failures short).
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      std::string name = e.path().filename().string();
+      if (name == "TOLVAREK.LOG") continue;
+      std::string bytes = e.is_regular_file() && !e.is_symlink() ? ReadFile(e.path()) : "";
+      files[name] = e.is_symlink()         ? "link to " + std::filesystem::read_symlink(e).string()
+                    : !e.is_regular_file() ? "(not a file)"
+                    : bytes.size() < 4096  ? bytes
+                                           : std::to_string(bytes.size()) + " bytes, hash " +
+                                                std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+  }
+  FaultyFileSystem faulty;
+};
+
+TEST_F(RefusedSettingsTest, NothingIsWrittenToARefusedFile) {
+  const std::string users =
+      "[options]\nClockFast=0\nActLog=1\n\n[cmdlist]\nCmdList1==12/24/26  18:00  keep me\n";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+    bool othersCanWrite = false;  // then not even the log is written there
+  } cases[] = {
+      {"read fails",
+       [&] {
+         WriteFile(Ini(), users);
+         faulty.ReadFails = true;
+       },
+       "cannot read it: Input/output error"},
+      {"FIFO", [this] { ::mkfifo(Ini().c_str(), 0600); }, "it is not a regular file"},
+      {"link to /dev/zero", [this] { std::filesystem::create_symlink("/dev/zero", Ini()); },
+       "it is not a regular file"},
+      {"larger than 64 MiB",
+       [&] {
+         WriteFile(Ini(), users);
+         std::filesystem::resize_file(Ini(), (64 << 20) + 1);
+       },
+       "it is larger than 64 MiB"},
+      {"folder others can write",
+       [&] {
+         WriteFile(Ini(), users);
+         ::chmod(dir.Path().c_str(), 0777);
+       },
+       "can be written by group and others (mode 0777)", true},
+      {"file its group can write",
+       [&] {
+         WriteFile(Ini(), users);
+         ::chmod(Ini().c_str(), 0620);
+       },
+       "Tolvarek.INI can be written by its group (mode 0620)", true},
+      {"owned by another user",
+       [&] {
+         WriteFile(Ini(), users);
+         faulty.Owner = 4242;
+       },
+       "belongs to user 4242", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Ini());
+    std::filesystem::remove(Log());
+    ::chmod(dir.Path().c_str(), 0700);
+    faulty = FaultyFileSystem();
+    platform.files = &faulty;
+    platform.profiles = ProfileStore(&platform.files);  // a new run
+    desk.Boxes.clear();
+    c.make();
+    auto before = Folder();
+
+    desk.Answer("Settings Not Read", IDOK);
+    TEventDialog& w = StartApp();
+    auto boxes = desk.BoxesCaptioned("Settings Not Read");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, &w);
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_NE(boxes[0].text.find(Ini().string()), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(app->ClockFast, 1) << "the defaults";
+    EXPECT_EQ(app->ActLog, 0);
+    EXPECT_EQ(w.CommandBox->GetCount(), 0);
+
+    w.UserType(700, "+00/00/00  07:00  new");
+    w.UserPress(405);
+    w.WriteLog("not into a refused folder", nullptr);
+    desk.Answer("EXIT", IDYES);
+    desk.Answer("List Not Saved", IDOK);
+    w.UserPress(401);
+    ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
+    EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(c.reason), std::string::npos);
+    desk.Answer("EXIT", IDNO);
+    w.UserPress(401);
+    EndApp();
+    EXPECT_EQ(desk.BoxesCaptioned("Settings Not Read").size(), 1u) << "said once";
+    EXPECT_EQ(Folder(), before);
+    EXPECT_EQ(std::filesystem::exists(Log()), !c.othersCanWrite);
+    EXPECT_EQ(faulty.Replaces, 0);
+  }
+  ::chmod(dir.Path().c_str(), 0700);
 }
 
 }  // namespace
