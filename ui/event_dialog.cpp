@@ -25,6 +25,7 @@ TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(100)) {
   OnCommand(403, [this] { EditOptions(); });
   OnCommand(405, [this] { AddEntry(); });
   OnCommand(406, [this] { RemoveEntry(); });
+  OnCommand(IDCANCEL, [this] { QuickClose(); });
   OnTimer([this](unsigned id) { TimerTick(id); });
 }
 
@@ -40,6 +41,7 @@ TEventApp* TEventDialog::App() const {
 void TEventDialog::SetupWindow() {
   TDialog::SetupWindow();
   if (App()->ListData) CommandBox->Transfer(*App()->ListData);
+  ListAsSaved = CommandBox->Items();
 
   std::string clock = ClockText();
   ClockTime->SetText(clock);
@@ -68,6 +70,19 @@ void TEventDialog::CloseProgram() {
     MessageBox(this, text, "Log Size", MB_OK | MB_ICONINFORMATION);
   }
   CloseWindow();
+}
+
+bool TEventDialog::ListChanged() const {
+  return CommandBox->Items() != ListAsSaved;
+}
+
+void TEventDialog::QuickClose() {
+  // Escape and the close box end at once, but not at the cost of entries
+  // added or removed since the list was loaded or saved: then the exit question.
+  if (ListChanged())
+    CloseWindow();
+  else
+    ShutDownWindow();
 }
 
 void TEventDialog::ShowHelp() {

@@ -82,6 +82,11 @@ class TEventDialog : public TDialog {
 
   // Buttons of the shell.
   void CloseProgram();
+  // Escape and the close box.
+  void QuickClose();
+  // Whether the list differs from the one loaded or last saved.
+  bool ListChanged() const;
+  void ListSaved() { ListAsSaved = CommandBox->Items(); }
   void ShowHelp();
   void EditOptions();
 
@@ -91,6 +96,8 @@ class TEventDialog : public TDialog {
   bool CallingLate = false;
 
  private:
+  // The list as it was loaded or last saved.
+  std::vector<std::string> ListAsSaved;
   // What the event clock saw at its last tick: one program run has one main window.
   char LastDate[9] = "";
   int16_t FirstTick = 1;

@@ -57,7 +57,10 @@ class FaultsTest : public AppTest {
     EXPECT_FALSE(app->QuitPosted());
     EXPECT_EQ(ReadFile(mount_ / "Tolvarek.INI"), before) << "nothing it had is lost";
     EXPECT_EQ(w.CommandBox->GetCount(), 2);
+    // The unsaved entry makes Escape ask too; No leaves without saving.
+    desk.Answer("EXIT", IDNO);
     w.UserEscape();
+    EXPECT_TRUE(app->QuitPosted());
     EndApp();
     EXPECT_EQ(ReadFile(mount_ / "Tolvarek.INI"), before);
   }

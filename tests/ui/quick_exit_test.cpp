@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+// A settings file in the program's own layout, so that an end that saves
+// nothing leaves it byte for byte as it was.
+const char* kFile =
+    "[options]\n"
+    "ClockFast=1\n"
+    "Iconize=0\n"
+    "RunList=0\n"
+    "RecycleList=0\n"
+    "WarnPreEvent=1\n"
+    "WarnPostEvent=1\n"
+    "UseSound=0\n"
+    "ActLog=0\n"
+    "\n"
+    "[cmdlist]\n"
+    "CmdList1=+00/00/00  07:30  backup\n"
+    "CmdList2==12/24/26  18:00  mail\n"
+    "CmdList3=\n"
+    "CmdList4=\n"
+    "CmdList5=\n"
+    "CmdList6=\n"
+    "CmdList7=\n"
+    "CmdList8=\n"
+    "CmdList9=\n"
+    "CmdList10=\n";
+
+enum class Edit { None, Add, Remove, AddThenRemove };
+
+struct QuickExit {
+  const char* name;
+  Edit edit;
+  bool closeBox;  // else Escape
+  int answer;     // to the exit question, 0 when none is expected
+  bool staysOpen;
+  bool saved;  // the file then holds the changed list
+};
+
+class QuickExitTest : public AppTest, public ::testing::WithParamInterface<QuickExit> {
+ protected:
+  void AddEntry(TEventDialog& w) {
+    w.UserType(700, "report");
+    w.UserType(301, "08:15");
+    w.UserType(302, "00/00/00");
+    w.UserPress(405);
+  }
+  void RemoveEntry(TEventDialog& w, const std::string& text) {
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+      if (*w.CommandBox->Item(i) == text) w.UserPick(700, i);
+    w.UserPress(406);
+  }
+};
+
+TEST_P(QuickExitTest, AsksOnlyWhenTheListChanged) {
+  const QuickExit& c = GetParam();
+  WriteFile(Ini(), kFile);
+  TEventDialog& w = StartApp();
+  if (c.edit == Edit::Add || c.edit == Edit::AddThenRemove) AddEntry(w);
+  if (c.edit == Edit::Remove) RemoveEntry(w, "=12/24/26  18:00  mail");
+  if (c.edit == Edit::AddThenRemove) RemoveEntry(w, "+00/00/00  08:15  report");
+  if (c.answer) desk.Answer("EXIT", c.answer);
+
+  c.closeBox ? w.UserCloseBox() : w.UserEscape();
+
+  EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), c.answer ? 1u : 0u);
+  EXPECT_EQ(app->QuitPosted(), !c.staysOpen);
+  EXPECT_EQ(app->MainWindow() != nullptr, c.staysOpen);
+  if (!c.saved) {
+    EXPECT_EQ(ReadFile(Ini()), kFile) << "nothing is written before the end";
+  }
+  EndApp();
+  std::string after = ReadFile(Ini());
+  if (!c.saved) {
+    EXPECT_EQ(after, kFile);
+    return;
+  }
+  std::string list = after.substr(after.find("[cmdlist]"));
+  if (c.edit == Edit::Add)
+    EXPECT_EQ(list.substr(0, list.find("CmdList4")),
+              "[cmdlist]\n"
+              "CmdList1=+00/00/00  07:30  backup\n"
+              "CmdList2=+00/00/00  08:15  report\n"
+              "CmdList3==12/24/26  18:00  mail\n");
+  else
+    EXPECT_EQ(list.substr(0, list.find("CmdList3")),
+              "[cmdlist]\n"
+              "CmdList1=+00/00/00  07:30  backup\n"
+              "CmdList2=\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, QuickExitTest,
+    ::testing::Values(QuickExit{"UnchangedEscape", Edit::None, false, 0, false, false},
+                      QuickExit{"UnchangedCloseBox", Edit::None, true, 0, false, false},
+                      QuickExit{"AddedThenRemovedEscape", Edit::AddThenRemove, false, 0, false,
+                                false},
+                      QuickExit{"AddedEscapeCancel", Edit::Add, false, IDCANCEL, true, false},
+                      QuickExit{"AddedCloseBoxCancel", Edit::Add, true, IDCANCEL, true, false},
+                      QuickExit{"AddedEscapeYes", Edit::Add, false, IDYES, false, true},
+                      QuickExit{"RemovedCloseBoxYes", Edit::Remove, true, IDYES, false, true},
+                      QuickExit{"RemovedEscapeNo", Edit::Remove, false, IDNO, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Close asks always, also with the list as it was loaded.
+TEST_F(QuickExitTest, CloseAsksAlsoWhenNothingChanged) {
+  WriteFile(Ini(), kFile);
+  TEventDialog& w = StartApp();
+  desk.Answer("EXIT", IDCANCEL);
+  w.UserPress(401);
+  EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), 1u);
+  EXPECT_FALSE(app->QuitPosted());
+  EndApp();
+  EXPECT_EQ(ReadFile(Ini()), kFile);
+}
+
+}  // namespace
