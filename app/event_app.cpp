@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/services.h"
 #include "ui/event_dialog.h"
 
 TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {
@@ -20,6 +21,9 @@ void TEventApp::InitInstance() {
   ReadOptions();
   LoadList();
   TApplication::InitInstance();
+  // Armed by --start while the notice was up: minimized as after Start.
+  auto* w = static_cast<TEventDialog*>(MainWindow());
+  if (w && w->LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
 }
 
 TWindow* TEventApp::InitMainWindow() {

@@ -31,6 +31,9 @@ class TEventApp : public TApplication {
   // The saved entries read at start; null when none were read.
   std::unique_ptr<std::vector<std::string>> ListData;
 
+  // Started as "tolvarek --start": arm at once, without waiting for the start-up notice.
+  bool LaunchStart = false;
+
   // The current event.
   char EventCommand[81];
   char EventTime[6];

@@ -41,6 +41,7 @@ void TEventDialog::StartEvent() {
   if (!ReadTime(false)) return;
   if (TimePassedAtStart()) return;
   LoadCheckedFields();
+  SaveArmedEvent();
   LastCalled[0] = '\0';
   ShowWindow(this, SW_SHOWMINIMIZED);
 }
@@ -55,6 +56,7 @@ bool TEventDialog::TimePassedAtStart() {
     // The change of day arms the list anyway; until then nothing stale stays armed.
     App()->EventTime[0] = '\0';
     App()->EventDate[0] = '\0';
+    SaveArmedEvent();
     CommandBox->SetText("WAITING FOR DAY CHANGE");
     ShowWindow(this, SW_SHOWMINIMIZED);
     return true;
@@ -75,6 +77,7 @@ void TEventDialog::TimerTick(unsigned timerId) {
   if (timerId != kEventTimerId) return;
   // An outer tick is walking through time that passed unseen: it alone moves the schedule.
   if (CatchingUp) return;
+  if (PendingLaunch) ArmAtLaunch();
 
   if (FirstTick == 1) {
     FirstTick = 0;
@@ -129,6 +132,7 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
     } else {
       KillTimer(this, TimerId);
       TimerId = 0;
+      SaveArmedEvent();
       if (app->ActLog == 1) WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
       MessageBox(this, "All events in the list have been called.  Tolvarek is idle.",
                  "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
@@ -144,12 +148,15 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
     } else {
       KillTimer(this, TimerId);
       TimerId = 0;
+      SaveArmedEvent();
       if (app->ActLog == 1)
         WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
       MessageBox(this, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
                  MB_OK | MB_ICONINFORMATION);
     }
   }
+  // Called and nothing follows: the saved event goes too.
+  SaveArmedEvent();
 }
 
 int TEventDialog::LoadNextEvent(int index) {
@@ -165,6 +172,7 @@ int TEventDialog::LoadNextEvent(int index) {
     DateEdit->DeleteLine();
     DateEdit->Insert(RefDate);
   }
+  SaveArmedEvent();
   if (App()->ActLog == 1) WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
 }

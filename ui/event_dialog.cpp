@@ -56,10 +56,17 @@ void TEventDialog::SetupWindow() {
   notice += "  See TOLVAREK.TXT or HELP for details.\n";
   notice += std::string("  ") + kMakerLine1 + "\n";
   notice += std::string("  ") + kMakerLine2;
+  // Started to arm at once: the timer runs while the notice is up, and the
+  // first tick arms.
+  if (App()->LaunchStart) {
+    PendingLaunch = true;
+    ActivateTimer();
+  }
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
   App()->ReportSettingsRefusal(this);
 
-  ActivateTimer();
+  if (PendingLaunch) ArmAtLaunch();
+  if (!App()->LaunchStart || TimerId == 0) ActivateTimer();
 }
 
 void TEventDialog::CloseProgram() {

@@ -56,6 +56,12 @@ class TEventDialog : public TDialog {
   int LoadNextEvent(int index);
   // Missed events and days that passed between two ticks, in their order.
   void CatchUp();
+  // Keeps the armed event (or its absence) in the settings file.
+  void SaveArmedEvent();
+  // "tolvarek --start": arms from the list or the saved event, or says why not.
+  void ArmAtLaunch();
+  bool PendingLaunch = false;
+  bool LaunchArmed = false;
 
   // Next-event selection and the list.
   int SelectNextEvent(SelectMode mode) const;

@@ -1,0 +1,99 @@
+// The armed event across a restart: kept in the settings file while armed,
+// and armed again by "tolvarek --start" without waiting for the start-up notice.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "scheduler/event_moment.h"
+#include "ui/event_dialog.h"
+
+namespace {
+
+constexpr const char* kArmed = "armed";
+
+struct SavedEvent {
+  std::string command, time, date;
+};
+
+// The saved event when it is whole: a command that fits, a time and a date that come.
+std::optional<SavedEvent> ReadSaved() {
+  SavedEvent e{GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
+               GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
+               GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
+  // A cut command would start another program than the one armed.
+  if (e.command.empty() || e.command.size() > 80 || !MomentOf(e.date, e.time)) return std::nullopt;
+  for (unsigned char c : e.command)
+    if (c < 32 || c == 127) return std::nullopt;
+  return e;
+}
+
+}  // namespace
+
+void TEventDialog::SaveArmedEvent() {
+  TEventApp* app = App();
+  bool armed = app->EventTime[0] != '\0';
+  std::string command = armed ? app->EventCommand : "";
+  std::string time = armed ? app->EventTime : "";
+  std::string date = armed ? app->EventDate : "";
+  // Written only when it changed: the tick must not write the file.
+  if (GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
+      GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
+      GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
+    return;
+  ProfileBatch file(kSettingsFile);
+  file.Set(kArmed, "EventCommand", command);
+  file.Set(kArmed, "EventTime", time);
+  file.Set(kArmed, "EventDate", date);
+}
+
+void TEventDialog::ArmAtLaunch() {
+  PendingLaunch = false;
+  TEventApp* app = App();
+  std::optional<SavedEvent> saved = ReadSaved();
+  std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+  bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
+  bool runList = app->RunList == 1 && app->RecycleList == 0;
+  bool recycle = app->RecycleList == 1;
+
+  // A saved event missed while Tolvarek was not running is taken by the first
+  // tick as any missed event; the list then moves on from it.
+  if (saved && (missed || (!runList && !recycle))) {
+    std::snprintf(app->EventCommand, sizeof app->EventCommand, "%s", saved->command.c_str());
+    std::snprintf(app->EventTime, sizeof app->EventTime, "%s", saved->time.c_str());
+    std::snprintf(app->EventDate, sizeof app->EventDate, "%s", saved->date.c_str());
+    CommandBox->SetText(saved->command);
+    TimeEdit->DeleteLine();
+    TimeEdit->Insert(saved->time);
+    DateEdit->DeleteLine();
+    DateEdit->Insert(saved->date);
+    if (app->ActLog == 1) WriteLog("Next Event Loaded;", app->EventCommand);
+    LaunchArmed = true;
+  } else if (runList) {
+    int i = SelectNextEvent(NextToday);
+    if (i == -1) i = SelectNextEvent(NextLaterDate);
+    LaunchArmed = i != -1 && LoadNextEvent(i) == 1;
+  } else if (recycle) {
+    int i = SelectNextEvent(NextTodayOrEveryDay);
+    if (i != -1) {
+      LaunchArmed = LoadNextEvent(i) == 1;
+    } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
+      CommandBox->SetText("WAITING FOR DAY CHANGE");
+      LaunchArmed = true;
+    }
+  }
+  if (LaunchArmed) {
+    ShowWindow(this, SW_SHOWMINIMIZED);
+    return;
+  }
+  const char* why = runList || recycle
+                        ? "The list has no entry left to call."
+                        : "No event was armed when Tolvarek last ran, and neither Call From List "
+                          "nor Recycle List is on.";
+  MessageBox(this,
+             std::string("Tolvarek was started to arm the next event, but nothing could be "
+                         "armed.\n") +
+                 why,
+             "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+}

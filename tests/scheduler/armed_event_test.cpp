@@ -1,0 +1,230 @@
+// The armed event across a restart, and "tolvarek --start".
+#include <gtest/gtest.h>
+
+#include "platform/local_time.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+class ArmedEventTest : public AppTest {
+ protected:
+  // Starts the program as "tolvarek --start" would (or plainly), the notice
+  // answered noticeSeconds after it opens.
+  TEventDialog& Launch(bool start, double noticeSeconds) {
+    desk.Answer("Tolvarek 1.0", IDOK, noticeSeconds);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app->LaunchStart = start;
+    if (!app->Start()) throw std::runtime_error("the program did not start");
+    return Main();
+  }
+  static std::string Saved(const char* command, const char* time, const char* date) {
+    return std::string("[armed]\nEventCommand=") + command + "\nEventTime=" + time +
+           "\nEventDate=" + date + "\n";
+  }
+  static LocalMillis At(int hour, int minute, int second = 0, int day = 22) {
+    return FromCivil(2026, 12, day, hour, minute, second);
+  }
+  std::string Armed() const {
+    return std::string(app->EventCommand) + " " + app->EventTime + " " + app->EventDate;
+  }
+};
+
+TEST_F(ArmedEventTest, StartKeepsTheArmedEventAndACallWithNothingAfterClearsIt) {
+  const std::string user = "; mine\n[options]\nWarnPreEvent=0\nWarnPostEvent=0\nMaxList=3\n" +
+                           std::string("[cmdlist]\nCmdList1==12/30/26  10:00  later\n");
+  WriteFile(Ini(), user);
+  StartApp();
+  Arm("calc --x", "9:30", "12/22/26");
+  std::string ini = ReadFile(Ini());
+  EXPECT_EQ(ini.substr(0, user.size()), user) << "list and options untouched";
+  EXPECT_EQ(ini.substr(user.size()), "\n" + Saved("calc --x", "09:30", "12/22/26"));
+  desk.AdvanceTo(At(9, 31));
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  ini = ReadFile(Ini());
+  EXPECT_EQ(ini.substr(0, user.size()), user);
+  EXPECT_EQ(ini.substr(user.size()), "\n" + Saved("", "", ""));
+}
+
+TEST_F(ArmedEventTest, TheListsNextEntryIsKeptAsItIsLoaded) {
+  WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nRunList=1\n") +
+                       "[cmdlist]\nCmdList1==12/22/26  09:10  first\n"
+                       "CmdList2==12/22/26  09:20  second\n");
+  TEventDialog& w = StartApp();
+  w.UserPick(700, 0);
+  w.UserPress(400);
+  desk.AdvanceTo(At(9, 11));
+  EXPECT_NE(ReadFile(Ini()).find(Saved("second", "09:20", "12/22/26")), std::string::npos)
+      << ReadFile(Ini());
+}
+
+TEST_F(ArmedEventTest, LaunchedToArm) {
+  struct Case {
+    const char* name;
+    std::string options, list, saved;
+    bool start;         // --start
+    std::string armed;  // while the notice is still open
+    bool minimized;
+    std::vector<std::string> missed;  // "Event Missed;" records
+    std::string nothingArmed;         // part of the box's text, when nothing could be armed
+  } cases[] = {
+      {"kept across a restart and armed again",
+       "",
+       "",
+       Saved("calc", "10:00", "12/22/26"),
+       true,
+       "calc 10:00 12/22/26",
+       true,
+       {},
+       ""},
+      {"a plain start arms nothing",
+       "",
+       "",
+       Saved("calc", "10:00", "12/22/26"),
+       false,
+       "  ",
+       false,
+       {},
+       ""},
+      {"Call From List: the list's next entry, not the saved one",
+       "RunList=1\n",
+       "CmdList1==12/22/26  08:00  past\nCmdList2==12/22/26  09:30  next\n"
+       "CmdList3==12/23/26  07:00  tomorrow\n",
+       Saved("calc", "10:00", "12/22/26"),
+       true,
+       "next 09:30 12/22/26",
+       true,
+       {},
+       ""},
+      {"Call From List, only a later day left",
+       "RunList=1\n",
+       "CmdList1==12/25/26  07:00  later\n",
+       "",
+       true,
+       "later 07:00 12/25/26",
+       true,
+       {},
+       ""},
+      {"Recycle List: today's every-day entry",
+       "RecycleList=1\n",
+       "CmdList1=+00/00/00  08:00  early\nCmdList2=+00/00/00  11:00  daily\n",
+       "",
+       true,
+       "daily 11:00 12/22/26",
+       true,
+       {},
+       ""},
+      {"Recycle List with nothing left today waits for the change of day",
+       "RecycleList=1\n",
+       "CmdList1=+00/00/00  08:00  early\n",
+       "",
+       true,
+       "  ",
+       true,
+       {},
+       ""},
+      {"nothing saved and no list mode",
+       "",
+       "CmdList1==12/22/26  09:30  next\n",
+       "",
+       true,
+       "  ",
+       false,
+       {},
+       "neither Call From List nor Recycle List"},
+      {"Call From List with nothing left",
+       "RunList=1\n",
+       "CmdList1==12/22/26  08:00  past\n",
+       "",
+       true,
+       "  ",
+       false,
+       {},
+       "no entry left"},
+      {"a saved event that does not fit is not armed",
+       "",
+       "",
+       Saved(std::string(81, 'x').c_str(), "10:00", "12/22/26"),
+       true,
+       "  ",
+       false,
+       {},
+       "neither"},
+      {"missed while not running, no list",
+       "",
+       "",
+       Saved("calc", "08:00", "12/22/26"),
+       true,
+       "calc  ",
+       true,
+       {"calc"},
+       ""},
+      {"missed while not running, the list moves on from it",
+       "RunList=1\n",
+       "CmdList1==12/22/26  08:30  between\nCmdList2==12/22/26  09:30  next\n",
+       Saved("calc", "08:00", "12/22/26"),
+       true,
+       "next 09:30 12/22/26",
+       true,
+       {"calc", "between"},
+       ""},
+      {"missed yesterday, Recycle List walks the days since",
+       "RecycleList=1\n",
+       "CmdList1=+00/00/00  08:00  early\nCmdList2=+00/00/00  11:00  daily\n",
+       Saved("daily", "11:00", "12/21/26"),
+       true,
+       "daily 11:00 12/22/26",
+       true,
+       {"daily", "early"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n" + c.options) +
+                         "[cmdlist]\n" + c.list + c.saved);
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0, 0));
+    desk.Boxes.clear();
+    desk.AlwaysAnswer("Event Missed", IDOK);
+    desk.AlwaysAnswer("Nothing Armed", IDOK);
+    std::string armedDuringNotice = "unseen";
+    bool noticeOpen = false;
+    desk.At(At(9, 0, 30), [&] {
+      armedDuringNotice = Armed();
+      noticeOpen = desk.Boxes.size() >= 1 && desk.Boxes[0].caption == "Tolvarek 1.0" &&
+                   desk.Boxes[0].answer == 0;
+    });
+    TEventDialog& w = Launch(c.start, 60);
+    EXPECT_TRUE(noticeOpen) << c.name << ": the notice waits for its answer meanwhile";
+    EXPECT_EQ(armedDuringNotice, c.armed) << c.name;
+    EXPECT_EQ(w.Minimized(), c.minimized) << c.name;
+    EXPECT_TRUE(w.Visible()) << c.name;
+    std::vector<std::string> missed;
+    for (const auto& r : LogRecords())
+      if (r.size() >= 2 && r[0] == "Event Missed;") missed.push_back(r[1]);
+    EXPECT_EQ(missed, c.missed) << c.name;
+    auto boxes = desk.BoxesCaptioned("Nothing Armed");
+    ASSERT_EQ(boxes.size(), c.nothingArmed.empty() ? 0u : 1u) << c.name;
+    if (!c.nothingArmed.empty()) {
+      EXPECT_NE(boxes[0].text.find(c.nothingArmed), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].owner, &w);
+    }
+    if (c.name == std::string("Recycle List with nothing left today waits for the change of day")) {
+      EXPECT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
+    }
+    EndApp();
+  }
+}
+
+TEST_F(ArmedEventTest, ReArmedByStartIsCalledAtItsMinute) {
+  WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\n"));
+  StartApp();
+  Arm("calc", "09:05", "");
+  EndApp();
+  desk.SetNow(At(9, 2));
+  Launch(true, 600);  // the notice is still up at the minute
+  desk.AdvanceTo(At(9, 20));
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(desk.Starts[0].at, At(9, 5));
+  EXPECT_EQ(desk.Starts[0].command, "calc");
+}
+
+}  // namespace
