@@ -26,12 +26,20 @@ sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+# Only the program (its help document is read from the source tree).
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tolvarek
 	$(BUILD)/tolvarek
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory sanitize
+# Both trees always run, whatever the first one says; the last lines tell
+# how each ended, and the exit status is a failure if either failed.
+test: deps
+	@main=passed; sanitized=passed; \
+	( $(MAKE) --no-print-directory build && \
+	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS) ) || main=FAILED; \
+	$(MAKE) --no-print-directory sanitize || sanitized=FAILED; \
+	echo "make test: main tree $$main, sanitizer tree $$sanitized"; \
+	[ $$main = passed ] && [ $$sanitized = passed ]
 
 bench: build
 	scripts/run-bench $(BUILD)

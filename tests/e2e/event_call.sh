@@ -19,9 +19,9 @@ app=$!
 focus '^Tolvarek 1.0$'
 xdotool key Return
 focus '^Tolvarek - 1.0$'
-# Not in the last two seconds of a minute: the typing must be done before it ends.
-while [ "$(date +%S)" -ge 57 ]; do sleep 0.2; done
-next=$(( ($(date +%s) / 60 + 1) * 60 ))
+# The minute armed is at least 20 seconds away, so that typing on a loaded
+# machine is done before it begins.
+next=$(( ($(date +%s) + 20) / 60 * 60 + 60 ))
 xdotool key alt+e
 xdotool type --delay 5 "sh -c 'date +%s.%N > \"$marker\"'"
 xdotool key alt+t ctrl+a
@@ -29,13 +29,14 @@ xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
 xdotool key Tab ctrl+a
 xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
 xdotool key Return
-for _ in $(seq 800); do [ -s "$marker" ] && break; sleep 0.1; done
-[ -s "$marker" ] || fail "the command was not started"
+wait_until $((next - $(date +%s) + E2E_DEADLINE)) test -s "$marker" ||
+  fail "the command was not started"
 late=$(awk -v t="$(cat "$marker")" -v m="$next" 'BEGIN { printf "%d", (t - m) * 1000 }')
 echo "lateness_ms=$late"
 [ "$late" -ge 0 ] && [ "$late" -lt 1000 ] || fail "started $late ms after the minute"
 focus '^Tolvarek - 1.0$'
 xdotool key Escape
+wait_exit "$app"
 wait "$app" || fail "exit code $?"
 echo "event_call: passed"
 exit 0

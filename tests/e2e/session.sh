@@ -22,6 +22,18 @@ xdotool key Return
 window '^Tolvarek - 1.0$' >/dev/null || fail "no main window"
 focus '^Tolvarek - 1.0$'
 
+# Qt clicks a button a tenth of a second after its Alt+letter (it shows the
+# press first), so keys typed next could reach the fields before the click.
+# Options, opened by Alt+O after it and seen on the screen, proves the earlier
+# click done: the two delayed clicks fire in order.
+settle() {
+  xdotool key alt+o
+  focus '^Options$'
+  xdotool key Escape
+  gone '^Options$' || fail "Escape did not close Options"
+  focus '^Tolvarek - 1.0$'
+}
+
 add() {  # command, time, date: typed into the fields, then Alt+A
   xdotool key alt+e
   xdotool type --delay 10 "$1"
@@ -30,7 +42,7 @@ add() {  # command, time, date: typed into the fields, then Alt+A
   xdotool key Tab ctrl+a
   xdotool type --delay 10 "$3"
   xdotool key alt+a
-  sleep 0.3
+  settle
 }
 add "gedit letter.txt" "18:00" "12-24-30"
 add "backup --all" "7:30" "00/00/00"
@@ -42,15 +54,14 @@ xdotool type --delay 10 "true"
 xdotool key alt+t ctrl+a
 xdotool type "23:59"
 xdotool key Return
-sleep 0.5
+wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;"
 # Close, and Yes to the question.
 focus '^Tolvarek - 1.0$'
 xdotool key alt+c
 window '^EXIT$' >/dev/null || fail "no exit question"
 focus '^EXIT$'
 xdotool key Return
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program did not end"
+wait_exit "$app"
 wait "$app" || fail "exit code $?"
 
 ini=$(cat "$home/Tolvarek.INI")
@@ -74,15 +85,13 @@ app=$!
 focus '^Tolvarek 1.0$'
 xdotool key Return
 focus '^Tolvarek - 1.0$'
-xdotool key alt+e Down
-sleep 0.3
-xdotool key Return
-sleep 0.3
+xdotool key alt+e Down Return
+wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;"
 focus '^Tolvarek - 1.0$'
 xdotool key alt+s
-sleep 0.3
+wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;" 2
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+wait_exit "$app"
 wait "$app" || fail "second run: exit code $?"
 tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Tolvarek Started, Next Event;" | tail -1 |
   grep -qx "backup --all" || fail "the saved list did not come back: $(cat "$home/TOLVAREK.LOG")"

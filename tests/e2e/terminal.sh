@@ -15,12 +15,22 @@ fail() {
   exit 1
 }
 screen() { tm capture-pane -p -t tv; }
-wait_for() {  # text on the screen, within $2 seconds
-  for _ in $(seq $(( ${2:-10} * 20 ))); do
-    screen | grep -qF -- "$1" && return 0
+# Generous deadlines: on a loaded machine everything is only slower.
+deadline=${E2E_DEADLINE:-60}
+shows() { screen | grep -qF -- "$1"; }
+wait_for() {  # text on the screen
+  local end=$((SECONDS + deadline))
+  until shows "$1"; do
+    [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" on the screen"
     sleep 0.05
   done
-  fail "no \"$1\" on the screen"
+}
+wait_gone() {  # text no longer on the screen
+  local end=$((SECONDS + deadline))
+  while shows "$1"; do
+    [ "$SECONDS" -lt "$end" ] || fail "\"$1\" is still on the screen"
+    sleep 0.05
+  done
 }
 keep() { [ -z "$screens" ] || screen > "$screens/$1"; }
 
@@ -32,14 +42,15 @@ tm send-keys -t tv Enter
 wait_for "Tolvarek - 1.0"
 wait_for "Current Time / Date"
 
-# Arm the current minute: the countdown opens at the next tick.
-while [ "$(date +%S)" -ge 55 ]; do sleep 0.5; done
+# Arm the current minute: the countdown opens at the next tick. Not late in
+# the minute, so that a slow machine arms it before it is over.
+while [ "$(date +%S)" -ge 40 ]; do sleep 0.5; done
 tm send-keys -t tv -l "true"
 tm send-keys -t tv Tab
 tm send-keys -t tv -l "$(date +%H:%M)"
 keep terminal-main.txt
 tm send-keys -t tv Enter
-wait_for "Will be called in" 5
+wait_for "Will be called in"
 keep terminal-pending.txt
 tm send-keys -t tv Enter  # Cancel is the default button
 wait_for "Event Call Canceled by User."
@@ -53,7 +64,8 @@ tm send-keys -t tv -l "7:30"
 tm send-keys -t tv Tab
 tm send-keys -t tv -l "00/00/00"
 tm send-keys -t tv M-a
-sleep 0.3
+# Add empties the command field: the list has the entry.
+wait_gone "backup --all"
 
 tm send-keys -t tv M-o
 wait_for "Call From List"
@@ -61,16 +73,18 @@ keep terminal-options.txt
 tm send-keys -t tv M-a
 wait_for "designed to start applications on a date"
 keep terminal-about.txt
+# One Escape at a time: two close together would read as Alt+Escape.
 tm send-keys -t tv Escape
-sleep 0.2
+wait_gone "designed to start applications on a date"
 tm send-keys -t tv Escape
-sleep 0.2
+wait_gone "Call From List"
 
 tm send-keys -t tv M-c
 wait_for "Save Tolvarek list?"
 keep terminal-exit.txt
 tm send-keys -t tv y
-for _ in $(seq 100); do [ -s "$home/exit" ] && break; sleep 0.05; done
+end=$((SECONDS + deadline))
+until [ -s "$home/exit" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
 [ "$(cat "$home/exit" 2>/dev/null)" = 0 ] || fail "the program did not end with 0"
 grep -qx "CmdList1=+00/00/00  07:30  backup --all" "$home/Tolvarek.INI" ||
   fail "the entry was not saved: $(cat "$home/Tolvarek.INI")"
