@@ -87,7 +87,9 @@ bool TEventApp::SaveList(std::string* error) {
     std::string_view value = item && !item->empty() ? std::string_view(*item) : std::string_view();
     if (!file.Set(kList, ListKey(i), value)) break;
   }
-  return file.Commit(error);
+  if (!file.Commit(error)) return false;
+  if (window) window->ListSaved();
+  return true;
 }
 
 void TEventApp::ReportSettingsRefusal(TWindow* owner) {

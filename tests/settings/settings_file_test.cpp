@@ -241,6 +241,8 @@ TEST_F(SettingsFileTest, ASaveIsAllOrNothing) {
             std::string::npos)
       << desk.BoxesCaptioned("List Not Saved")[0].text;
   EXPECT_EQ(ReadFile(Ini()), before);
+  // The list still differs from the file, so Escape asks again; No leaves it.
+  desk.Answer("EXIT", IDNO);
   w.UserEscape();
   EndApp();
   EXPECT_EQ(ReadFile(Ini()), before);
