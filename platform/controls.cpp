@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/services.h"
+#include "platform/template_text.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
 
@@ -39,7 +40,12 @@ TControl::TControl(TWindow* parent, const ControlTemplate& t)
 
 void TControl::SetWindowText(std::string_view text) {
   text_.assign(text);
+  TextSet();
   Changed();
+}
+
+bool TControl::Focusable() const {
+  return ::Focusable(Kind());
 }
 
 bool TControl::StartsGroup() const {
@@ -72,9 +78,108 @@ void TRadioButton::UserClick() {
   SetCheck(1);
 }
 
-TEdit::TEdit(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) {
+namespace {
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+size_t CharBefore(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  do --at;
+  while (at > 0 && Continuation(s[at]));
+  return at;
+}
+size_t CharAfter(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  do ++at;
+  while (at < s.size() && Continuation(s[at]));
+  return at;
+}
+}  // namespace
+
+TTextControl::TTextControl(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) {
   text_.clear();
 }
+
+void TTextControl::TextSet() {
+  caret_ = text_.size();
+  textSelected_ = false;
+}
+
+void TTextControl::SelectAll() {
+  caret_ = text_.size();
+  textSelected_ = !text_.empty();
+  Changed();
+}
+
+std::string TTextControl::Limited(std::string_view text) const {
+  text = UpToNul(text);
+  if (!limit_ || text.size() <= limit_ || text.size() <= text_.size()) return std::string(text);
+  // A longer text the program set stays whole, but typing adds nothing to it.
+  if (text_.size() >= limit_) return text_;
+  return std::string(text.substr(0, limit_));
+}
+
+void TTextControl::UserSetText(std::string_view text) {
+  std::string t = Limited(text);
+  Normalize(t);
+  text_ = std::move(t);
+  caret_ = text_.size();
+  textSelected_ = false;
+  Edited();
+  Changed();
+}
+
+bool TTextControl::UserEditKey(const KeyPress& k) {
+  if (k.mods & (kCtrl | kAlt)) return false;
+  std::string t = text_;
+  size_t at = std::min(caret_, t.size());
+  switch (k.key) {
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+      if (k.key == Key::Left) at = CharBefore(t, at);
+      if (k.key == Key::Right) at = CharAfter(t, at);
+      if (k.key == Key::Home) at = 0;
+      if (k.key == Key::End) at = t.size();
+      caret_ = at;
+      textSelected_ = false;
+      Changed();
+      return true;
+    case Key::Backspace:
+    case Key::Delete:
+      if (textSelected_) {
+        t.clear();
+        at = 0;
+      } else if (k.key == Key::Backspace && at > 0) {
+        size_t from = CharBefore(t, at);
+        t.erase(from, at - from);
+        at = from;
+      } else if (k.key == Key::Delete && at < t.size()) {
+        t.erase(at, CharAfter(t, at) - at);
+      }
+      break;
+    case Key::Char:
+      if (k.text.empty()) return true;
+      if (textSelected_) {
+        t.clear();
+        at = 0;
+      }
+      t.insert(at, k.text);
+      at += k.text.size();
+      // The limit refuses the character rather than cutting the text's end.
+      if (Limited(t) != t) return true;
+      break;
+    default:
+      return false;
+  }
+  UserSetText(t);
+  caret_ = std::min(at, text_.size());
+  Changed();
+  return true;
+}
+
+TEdit::TEdit(TWindow* parent, const ControlTemplate& t) : TTextControl(parent, t) {}
 
 bool TEdit::Uppercase() const {
   return (Style() & ES_UPPERCASE) != 0;
@@ -97,18 +202,13 @@ void TEdit::Insert(std::string_view text) {
   SetWindowText(t);
 }
 
-void TEdit::UserSetText(std::string_view text) {
-  text = UpToNul(text);
-  std::string t(text.substr(0, limit_ ? std::min(limit_, text.size()) : text.size()));
+void TEdit::Normalize(std::string& t) const {
   if (Uppercase())
     for (char& c : t)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  SetWindowText(t);
 }
 
-TComboBox::TComboBox(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) {
-  text_.clear();
-}
+TComboBox::TComboBox(TWindow* parent, const ControlTemplate& t) : TTextControl(parent, t) {}
 
 int TComboBox::GetString(int index, char* buffer, size_t size) const {
   const std::string* item = Item(index);
@@ -159,6 +259,7 @@ void TComboBox::SetText(std::string_view text) {
     textSelected_ = true;
   }
   text_ = selected_ >= 0 ? items_[static_cast<size_t>(selected_)] : std::string(text);
+  caret_ = text_.size();
   Changed();
 }
 
@@ -170,12 +271,8 @@ void TComboBox::Transfer(const std::vector<std::string>& items) {
   Changed();
 }
 
-void TComboBox::UserSetText(std::string_view text) {
-  text = UpToNul(text);
+void TComboBox::Edited() {
   selected_ = -1;
-  textSelected_ = false;
-  text_.assign(text.substr(0, limit_ ? std::min(limit_, text.size()) : text.size()));
-  Changed();
 }
 
 void TComboBox::UserPick(int index) {
@@ -183,5 +280,18 @@ void TComboBox::UserPick(int index) {
   selected_ = index;
   textSelected_ = true;
   text_ = items_[static_cast<size_t>(index)];
+  caret_ = text_.size();
+  dropped_ = false;
+  Changed();
+}
+
+void TComboBox::UserDrop(bool open) {
+  dropped_ = open && !items_.empty();
+  dropIndex_ = std::max(0, selected_);
+  Changed();
+}
+
+void TComboBox::UserMoveDrop(int step) {
+  dropIndex_ = std::clamp(dropIndex_ + step, 0, std::max(0, GetCount() - 1));
   Changed();
 }

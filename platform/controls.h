@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/key_input.h"
 
 class TWindow;
 
@@ -18,6 +19,8 @@ class TControl {
   TControl& operator=(const TControl&) = delete;
 
   int Id() const { return tmpl_.id; }
+  // Group boxes and statics never take the focus.
+  bool Focusable() const;
   ControlKind Kind() const { return tmpl_.kind; }
   uint32_t Style() const { return tmpl_.style; }
   const ControlTemplate& Template() const { return tmpl_; }
@@ -36,6 +39,8 @@ class TControl {
 
  protected:
   void Changed();
+  // The program set the text.
+  virtual void TextSet() {}
   std::string text_;
 
  private:
@@ -80,13 +85,43 @@ class TRadioButton : public TCheckBox {
   void UserClick() override;
 };
 
-// Single-line edit with a typing limit.
-class TEdit : public TControl {
+// What edits and the command box's edit part share: a typing limit, the caret
+// and the whole-text selection that the keyboard focus brings.
+class TTextControl : public TControl {
  public:
-  TEdit(TWindow* parent, const ControlTemplate& t);
-  // Typed text is cut to this many characters; 0 is no limit.
+  TTextControl(TWindow* parent, const ControlTemplate& t);
+  // Typing stops at this many characters; 0 is no limit. A text the program sets is kept whole.
   void SetTextLimit(size_t chars) { limit_ = chars; }
   size_t TextLimit() const { return limit_; }
+
+  // The caret as a byte offset into the text, on a character boundary.
+  size_t Caret() const { return caret_; }
+  // True when the whole text stands selected: the next character typed replaces it.
+  bool TextSelected() const { return textSelected_; }
+  // The focus came by the keyboard: all selected, caret at the end.
+  void SelectAll();
+
+  // What the user typed: the whole new contents, limits applied here.
+  virtual void UserSetText(std::string_view text);
+  // The editing keys at the caret: Left, Right, Home, End, Delete, Backspace and
+  // typed characters. False when the key is none of these.
+  bool UserEditKey(const KeyPress& k);
+
+ protected:
+  // The text a user edit leaves; the typing limit refuses growth beyond it.
+  std::string Limited(std::string_view text) const;
+  virtual void Normalize(std::string& /*text*/) const {}
+  virtual void Edited() {}
+  void TextSet() override;
+  size_t limit_ = 0;
+  size_t caret_ = 0;
+  bool textSelected_ = false;
+};
+
+// Single-line edit with a typing limit.
+class TEdit : public TTextControl {
+ public:
+  TEdit(TWindow* parent, const ControlTemplate& t);
   bool Uppercase() const;
 
   // Copies line 0 with its NUL; fails when the line is empty or does not fit.
@@ -94,20 +129,14 @@ class TEdit : public TControl {
   void DeleteLine();
   void Insert(std::string_view text);
 
-  // What the user typed: the whole new contents, limits applied here.
-  void UserSetText(std::string_view text);
-
- private:
-  size_t limit_ = 0;
+ protected:
+  void Normalize(std::string& text) const override;
 };
 
 // Editable drop-down list whose items stay sorted.
-class TComboBox : public TControl {
+class TComboBox : public TTextControl {
  public:
   TComboBox(TWindow* parent, const ControlTemplate& t);
-
-  void SetTextLimit(size_t chars) { limit_ = chars; }
-  size_t TextLimit() const { return limit_; }
 
   int GetCount() const { return static_cast<int>(items_.size()); }
   // Copies item i with its NUL, cut to fit; returns its whole length, -1 when there is no item i.
@@ -126,17 +155,21 @@ class TComboBox : public TControl {
   void Transfer(const std::vector<std::string>& items);
 
   // What the user did.
-  void UserSetText(std::string_view text);
   void UserPick(int index);
+  // The open list where the window system draws one: open, the item marked in it.
+  bool Dropped() const { return dropped_; }
+  int DropIndex() const { return dropIndex_; }
+  void UserDrop(bool open);
+  void UserMoveDrop(int step);
 
-  // True when the whole edit text stands selected (after SetText).
-  bool TextSelected() const { return textSelected_; }
+ protected:
+  void Edited() override;
 
  private:
   std::vector<std::string> items_;
   int selected_ = -1;
-  size_t limit_ = 0;
-  bool textSelected_ = false;
+  bool dropped_ = false;
+  int dropIndex_ = 0;
 };
 
 // Orders list items as the list control does: ASCII letters without regard to case.

@@ -11,6 +11,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog_template.h"
+#include "platform/key_input.h"
 
 class TApplication;
 
@@ -64,6 +65,31 @@ class TWindow {
   // The default push button, or nullptr.
   TButton* DefaultButton() const;
 
+  // The dialog manager. The window keeps the focus and decides what a key means;
+  // back ends only report keys and clicks.
+  TControl* Focused() const { return focus_; }
+  // Moves the focus (the back end hears of it); a text control gets all its text selected.
+  void SetFocus(int id);
+  // The tab stop after (or before) from in template order, round the end; null when there is none.
+  TControl* NextTabStop(const TControl* from, bool back) const;
+  // The next control of from's group (WS_GROUP bounds), round the group's end.
+  TControl* NextInGroup(const TControl* from, bool back) const;
+  // The control a mnemonic letter reaches, searching on from the focus: the control
+  // carrying the letter, or for a group box or static the next tab stop after it.
+  TControl* MnemonicTarget(char letter) const;
+  // A key the dialog manager takes (Tab, arrows in a group, Alt+letter, a plain letter
+  // outside a text field, Space on a button, Enter, Escape, F1); false when the key
+  // belongs to the focused control. For back ends whose toolkit edits text itself.
+  bool DialogKey(const KeyPress& k);
+  // DialogKey, else the focused control's own keys: editing at the caret, the open list.
+  bool UserKey(const KeyPress& k);
+  // A click on a control: it takes the focus and acts as a click does.
+  void UserClickControl(int id);
+  // The user moved the focus with the toolkit's own means (a click in a field).
+  void UserFocus(int id);
+  // F1 sends this command; 0 is none.
+  void SetHelpCommand(int id) { helpCommand_ = id; }
+
   // Modal dialogs: end with a result.
   void EndDialog(int result);
   bool Ended() const { return ended_; }
@@ -104,8 +130,14 @@ class TWindow {
     TWindow* w_;
   };
 
+  void MoveFocus(TControl* to, bool byKeyboard);
+  size_t IndexOf(const TControl* c) const;
+  bool ListKey(const KeyPress& k);
+
   TWindow* parent_;
   const DialogTemplate& tmpl_;
+  TControl* focus_ = nullptr;
+  int helpCommand_ = 0;
   std::vector<std::unique_ptr<TControl>> controls_;
   std::map<int, CommandResponse> commands_;
   TimerResponse timer_;

@@ -100,6 +100,65 @@ void ScriptedDesktop::CloseBox() {
   Top().UserCloseBox();
 }
 
+std::vector<KeyPress> ScriptedDesktop::ParseKeys(const std::string& word) {
+  static const std::pair<const char*, Key> names[] = {
+      {"Tab", Key::Tab},       {"Return", Key::Return},
+      {"Enter", Key::Return},  {"Escape", Key::Escape},
+      {"Up", Key::Up},         {"Down", Key::Down},
+      {"Left", Key::Left},     {"Right", Key::Right},
+      {"Home", Key::Home},     {"End", Key::End},
+      {"Delete", Key::Delete}, {"Backspace", Key::Backspace},
+      {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+      {"F1", Key::F1},
+  };
+  std::string rest = word;
+  unsigned mods = 0;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, bit] : {std::pair{"Shift+", kShift}, {"Alt+", kAlt}, {"Ctrl+", kCtrl}}) {
+      std::string p = prefix;
+      if (rest.size() > p.size() && rest.compare(0, p.size(), p) == 0) {
+        mods |= bit;
+        rest.erase(0, p.size());
+        more = true;
+      }
+    }
+  }
+  for (auto [name, key] : names)
+    if (rest == name) return {KeyPress{key, mods, ""}};
+  if (rest == "Space") return {KeyPress{Key::Char, mods, " "}};
+  if (mods) {
+    if (rest.size() != 1) throw ScriptError("no such key: " + word);
+    char c = rest[0];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return {KeyPress{Key::Char, mods, std::string(1, c)}};
+  }
+  std::vector<KeyPress> typed;
+  for (size_t i = 0; i < rest.size();) {
+    size_t n = 1;
+    while (i + n < rest.size() && (static_cast<unsigned char>(rest[i + n]) & 0xC0) == 0x80) ++n;
+    typed.push_back(KeyPress{Key::Char, 0, rest.substr(i, n)});
+    i += n;
+  }
+  return typed;
+}
+
+void ScriptedDesktop::Keys(const std::string& keys) {
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t end = keys.find(' ', at);
+    if (end == std::string::npos) end = keys.size();
+    std::string word = keys.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (word == "CloseBox") {
+      Top().UserCloseBox();
+      continue;
+    }
+    for (const KeyPress& k : ParseKeys(word)) Top().UserKey(k);
+  }
+}
+
 void ScriptedDesktop::After(int templateId, double seconds, std::function<void(TWindow&)> action) {
   dialogRules_.push_back(DialogRule{templateId, seconds, std::move(action)});
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/key_input.h"
 
 class ScriptError : public std::runtime_error {
  public:
@@ -71,6 +72,13 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void Enter(int focusId = 0);
   void Escape();
   void CloseBox();
+  // Real keys on the topmost window, as a back end reports them: names (Tab,
+  // Shift+Tab, Return, Escape, Up, Down, Left, Right, Home, End, Delete,
+  // Backspace, Space, F1, Alt+T, Ctrl+U), CloseBox for the close box, and any
+  // other word typed a character at a time: Keys("Tab Tab Alt+T 0930 Return").
+  void Keys(const std::string& keys);
+  // Parses one word of Keys into the presses it makes.
+  static std::vector<KeyPress> ParseKeys(const std::string& word);
 
   // Runs action on the next dialog built from templateId, seconds after it opens.
   // All actions queued before that dialog opens belong to it.

@@ -29,6 +29,7 @@
 #include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
+#include "platform/template_text.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
 
@@ -54,8 +55,8 @@ BaseUnits Units(const QFont& font) {
 }
 
 // The room a control's fixed text needs across, beyond the text itself.
-int Padding(const ControlTemplate& c) {
-  switch (c.kind) {
+int Padding(ControlKind kind) {
+  switch (kind) {
     case ControlKind::PushButton:
       return 10;
     case ControlKind::CheckBox:
@@ -68,22 +69,13 @@ int Padding(const ControlTemplate& c) {
   }
 }
 
-QString WithoutMnemonic(const std::string& text);
-
 // Grows the units until every fixed text fits its control: a wide default
 // font then keeps the template's proportions and cuts nothing off.
 BaseUnits FitTexts(const DialogTemplate& t, const QFont& font, BaseUnits u) {
   QFontMetrics fm(font);
-  double ratio = 1;
-  for (const ControlTemplate& c : t.controls) {
-    if (c.text.empty() || c.rect.cx == 0) continue;
-    if (c.kind == ControlKind::Static && ((c.style & 0xF) == SS_ICON || (c.style & WS_BORDER)))
-      continue;
-    if (c.kind == ControlKind::Static && c.rect.cy > 8) continue;  // more than one line: may wrap
-    double need = fm.horizontalAdvance(WithoutMnemonic(c.text)) + Padding(c);
-    double have = c.rect.cx * u.x / 4.0;
-    if (have > 0 && need > have) ratio = std::max(ratio, need / have);
-  }
+  double ratio = WideningRatio(t, u.x / 4.0, [&fm](const ControlTemplate& c, const MarkedText& m) {
+    return static_cast<double>(fm.horizontalAdvance(Q(m.plain)) + Padding(c.kind));
+  });
   if (ratio > 1) u.x = static_cast<int>(std::ceil(u.x * ratio));
   return u;
 }
@@ -92,35 +84,44 @@ QRect ToPixels(const DialogRect& r, BaseUnits u) {
   return QRect(r.x * u.x / 4, r.y * u.y / 8, r.cx * u.x / 4, r.cy * u.y / 8);
 }
 
-// The letter after a single '&', or 0.
-QChar Mnemonic(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
+// The key as the window system takes it; Key::Char with no text for keys it has no name for.
+KeyPress ToKeyPress(const QKeyEvent& e) {
+  static const std::pair<int, Key> keys[] = {
+      {Qt::Key_Tab, Key::Tab},
+      {Qt::Key_Backtab, Key::Tab},
+      {Qt::Key_Return, Key::Return},
+      {Qt::Key_Enter, Key::Return},
+      {Qt::Key_Escape, Key::Escape},
+      {Qt::Key_Up, Key::Up},
+      {Qt::Key_Down, Key::Down},
+      {Qt::Key_Left, Key::Left},
+      {Qt::Key_Right, Key::Right},
+      {Qt::Key_Home, Key::Home},
+      {Qt::Key_End, Key::End},
+      {Qt::Key_Delete, Key::Delete},
+      {Qt::Key_Backspace, Key::Backspace},
+      {Qt::Key_PageUp, Key::PageUp},
+      {Qt::Key_PageDown, Key::PageDown},
+      {Qt::Key_F1, Key::F1},
+  };
+  KeyPress k;
+  Qt::KeyboardModifiers m = e.modifiers();
+  if (m & Qt::ShiftModifier || e.key() == Qt::Key_Backtab) k.mods |= kShift;
+  if (m & Qt::ControlModifier) k.mods |= kCtrl;
+  if (m & Qt::AltModifier) k.mods |= kAlt;
+  for (auto [q, key] : keys)
+    if (q == e.key()) {
+      k.key = key;
+      return k;
     }
-    return QChar(text[i + 1]).toUpper();
-  }
-  return QChar();
-}
-
-QString WithoutMnemonic(const std::string& text) {
-  QString t = Q(text);
-  t.replace("&&", "\x01");
-  t.remove('&');
-  t.replace("\x01", "&");
-  return t;
-}
-
-bool Focusable(const TControl& c) {
-  switch (c.Kind()) {
-    case ControlKind::GroupBox:
-    case ControlKind::Static:
-      return false;
-    default:
-      return true;
-  }
+  // With Alt held the text may be empty or composed; the key code names the letter.
+  if ((k.mods & (kAlt | kCtrl)) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+    k.text = std::string(1, static_cast<char>('a' + (e.key() - Qt::Key_A)));
+  else if (e.key() == Qt::Key_Space)
+    k.text.assign(1, ' ');
+  else
+    k.text = S(e.text());
+  return k;
 }
 
 // The window of one TWindow. It only shows the window system's state and
@@ -157,22 +158,6 @@ class QtWindow : public QDialog {
   QList<QWidget*> widgets_;
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->modifiers() & ~Qt::KeypadModifier) return QDialog::keyPressEvent(e);
-    switch (e->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: {
-        int focus = FocusedId();
-        Report([focus](TWindow& w) { w.UserEnter(focus); });
-        return;
-      }
-      case Qt::Key_Escape:
-        Report([](TWindow& w) { w.UserEscape(); });
-        return;
-      default:
-        QDialog::keyPressEvent(e);
-    }
-  }
   void closeEvent(QCloseEvent* e) override {
     // The window system decides; it closes the window itself when it should.
     e->ignore();
@@ -184,51 +169,48 @@ class QtWindow : public QDialog {
   TWindow* win_;
 };
 
+// The typing limit, widened to hold a longer text the program set: shown whole, never cut.
+int TypingRoom(const TTextControl& c) {
+  if (!c.TextLimit()) return 32767;
+  return static_cast<int>(std::max(c.TextLimit(), static_cast<size_t>(Q(c.GetText()).size())));
+}
+
 QtWindow* WindowOf(TWindow& w) {
   return static_cast<QtWindow*>(w.Peer);
 }
 
-// Arrow keys move within a group of controls; on a radio button they check the next.
-class GroupArrows : public QObject {
+// Every key pressed in a window goes to the window system first; what it
+// leaves (typing in a field, the list's own keys) goes on to the widget.
+class KeyReport : public QObject {
  public:
-  GroupArrows(QtWindow* window, TWindow& w)
-      : QObject(window), window_(window), tmpl_(w.Template()) {}
+  explicit KeyReport(QtWindow* window) : QObject(window), window_(window) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    int step = 0;
-    if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Right) step = 1;
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Left) step = -1;
-    if (!step || (k->modifiers() & ~Qt::KeypadModifier)) return false;
-    int at = window_->widgets_.indexOf(static_cast<QWidget*>(o));
-    if (at < 0) return false;
-    const auto& controls = tmpl_.controls;
-    int first = at, last = at;
-    while (first > 0 && !(controls[static_cast<size_t>(first)].style & WS_GROUP)) --first;
-    while (last + 1 < static_cast<int>(controls.size()) &&
-           !(controls[static_cast<size_t>(last + 1)].style & WS_GROUP))
-      ++last;
-    int size = last - first + 1;
-    for (int i = 1; i < size; ++i) {
-      int next = first + ((at - first + step * i) % size + size) % size;
-      const ControlTemplate& c = controls[static_cast<size_t>(next)];
-      QWidget* target = window_->WidgetOf(next);
-      if (!target || c.kind == ControlKind::GroupBox || c.kind == ControlKind::Static) continue;
-      target->setFocus(Qt::TabFocusReason);
-      if (c.kind == ControlKind::RadioButton) {
-        int id = c.id;
-        window_->Report([id](TWindow& w) { w.UserClick(id); });
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+        // No toolkit shortcut in our windows: the window system has the letters.
+        e->accept();
+        return true;
+      case QEvent::KeyPress: {
+        KeyPress k = ToKeyPress(*static_cast<QKeyEvent*>(e));
+        bool taken = false;
+        window_->Report([&](TWindow& w) { taken = w.DialogKey(k); });
+        return taken;
       }
-      return true;
+      case QEvent::FocusIn: {
+        // A click in a field moves the window system's focus too.
+        QVariant id = static_cast<QWidget*>(o)->property("tolvarekId");
+        if (id.isValid()) window_->Report([&](TWindow& w) { w.UserFocus(id.toInt()); });
+        return false;
+      }
+      default:
+        return false;
     }
-    return true;
   }
 
  private:
   QtWindow* window_;
-  const DialogTemplate& tmpl_;
 };
 
 }  // namespace
@@ -321,16 +303,15 @@ void QtDesktop::OpenWindow(TWindow& w) {
                                 : QPoint());
   window->move(origin + frame.topLeft());
 
-  auto* arrows = new GroupArrows(window, w);
-  QWidget* previous = nullptr;
-  QWidget* firstStop = nullptr;
+  auto* keys = new KeyReport(window);
+  window->installEventFilter(keys);
   for (const auto& control : w.Controls()) {
     TControl& c = *control;
     const int id = c.Id();
     QWidget* widget = nullptr;
     switch (c.Kind()) {
       case ControlKind::GroupBox: {
-        auto* g = new QGroupBox(WithoutMnemonic(c.GetText()), window);
+        auto* g = new QGroupBox(Q(c.GetText()), window);
         widget = g;
         break;
       }
@@ -338,14 +319,14 @@ void QtDesktop::OpenWindow(TWindow& w) {
         auto* l = new QLabel(window);
         l->setTextFormat(Qt::PlainText);
         uint32_t kind = c.Style() & 0xF;
-        if (kind == SS_ICON) {
+        if (IsIcon(c.Template())) {
           l->setPixmap(ProgramIcon().pixmap(ToPixels(c.Template().rect, u).size()));
           l->setProperty("tolvarekIcon", true);
         }
         l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         // Only a static with room for two lines wraps; wrapping costs layout work at each change.
-        l->setWordWrap((kind == SS_LEFT || kind == SS_CENTER) && c.Template().rect.cy >= 16);
-        if (c.Style() & WS_BORDER) {
+        l->setWordWrap(Wraps(c.Template()));
+        if (HasBorder(c.Template())) {
           l->setFrameStyle(QFrame::Box | QFrame::Plain);
           l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
           l->setWordWrap(false);
@@ -359,7 +340,6 @@ void QtDesktop::OpenWindow(TWindow& w) {
         b->setDefault(static_cast<TButton&>(c).IsDefault());
         QObject::connect(b, &QPushButton::clicked, window,
                          [window, id] { window->Report([id](TWindow& w) { w.UserPress(id); }); });
-        b->installEventFilter(arrows);
         widget = b;
         break;
       }
@@ -376,14 +356,11 @@ void QtDesktop::OpenWindow(TWindow& w) {
           if (window->Report([id](TWindow& w) { w.UserClick(id); }))
             Sys().desktop->Refresh(c);  // the state is ours, not the widget's
         });
-        b->installEventFilter(arrows);
         widget = b;
         break;
       }
       case ControlKind::Edit: {
         auto* e = new QLineEdit(window);
-        auto& edit = static_cast<TEdit&>(c);
-        if (edit.TextLimit()) e->setMaxLength(static_cast<int>(edit.TextLimit()));
         QObject::connect(e, &QLineEdit::textEdited, window, [window, id](const QString& text) {
           std::string typed = S(text);
           window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
@@ -397,9 +374,8 @@ void QtDesktop::OpenWindow(TWindow& w) {
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(std::max(
             1, c.Template().rect.cy * u.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
-        auto& combo = static_cast<TComboBox&>(c);
-        if (combo.TextLimit()) box->lineEdit()->setMaxLength(static_cast<int>(combo.TextLimit()));
         box->setCompleter(nullptr);
+        box->lineEdit()->installEventFilter(keys);
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, window,
                          [window, id](const QString& text) {
                            std::string typed = S(text);
@@ -418,35 +394,20 @@ void QtDesktop::OpenWindow(TWindow& w) {
     if (c.Kind() == ControlKind::ComboBox) r.setHeight(widget->sizeHint().height());
     widget->setGeometry(r);
     widget->setProperty("tolvarekId", id);
-    if (Focusable(c)) {
-      widget->setFocusPolicy(c.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
-      if (previous) QWidget::setTabOrder(previous, widget);
-      previous = widget;
-      if (!firstStop && c.TabStop()) firstStop = widget;
-    } else {
-      widget->setFocusPolicy(Qt::NoFocus);
-    }
+    widget->setFocusPolicy(c.Focusable() ? Qt::ClickFocus : Qt::NoFocus);
+    widget->installEventFilter(keys);
     c.Peer = widget;
     window->widgets_.push_back(widget);
   }
-  // Alt+letter: buttons and boxes carry their own; group boxes move to the next control.
-  for (int i = 0; i < static_cast<int>(w.Controls().size()); ++i) {
-    const TControl& c = *w.Controls()[static_cast<size_t>(i)];
-    if (c.Kind() != ControlKind::GroupBox && c.Kind() != ControlKind::Static) continue;
-    QChar letter = Mnemonic(c.GetText());
-    if (letter.isNull()) continue;
-    auto* shortcut = new QShortcut(
-        QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))), window);
-    QObject::connect(shortcut, &QShortcut::activated, window, [window, i, &w] {
-      for (int j = i + 1; j < static_cast<int>(w.Controls().size()); ++j) {
-        if (!Focusable(*w.Controls()[static_cast<size_t>(j)])) continue;
-        window->WidgetOf(j)->setFocus(Qt::ShortcutFocusReason);
-        return;
-      }
-    });
-  }
   for (const auto& control : w.Controls()) Refresh(*control);
-  if (firstStop) firstStop->setFocus(Qt::OtherFocusReason);
+  FocusChanged(w);
+}
+
+void QtDesktop::FocusChanged(TWindow& w) {
+  QtWindow* window = WindowOf(w);
+  if (!window || !w.Focused() || !w.Focused()->Peer) return;
+  auto* widget = static_cast<QWidget*>(w.Focused()->Peer);
+  if (!widget->hasFocus()) widget->setFocus(Qt::TabFocusReason);
 }
 
 void QtDesktop::ShowWindow(TWindow& w, int cmd) {
@@ -494,7 +455,7 @@ void QtDesktop::Refresh(TControl& c) {
       if (!widget->property("tolvarekIcon").toBool()) static_cast<QLabel*>(widget)->setText(text);
       break;
     case ControlKind::GroupBox:
-      static_cast<QGroupBox*>(widget)->setTitle(WithoutMnemonic(c.GetText()));
+      static_cast<QGroupBox*>(widget)->setTitle(text);
       break;
     case ControlKind::PushButton:
       static_cast<QPushButton*>(widget)->setText(text);
@@ -515,6 +476,7 @@ void QtDesktop::Refresh(TControl& c) {
     }
     case ControlKind::Edit: {
       auto* e = static_cast<QLineEdit*>(widget);
+      e->setMaxLength(TypingRoom(static_cast<TTextControl&>(c)));
       if (e->text() != text) {
         int cursor = e->cursorPosition();
         e->setText(text);
@@ -537,6 +499,7 @@ void QtDesktop::Refresh(TControl& c) {
         box->addItems(list);
       }
       QSignalBlocker blockEdit(box->lineEdit());
+      box->lineEdit()->setMaxLength(TypingRoom(combo));
       box->setCurrentIndex(combo.GetSelIndex());
       if (box->lineEdit()->text() != text) box->lineEdit()->setText(text);
       if (combo.TextSelected()) box->lineEdit()->selectAll();

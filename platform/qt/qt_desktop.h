@@ -37,6 +37,7 @@ class QtDesktop : public Desktop {
   void CloseWindow(TWindow& w) override;
   void EnableWindow(TWindow& w, bool enabled) override;
   void Refresh(TControl& c) override;
+  void FocusChanged(TWindow& w) override;
   void TimersChanged() override;
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void WakeLoops() override;

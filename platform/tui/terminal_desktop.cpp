@@ -1,99 +1,97 @@
 #include "platform/tui/terminal_desktop.h"
 
 #include <ncurses.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/application.h"
+#include "platform/event_loop.h"
 #include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
+#include "platform/template_text.h"
+#include "platform/text_lines.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
 
-namespace {
+struct TerminalDesktop::Box {
+  std::string text, caption;
+  std::vector<std::pair<std::string, int>> buttons;
+  int focus = 0;
+  int answer = 0;
+};
 
-constexpr int kEsc = 27;
+struct TerminalDesktop::Viewer {
+  std::string title;
+  std::filesystem::path file;  // empty for the help document
+  std::vector<std::string> lines;
+  std::string note;  // shown when there are no lines
+  int first = 0;
+  bool atEnd = false;  // keeps the last line in view as the file grows
+  std::pair<uintmax_t, long> seen{0, 0};
+
+  void Load() {
+    bool exists;
+    lines = FileLines(file, &exists);
+    note = exists ? "The file is empty: " + file.string()
+                  : "The file does not exist yet: " + file.string();
+  }
+  // Reads the file again when its size or time changed.
+  bool Reload() {
+    struct stat st {};
+    std::pair<uintmax_t, long> now{0, 0};
+    if (::stat(file.c_str(), &st) == 0)
+      now = {static_cast<uintmax_t>(st.st_size), static_cast<long>(st.st_mtim.tv_nsec)};
+    if (now == seen) return false;
+    seen = now;
+    Load();
+    return true;
+  }
+};
+
+namespace {
 
 // Cells of a rectangle in dialog units: a quarter cell across, an eighth down.
 struct Cells {
   int top, left, rows, cols;
 };
-// sx widens a window whose fixed texts would not fit its cells otherwise.
 Cells ToCells(const DialogRect& r, double sx = 1) {
   int top = r.y / 8, left = static_cast<int>(r.x * sx / 4);
   int right = static_cast<int>((r.x + r.cx) * sx / 4);
   return Cells{top, left, std::max(1, (r.y + r.cy) / 8 - top), std::max(1, right - left)};
 }
 
-std::string Plain(const std::string& text, int* mark);
-
-// How much wider than a quarter cell per unit the window must be for every fixed text to fit.
-double FitTexts(const DialogTemplate& t) {
-  double ratio = 1;
-  for (const ControlTemplate& c : t.controls) {
-    if (c.text.empty() || c.rect.cx <= 0) continue;
-    int pad = 0;
-    switch (c.kind) {
-      case ControlKind::PushButton:
-        pad = 2;
-        break;
-      case ControlKind::CheckBox:
-      case ControlKind::RadioButton:
-        pad = 4;
-        break;
-      case ControlKind::GroupBox:
-        pad = 2;
-        break;
-      case ControlKind::Static:
-        if ((c.style & 0xF) == SS_ICON || (c.style & WS_BORDER) || c.rect.cy >= 16) continue;
-        break;
-      default:
-        continue;
-    }
-    int mark;
-    double need = static_cast<double>(Plain(c.text, &mark).size() + static_cast<size_t>(pad));
-    ratio = std::max(ratio, need * 4 / c.rect.cx);
-  }
-  return ratio;
+// The cells a fixed text takes beside its text.
+double NeedCells(const ControlTemplate& c, const MarkedText& m) {
+  int pad = c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ? 4
+            : c.kind == ControlKind::Static                                       ? 0
+                                                                                  : 2;
+  return static_cast<double>(TextColumns(m.plain) + static_cast<size_t>(pad));
 }
 
-bool Focusable(const TControl& c) {
-  return c.Kind() != ControlKind::GroupBox && c.Kind() != ControlKind::Static;
+int Width(const std::string& s) {
+  return static_cast<int>(TextColumns(s));
 }
 
-// The text without its '&' marks, and the index of the mnemonic letter or -1.
-std::string Plain(const std::string& text, int* mark) {
-  std::string out;
-  *mark = -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      if (text[i + 1] != '&') *mark = static_cast<int>(out.size());
-      ++i;
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
-int MnemonicOf(const std::string& text) {
-  int mark;
-  std::string plain = Plain(text, &mark);
-  return mark < 0 ? 0 : std::tolower(static_cast<unsigned char>(plain[static_cast<size_t>(mark)]));
-}
-
+// Up to width characters of text; the character at mark (a byte index) underlined.
 void Put(int y, int x, const std::string& text, int width, int mark = -1, attr_t attr = A_NORMAL) {
-  if (width <= 0) return;
-  for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i) {
-    attr_t a = attr | (i == mark ? A_UNDERLINE : A_NORMAL);
-    mvaddch(y, x + i, static_cast<unsigned char>(text[static_cast<size_t>(i)]) | a);
+  if (width <= 0 || y < 0 || y >= LINES || x >= COLS) return;
+  width = std::min(width, COLS - x);
+  std::string shown = TextSlice(text, 0, static_cast<size_t>(width));
+  int at = mark < 0 ? -1 : Width(text.substr(0, static_cast<size_t>(mark)));
+  attrset(attr);
+  mvaddstr(y, x, shown.c_str());
+  if (at >= 0 && at < width) {
+    attrset(attr | A_UNDERLINE);
+    mvaddstr(y, x + at, TextSlice(text, static_cast<size_t>(at), 1).c_str());
   }
+  attrset(A_NORMAL);
 }
 
 void Frame(int top, int left, int rows, int cols) {
@@ -112,80 +110,54 @@ void Fill(int top, int left, int rows, int cols) {
   for (int r = 0; r < rows; ++r) mvhline(top + r, left, ' ', cols);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  if (lines.empty()) lines.emplace_back();
-  return lines;
+std::string Utf8(wint_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return s;
 }
 
-// The help document as plain lines: tags dropped, paragraphs kept.
-std::vector<std::string> HelpLines(const std::string& path, int width) {
-  std::ifstream in(path);
-  std::stringstream raw;
-  raw << in.rdbuf();
-  std::string html = raw.str(), text;
-  bool tag = false;
-  std::string name;
-  for (char c : html) {
-    if (c == '<') {
-      tag = true;
-      name.clear();
-      continue;
+bool KeyOfCode(wint_t code, KeyPress* k) {
+  static const std::pair<wint_t, Key> keys[] = {
+      {KEY_UP, Key::Up},          {KEY_DOWN, Key::Down},           {KEY_LEFT, Key::Left},
+      {KEY_RIGHT, Key::Right},    {KEY_HOME, Key::Home},           {KEY_END, Key::End},
+      {KEY_DC, Key::Delete},      {KEY_BACKSPACE, Key::Backspace}, {KEY_PPAGE, Key::PageUp},
+      {KEY_NPAGE, Key::PageDown}, {KEY_ENTER, Key::Return},        {KEY_BTAB, Key::Tab},
+      {KEY_F(1), Key::F1},
+  };
+  for (auto [c, key] : keys)
+    if (c == code) {
+      k->key = key;
+      if (code == KEY_BTAB) k->mods |= kShift;
+      return true;
     }
-    if (tag) {
-      if (c == '>') {
-        tag = false;
-        static const char* breaks[] = {"p",  "/p", "h1", "/h1", "h2",  "/h2",  "h3",  "/h3",
-                                       "li", "dt", "dd", "br",  "pre", "/pre", "/dl", "/ul"};
-        std::string n = name.substr(0, name.find(' '));
-        for (const char* b : breaks)
-          if (n == b) text += "\n";
-        if (n == "li") text += "  * ";
-        if (n == "dd") text += "    ";
-      } else {
-        name.push_back(c);
-      }
-      continue;
-    }
-    text.push_back(c);
-  }
-  for (auto [from, to] : {std::pair{"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}, {"&quot;", "\""}})
-    for (size_t at; (at = text.find(from)) != std::string::npos;)
-      text.replace(at, std::strlen(from), to);
-  std::vector<std::string> lines;
-  for (std::string& line : Lines(text)) {
-    // Words wrapped to the width.
-    std::string out;
-    std::istringstream words(line);
-    std::string lead = line.substr(
-        0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
-    std::string word;
-    out = lead;
-    while (words >> word) {
-      if (out.size() + word.size() + 1 > static_cast<size_t>(width) && out.size() > lead.size()) {
-        lines.push_back(out);
-        out = lead;
-      }
-      if (out.size() > lead.size()) out += ' ';
-      out += word;
-    }
-    if (out.size() > lead.size() || lines.empty() || !lines.back().empty()) lines.push_back(out);
-  }
-  return lines;
+  return false;
 }
 
 }  // namespace
 
 TerminalDesktop::TerminalDesktop() {
-  std::setlocale(LC_ALL, "");  // line drawing in UTF-8 where the terminal speaks it
+  std::setlocale(LC_ALL,
+                 "");  // line drawing and typed letters in UTF-8 where the terminal speaks it
   set_escdelay(25);
   initscr();
   raw();
   noecho();
   keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // the loop waits in poll(); reads never block
   nonl();
   mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
   mouseinterval(0);
@@ -204,46 +176,32 @@ LocalMillis TerminalDesktop::Now() {
   return SystemLocalNow();
 }
 
-TerminalDesktop::Win* TerminalDesktop::Find(TWindow& w) {
-  for (Win& win : wins_)
-    if (win.w == &w) return &win;
-  return nullptr;
-}
-
-TerminalDesktop::Win* TerminalDesktop::Top() {
-  for (auto it = wins_.rbegin(); it != wins_.rend(); ++it)
+TerminalDesktop::Layer* TerminalDesktop::Top() {
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
     if (it->shown) return &*it;
   return nullptr;
 }
 
 void TerminalDesktop::OpenWindow(TWindow& w) {
-  Win win{&w};
-  win.sx = FitTexts(w.Template());
-  Cells c = ToCells(w.Template().rect);
-  c.cols = ToCells(DialogRect{0, 0, w.Template().rect.cx, 8}, win.sx).cols;
-  Win* parent = w.Parent() ? Find(*w.Parent()) : nullptr;
-  win.top = (parent ? parent->top + 1 : 0) + c.top;
-  win.left = (parent ? parent->left + 1 : 0) + c.left;
-  win.rows = c.rows + 2;
-  win.cols = c.cols + 2;
-  // Kept on the screen, where there is room.
-  win.top = std::max(0, std::min(win.top, LINES - win.rows));
-  win.left = std::max(0, std::min(win.left, COLS - win.cols));
-  for (size_t i = 0; i < w.Controls().size(); ++i)
-    if (win.focus < 0 && Focusable(*w.Controls()[i]) && w.Controls()[i]->TabStop())
-      win.focus = static_cast<int>(i);
+  Layer l;
+  l.w = &w;
+  l.shown = false;
+  l.sx = WideningRatio(w.Template(), 0.25, NeedCells);
   w.Peer = this;
-  wins_.push_back(win);
+  for (const auto& c : w.Controls()) c->Peer = this;  // every change reaches Refresh
+  stack_.push_back(l);
   dirty_ = true;
 }
 
 void TerminalDesktop::ShowWindow(TWindow& w, int cmd) {
-  if (Win* win = Find(w)) win->shown = cmd != SW_HIDE;
+  for (Layer& l : stack_)
+    if (l.w == &w) l.shown = cmd != SW_HIDE;
   dirty_ = true;
 }
 
 void TerminalDesktop::CloseWindow(TWindow& w) {
-  std::erase_if(wins_, [&](const Win& win) { return win.w == &w; });
+  std::erase_if(stack_, [&](const Layer& l) { return l.w == &w; });
+  for (const auto& c : w.Controls()) c->Peer = nullptr;
   w.Peer = nullptr;
   dirty_ = true;
 }
@@ -252,353 +210,354 @@ void TerminalDesktop::Beep() {
   beep();
 }
 
-void TerminalDesktop::DrawWindow(const Win& win) {
-  TWindow& w = *win.w;
-  Fill(win.top, win.left, win.rows, win.cols);
-  Frame(win.top, win.left, win.rows, win.cols);
+TerminalDesktop::Place TerminalDesktop::WindowPlace(const Layer& l) const {
+  const DialogTemplate& t = l.w->Template();
+  Cells c = ToCells(t.rect);
+  c.cols = ToCells(DialogRect{0, 0, t.rect.cx, 8}, l.sx).cols;
+  Place p{c.top, c.left, c.rows + 2, c.cols + 2};
+  for (const Layer& o : stack_)
+    if (o.w && o.w == l.w->Parent()) {
+      Place parent = WindowPlace(o);
+      p.top += parent.top + 1;
+      p.left += parent.left + 1;
+    }
+  // Kept on the screen, where there is room.
+  p.top = std::max(0, std::min(p.top, LINES - p.rows));
+  p.left = std::max(0, std::min(p.left, COLS - p.cols));
+  return p;
+}
+
+bool TerminalDesktop::TooSmall(std::string* need) {
+  int rows = 0, cols = 0;
+  for (const Layer& l : stack_)
+    if (l.w && l.shown) {
+      Place p = WindowPlace(l);
+      rows = std::max(rows, p.rows);
+      cols = std::max(cols, p.cols);
+    }
+  if (rows <= LINES && cols <= COLS) return false;
+  *need = "The terminal is too small for Tolvarek: it needs " + std::to_string(cols) + "x" +
+          std::to_string(rows) + ", this one is " + std::to_string(COLS) + "x" +
+          std::to_string(LINES) + ".";
+  return true;
+}
+
+void TerminalDesktop::DrawWindow(const Layer& l) {
+  TWindow& w = *l.w;
+  Place p = WindowPlace(l);
+  Fill(p.top, p.left, p.rows, p.cols);
+  Frame(p.top, p.left, p.rows, p.cols);
   std::string caption = " " + w.Caption() + " ";
-  Put(win.top, win.left + std::max(1, (win.cols - static_cast<int>(caption.size())) / 2), caption,
-      win.cols - 2, -1, A_BOLD);
-  const auto& controls = w.Controls();
-  for (size_t i = 0; i < controls.size(); ++i) {
-    TControl& c = *controls[i];
-    Cells r = ToCells(c.Template().rect, win.sx);
-    int y = win.top + 1 + r.top, x = win.left + 1 + r.left;
-    bool focused = static_cast<int>(i) == win.focus;
-    int mark;
-    std::string text = Plain(c.GetText(), &mark);
+  Put(p.top, p.left + std::max(1, (p.cols - Width(caption)) / 2), caption, p.cols - 2, -1, A_BOLD);
+  const bool top = Top() == &l;
+  for (const auto& control : w.Controls()) {
+    TControl& c = *control;
+    Cells r = ToCells(c.Template().rect, l.sx);
+    int y = p.top + 1 + r.top, x = p.left + 1 + r.left;
+    bool focused = top && w.Focused() == &c;
+    MarkedText m = SplitMnemonic(c.GetText());
     switch (c.Kind()) {
       case ControlKind::GroupBox:
         Frame(y, x, std::max(2, r.rows), r.cols);
-        Put(y, x + 1, text, r.cols - 2, mark);
+        Put(y, x + 1, m.plain, r.cols - 2, m.mark);
         break;
       case ControlKind::Static: {
-        uint32_t kind = c.Style() & 0xF;
-        if (kind == SS_ICON) {
+        if (IsIcon(c.Template())) {
           Put(y, x, "(@)", r.cols);
           break;
         }
-        std::vector<std::string> lines = Lines(c.GetText());
-        for (int l = 0; l < r.rows && l < static_cast<int>(lines.size()); ++l) {
-          std::string s = lines[static_cast<size_t>(l)];
-          int pad = kind == SS_CENTER ? std::max(0, (r.cols - static_cast<int>(s.size())) / 2) : 0;
-          Put(y + l, x + pad, s, r.cols - pad, -1,
-              (c.Style() & WS_BORDER) ? A_UNDERLINE : A_NORMAL);
+        auto lines = Wraps(c.Template()) ? WrapWords(c.GetText(), static_cast<size_t>(r.cols))
+                                         : std::vector<std::string>{c.GetText()};
+        bool center = (c.Style() & 0xF) == SS_CENTER;
+        for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
+          const std::string& s = lines[static_cast<size_t>(i)];
+          int pad = center ? std::max(0, (r.cols - Width(s)) / 2) : 0;
+          Put(y + i, x + pad, s, r.cols - pad, -1,
+              HasBorder(c.Template()) ? A_UNDERLINE : A_NORMAL);
         }
         break;
       }
       case ControlKind::PushButton: {
         bool def = static_cast<TButton&>(c).IsDefault();
-        std::string label = (def ? "<" : "[") + text + (def ? ">" : "]");
-        int pad = std::max(0, (r.cols - static_cast<int>(label.size())) / 2);
-        Put(y, x + pad, label, r.cols - pad, mark < 0 ? -1 : mark + 1,
+        std::string label = (def ? "<" : "[") + m.plain + (def ? ">" : "]");
+        int pad = std::max(0, (r.cols - Width(label)) / 2);
+        Put(y, x + pad, label, r.cols - pad, m.mark < 0 ? -1 : m.mark + 1,
             focused ? A_REVERSE : A_NORMAL);
         break;
       }
       case ControlKind::CheckBox:
       case ControlKind::RadioButton: {
         int state = static_cast<TCheckBox&>(c).GetCheck();
-        bool radio = c.Kind() == ControlKind::RadioButton;
-        std::string mark3 = radio ? (state ? "(*)" : "( )")
-                                  : (state == 1 ? "[x]"
-                                     : state    ? "[-]"
-                                                : "[ ]");
-        Put(y, x, mark3 + " " + text, r.cols, mark < 0 ? -1 : mark + 4,
+        std::string box = c.Kind() == ControlKind::RadioButton ? (state ? "(*)" : "( )")
+                          : state == 1                         ? "[x]"
+                          : state                              ? "[-]"
+                                                               : "[ ]";
+        Put(y, x, box + " " + m.plain, r.cols, m.mark < 0 ? -1 : m.mark + 4,
             focused ? A_BOLD : A_NORMAL);
         if (focused) mvchgat(y, x, 3, A_REVERSE, 0, nullptr);
         break;
       }
       case ControlKind::Edit:
       case ControlKind::ComboBox: {
-        int width = r.cols - (c.Kind() == ControlKind::ComboBox ? 1 : 0);
-        if (c.Kind() == ControlKind::ComboBox) width = std::max(1, width - 1);
-        std::string shown = text.size() > static_cast<size_t>(width - 1) && focused
-                                ? text.substr(text.size() - static_cast<size_t>(width - 1))
-                                : text;
-        std::string field =
-            shown +
-            std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(shown.size()))),
-                        '_');
-        Put(y, x, field, width, -1, focused ? A_BOLD : A_NORMAL);
-        if (c.Kind() == ControlKind::ComboBox) Put(y, x + width, "v", 1, -1, A_REVERSE);
+        auto& field = static_cast<TTextControl&>(c);
+        bool list = c.Kind() == ControlKind::ComboBox;
+        int width = std::max(1, r.cols - (list ? 2 : 0));
+        // Scrolled so that the caret stays in view.
+        int caret = Width(c.GetText().substr(0, field.Caret()));
+        int from = focused ? std::max(0, caret - width + 1) : 0;
+        std::string shown =
+            TextSlice(c.GetText(), static_cast<size_t>(from), static_cast<size_t>(width));
+        shown += std::string(static_cast<size_t>(std::max(0, width - Width(shown))), '_');
+        Put(y, x, shown, width, -1,
+            focused ? (field.TextSelected() ? A_REVERSE : A_BOLD) : A_NORMAL);
+        if (list) Put(y, x + width, "v", 1, -1, A_REVERSE);
+        if (focused && !(list && static_cast<TComboBox&>(c).Dropped()))
+          caret_ = {y, x + caret - from};
         break;
       }
     }
   }
   // The open list of the drop-down, over what lies below it.
-  if (win.dropped && win.focus >= 0) {
-    auto& box = static_cast<TComboBox&>(*controls[static_cast<size_t>(win.focus)]);
-    Cells r = ToCells(box.Template().rect, win.sx);
-    int y = win.top + 2 + r.top, x = win.left + 1 + r.left;
-    int rows = std::min(std::max(1, box.GetCount()), std::max(3, LINES - y - 2));
-    int first = std::max(0, std::min(win.dropIndex - rows + 1, box.GetCount() - rows));
+  auto* box = dynamic_cast<TComboBox*>(w.Focused());
+  if (box && box->Dropped()) {
+    Cells r = ToCells(box->Template().rect, l.sx);
+    int y = p.top + 2 + r.top, x = p.left + 1 + r.left;
+    int rows = std::min(std::max(1, box->GetCount()), std::max(3, LINES - y - 2));
+    int first = std::max(0, std::min(box->DropIndex() - rows + 1, box->GetCount() - rows));
     Fill(y, x, rows + 2, r.cols);
     Frame(y, x, rows + 2, r.cols);
-    for (int i = 0; i < rows && first + i < box.GetCount(); ++i)
-      Put(y + 1 + i, x + 1, *box.Item(first + i), r.cols - 2, -1,
-          first + i == win.dropIndex ? A_REVERSE : A_NORMAL);
+    for (int i = 0; i < rows && first + i < box->GetCount(); ++i)
+      Put(y + 1 + i, x + 1, *box->Item(first + i), r.cols - 2, -1,
+          first + i == box->DropIndex() ? A_REVERSE : A_NORMAL);
   }
 }
 
 void TerminalDesktop::DrawBox(const Box& box) {
-  int width = static_cast<int>(box.caption.size()) + 4;
-  for (const auto& l : box.lines) width = std::max(width, static_cast<int>(l.size()) + 4);
   int buttons = 0;
-  for (const auto& b : box.buttons) buttons += static_cast<int>(b.first.size()) + 3;
-  width = std::min(std::max(width, buttons + 2), COLS);
-  int rows = static_cast<int>(box.lines.size()) + 4;
+  for (const auto& b : box.buttons) buttons += Width(b.first) + 3;
+  // The text wrapped to the screen, never cut at its edge.
+  auto lines = WrapWords(box.text, static_cast<size_t>(std::max(8, COLS - 4)));
+  int width = std::max(Width(box.caption) + 6, buttons + 2);
+  for (const auto& l : lines) width = std::max(width, Width(l) + 4);
+  width = std::min(width, COLS);
+  int rows = std::min(static_cast<int>(lines.size()) + 4, LINES);
   int top = std::max(0, (LINES - rows) / 2), left = std::max(0, (COLS - width) / 2);
   Fill(top, left, rows, width);
   Frame(top, left, rows, width);
   Put(top, left + 2, " " + box.caption + " ", width - 4, -1, A_BOLD);
-  for (size_t i = 0; i < box.lines.size(); ++i)
-    Put(top + 1 + static_cast<int>(i), left + 2, box.lines[i], width - 4);
+  for (int i = 0; i < rows - 4; ++i)
+    Put(top + 1 + i, left + 2, lines[static_cast<size_t>(i)], width - 4);
   int x = left + std::max(1, (width - buttons) / 2);
   for (size_t i = 0; i < box.buttons.size(); ++i) {
-    int mark;
-    std::string label = "[" + Plain(box.buttons[i].first, &mark) + "]";
-    Put(top + rows - 2, x, label, COLS - x, mark + 1,
+    MarkedText m = SplitMnemonic(box.buttons[i].first);
+    Put(top + rows - 2, x, "[" + m.plain + "]", COLS - x, m.mark < 0 ? -1 : m.mark + 1,
         static_cast<int>(i) == box.focus ? A_REVERSE : A_NORMAL);
-    x += static_cast<int>(label.size()) + 1;
+    x += Width(m.plain) + 3;
   }
 }
 
-void TerminalDesktop::DrawViewer(const Viewer& v) {
+void TerminalDesktop::DrawViewer(Viewer& v) {
   Fill(0, 0, LINES, COLS);
-  Put(0, 0, " Tolvarek Help -- arrows and PgUp/PgDn scroll, q or Esc closes ", COLS, -1, A_REVERSE);
+  Put(0, 0, " " + v.title + " -- arrows and PgUp/PgDn scroll, Esc closes ", COLS, -1, A_REVERSE);
+  std::vector<std::string> rows;
+  for (const std::string& line : v.lines)
+    for (std::string& part : WrapWords(line, static_cast<size_t>(std::max(1, COLS - 1))))
+      rows.push_back(std::move(part));
+  if (v.lines.empty()) rows.push_back(v.note);
+  int page = std::max(1, LINES - 1), last = std::max(0, static_cast<int>(rows.size()) - page);
+  v.first = v.atEnd ? last : std::clamp(v.first, 0, last);
   for (int r = 1; r < LINES; ++r) {
     size_t i = static_cast<size_t>(v.first + r - 1);
-    if (i < v.lines.size()) Put(r, 0, v.lines[i], COLS);
+    if (i < rows.size()) Put(r, 0, rows[i], COLS);
   }
 }
 
 void TerminalDesktop::Draw() {
   erase();
-  curs_set(0);
-  for (const Win& win : wins_)
-    if (win.shown) DrawWindow(win);
-  for (const Box* b : boxes_) DrawBox(*b);
-  if (viewer_) DrawViewer(*viewer_);
-  // The caret at the end of a focused field.
-  Win* top = Top();
-  if (!viewer_ && boxes_.empty() && top && top->focus >= 0 && !top->dropped) {
-    TControl& c = *top->w->Controls()[static_cast<size_t>(top->focus)];
-    if (c.Kind() == ControlKind::Edit || c.Kind() == ControlKind::ComboBox) {
-      Cells r = ToCells(c.Template().rect, top->sx);
-      int width = r.cols - (c.Kind() == ControlKind::ComboBox ? 2 : 0);
-      int at = std::min(static_cast<int>(c.GetText().size()), width - 1);
-      move(top->top + 1 + r.top, top->left + 1 + r.left + at);
-      curs_set(1);
+  caret_.reset();
+  std::string need;
+  if (TooSmall(&need)) {
+    Put(0, 0, need, COLS);
+    wasSmall_ = true;
+  } else {
+    if (wasSmall_) clearok(curscr, TRUE);  // grown again: everything afresh
+    wasSmall_ = false;
+    Layer* top = Top();
+    for (Layer& l : stack_) {
+      if (!l.shown || &l == top) continue;
+      if (l.w) DrawWindow(l);
+      if (l.box) DrawBox(*l.box);
+      if (l.viewer) DrawViewer(*l.viewer);
+    }
+    // The topmost last, over everything else.
+    if (top) {
+      caret_.reset();
+      if (top->box) DrawBox(*top->box);
+      if (top->viewer) DrawViewer(*top->viewer);
+      if (top->w) DrawWindow(*top);
     }
   }
+  // The cursor stands where the user types, or is hidden.
+  curs_set(caret_ ? 1 : 0);
+  if (caret_) move(caret_->first, caret_->second);
   refresh();
   dirty_ = false;
 }
 
-int TerminalDesktop::ReadKey(bool* alt) {
-  *alt = false;
-  int ch = getch();
-  if (ch != kEsc) return ch;
-  // Esc and a key at once is Alt and that key; Esc alone is Escape.
-  nodelay(stdscr, TRUE);
-  int next = getch();
-  nodelay(stdscr, FALSE);
-  if (next == ERR) return kEsc;
-  *alt = true;
-  return next;
+int TerminalDesktop::ReadKey(KeyPress* k) {
+  wint_t c;
+  int r = get_wch(&c);
+  if (r == ERR) return 0;
+  *k = KeyPress{};
+  if (r == KEY_CODE_YES) {
+    if (c == KEY_RESIZE) {
+      clearok(curscr, TRUE);
+      dirty_ = true;
+      return 2;
+    }
+    if (c == KEY_MOUSE) {
+      Mouse();
+      return 2;
+    }
+    return KeyOfCode(c, k) ? 1 : 2;
+  }
+  if (c == 27) {
+    // Esc and a key at once is Alt and that key; Esc alone is Escape.
+    int next = get_wch(&c);
+    if (next == ERR) {
+      k->key = Key::Escape;
+      return 1;
+    }
+    if (next == KEY_CODE_YES) return KeyOfCode(c, k) ? (k->mods |= kAlt, 1) : 2;
+    k->mods = kAlt;
+  }
+  if (c == 12 && !k->mods) {  // Ctrl+L
+    clearok(curscr, TRUE);
+    dirty_ = true;
+    return 2;
+  }
+  if (c == '\t')
+    k->key = Key::Tab;
+  else if (c == '\r' || c == '\n')
+    k->key = Key::Return;
+  else if (c == 127 || c == 8)
+    k->key = Key::Backspace;
+  else if (c < 32) {
+    k->mods |= kCtrl;
+    k->text = std::string(1, static_cast<char>('a' + c - 1));
+  } else {
+    std::string s = Utf8(c);
+    if ((k->mods & kAlt) && s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z') s[0] += 'a' - 'A';
+    k->text = s;
+  }
+  return 1;
 }
 
-void TerminalDesktop::Loop(const std::function<bool()>& done) {
-  while (!done()) {
-    Sys().timers.FireDue(Now());
-    if (done()) break;
-    if (dirty_) Draw();
-    auto due = Sys().timers.Earliest();
-    int wait = -1;
-    if (due) wait = static_cast<int>(std::clamp<LocalMillis>(*due - Now(), 0, 60000));
-    timeout(wait);
-    bool alt;
-    int ch = ReadKey(&alt);
-    timeout(-1);
-    if (ch == ERR) continue;
-    if (alt) {
-      ch = std::tolower(ch);
-      if (!boxes_.empty())
-        BoxKey(*boxes_.back(), ch, true);
-      else if (Win* w = Top())
-        WindowKey(*w, ch, true);
-      dirty_ = true;
-      continue;
-    }
-    Key(ch);
+void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
+  int ms = -1;
+  if (until) ms = static_cast<int>(std::clamp<LocalMillis>(*until - Now(), 0, 60000));
+  if (gone_) {
+    TerminalGone();
+    ::poll(nullptr, 0, ms < 0 ? 1000 : ms);
+    return;
   }
+  for (Layer& l : stack_)
+    if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) dirty_ = true;
+  if (dirty_) Draw();
+  pollfd p{0, POLLIN, 0};
+  if (::poll(&p, 1, ms) <= 0) return;
+  int avail = 0;
+  // A hung-up terminal or the end of input: nobody is left to answer.
+  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::ioctl(0, FIONREAD, &avail) != 0 ||
+      avail == 0) {
+    gone_ = true;
+    TerminalGone();
+    return;
+  }
+  KeyPress k;
+  for (int got; (got = ReadKey(&k)) != 0;)
+    if (got == 1) Key(k);
+}
+
+void TerminalDesktop::TerminalGone() {
+  // Ends in order as the close check would: open boxes take their first
+  // answer, modal windows are canceled, then the main window is asked to close.
+  for (Layer& l : stack_)
+    if (l.box && !l.box->answer) l.box->answer = l.box->buttons.front().second;
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+    if (it->w && it->w->IsModal() && !it->w->Ended()) return it->w->UserEscape();
+  TApplication* app = Sys().app;
+  if (!app || app->QuitPosted()) return;
+  if (TWindow* main = app->MainWindow()) main->CloseWindow();
+  if (app->MainWindow() && !app->QuitPosted()) app->PostQuit(1);
 }
 
 void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
-  Loop(done);
+  RunMessageLoop(*this, done, [this](std::optional<LocalMillis> until) { Wait(until); });
 }
 
-void TerminalDesktop::Key(int ch) {
+void TerminalDesktop::Key(const KeyPress& k) {
   dirty_ = true;
-  if (ch == KEY_RESIZE) return;
-  if (ch == 12) {  // Ctrl+L
-    clearok(curscr, TRUE);
-    return;
-  }
-  if (ch == KEY_MOUSE) return Mouse();
-  if (viewer_) {
-    int page = std::max(1, LINES - 2);
-    if (ch == 'q' || ch == kEsc) viewer_->open = false;
-    if (ch == KEY_DOWN) ++viewer_->first;
-    if (ch == KEY_UP) --viewer_->first;
-    if (ch == KEY_NPAGE || ch == ' ') viewer_->first += page;
-    if (ch == KEY_PPAGE) viewer_->first -= page;
-    viewer_->first =
-        std::clamp(viewer_->first, 0, std::max(0, static_cast<int>(viewer_->lines.size()) - page));
-    return;
-  }
-  if (!boxes_.empty()) return BoxKey(*boxes_.back(), ch, false);
-  if (Win* w = Top()) WindowKey(*w, ch, false);
+  Layer* top = Top();
+  if (!top) return;
+  if (top->viewer) return ViewerKey(*top->viewer, k);
+  if (top->box) return BoxKey(*top->box, k);
+  if (top->w) top->w->UserKey(k);
 }
 
-void TerminalDesktop::BoxKey(Box& box, int ch, bool) {
+void TerminalDesktop::ViewerKey(Viewer& v, const KeyPress& k) {
+  int page = std::max(1, LINES - 2);
+  int step = k.key == Key::Down       ? 1
+             : k.key == Key::Up       ? -1
+             : k.key == Key::PageDown ? page
+             : k.key == Key::PageUp   ? -page
+             : k.key == Key::Home     ? -(1 << 30)
+             : k.key == Key::End      ? (1 << 30)
+             : k.text == " "          ? page
+                                      : 0;
+  if (step) {
+    v.first = static_cast<int>(std::clamp<long>(static_cast<long>(v.first) + step, 0, 1 << 30));
+    v.atEnd = step == (1 << 30);
+    return;
+  }
+  if (k.key == Key::Escape || (k.text == "q" && !k.mods) || (k.text == "w" && k.mods == kCtrl))
+    CloseViewer(&v);
+}
+
+void TerminalDesktop::CloseViewer(const Viewer* v) {
+  std::erase_if(stack_, [v](const Layer& l) { return l.viewer.get() == v; });
+  dirty_ = true;
+}
+
+void TerminalDesktop::BoxKey(Box& box, const KeyPress& k) {
   int n = static_cast<int>(box.buttons.size());
-  if (ch == '\t' || ch == KEY_RIGHT) box.focus = (box.focus + 1) % n;
-  if (ch == KEY_BTAB || ch == KEY_LEFT) box.focus = (box.focus + n - 1) % n;
-  if (ch == '\r' || ch == '\n' || ch == KEY_ENTER || ch == ' ')
+  if (k.key == Key::Tab) box.focus = (box.focus + ((k.mods & kShift) ? n - 1 : 1)) % n;
+  if (k.key == Key::Right) box.focus = (box.focus + 1) % n;
+  if (k.key == Key::Left) box.focus = (box.focus + n - 1) % n;
+  if (k.key == Key::Return || k.text == " ")
     box.answer = box.buttons[static_cast<size_t>(box.focus)].second;
-  if (ch == kEsc) box.answer = n == 1 ? box.buttons[0].second : IDCANCEL;
+  if (k.key == Key::Escape) box.answer = n == 1 ? box.buttons[0].second : IDCANCEL;
   for (const auto& [label, id] : box.buttons)
-    if (ch == MnemonicOf(label)) box.answer = id;
-}
-
-void TerminalDesktop::Focus(Win& win, int index) {
-  if (index == win.focus) return;
-  win.focus = index;
-  win.dropped = false;
-  win.replace = true;
-}
-
-void TerminalDesktop::Mnemonic(Win& win, int ch) {
-  const auto& controls = win.w->Controls();
-  for (size_t i = 0; i < controls.size(); ++i) {
-    TControl& c = *controls[i];
-    if (MnemonicOf(c.GetText()) != ch) continue;
-    int index = static_cast<int>(i);
-    if (!Focusable(c)) {
-      // A group box or label: the next control takes the focus.
-      for (size_t j = i + 1; j < controls.size(); ++j)
-        if (Focusable(*controls[j])) return Focus(win, static_cast<int>(j));
-      return;
-    }
-    Focus(win, index);
-    TWindow* w = win.w;
-    if (c.Kind() == ControlKind::PushButton) return w->UserPress(c.Id());
-    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton)
-      return w->UserClick(c.Id());
-    return;
-  }
-}
-
-void TerminalDesktop::WindowKey(Win& win, int ch, bool alt) {
-  TWindow* w = win.w;
-  const auto& controls = w->Controls();
-  TControl* focused = win.focus >= 0 ? controls[static_cast<size_t>(win.focus)].get() : nullptr;
-  int n = static_cast<int>(controls.size());
-  if (alt) return Mnemonic(win, ch);
-  if (win.dropped && focused) {
-    auto* box = static_cast<TComboBox*>(focused);
-    if (ch == KEY_DOWN) win.dropIndex = std::min(win.dropIndex + 1, box->GetCount() - 1);
-    if (ch == KEY_UP) win.dropIndex = std::max(win.dropIndex - 1, 0);
-    if (ch == '\r' || ch == '\n' || ch == KEY_ENTER) {
-      win.dropped = false;
-      w->UserPick(focused->Id(), win.dropIndex);
-      win.replace = true;
-    }
-    if (ch == kEsc) win.dropped = false;
-    return;
-  }
-  if (ch == '\t' || ch == KEY_BTAB) {
-    int step = ch == '\t' ? 1 : -1;
-    for (int i = 1; i <= n; ++i) {
-      int j = ((win.focus + step * i) % n + n) % n;
-      if (Focusable(*controls[static_cast<size_t>(j)]) &&
-          controls[static_cast<size_t>(j)]->TabStop())
-        return Focus(win, j);
-    }
-    return;
-  }
-  if (ch == '\r' || ch == '\n' || ch == KEY_ENTER) return w->UserEnter(focused ? focused->Id() : 0);
-  if (ch == kEsc) return w->UserEscape();
-  bool field =
-      focused && (focused->Kind() == ControlKind::Edit || focused->Kind() == ControlKind::ComboBox);
-  if (field) {
-    if (focused->Kind() == ControlKind::ComboBox && ch == KEY_DOWN &&
-        static_cast<TComboBox*>(focused)->GetCount() > 0) {
-      win.dropped = true;
-      win.dropIndex = std::max(0, static_cast<TComboBox*>(focused)->GetSelIndex());
-      return;
-    }
-    std::string text = win.replace ? "" : focused->GetText();
-    if (ch == KEY_BACKSPACE || ch == 127 || ch == 8) {
-      text = focused->GetText();
-      if (!text.empty()) text.pop_back();
-    } else if (ch == 21) {  // Ctrl+U
-      text.clear();
-    } else if (ch >= 32 && ch < 256 && ch != 127) {
-      text.push_back(static_cast<char>(ch));
-    } else {
-      return;
-    }
-    win.replace = false;
-    return w->UserType(focused->Id(), text);
-  }
-  if (focused && ch == ' ') {
-    if (focused->Kind() == ControlKind::PushButton) return w->UserPress(focused->Id());
-    return w->UserClick(focused->Id());
-  }
-  if (focused && (ch == KEY_UP || ch == KEY_DOWN || ch == KEY_LEFT || ch == KEY_RIGHT)) {
-    // Within the group of the focused control, as the dialog manager moves.
-    int step = (ch == KEY_DOWN || ch == KEY_RIGHT) ? 1 : -1;
-    int first = win.focus, last = win.focus;
-    while (first > 0 && !controls[static_cast<size_t>(first)]->StartsGroup()) --first;
-    while (last + 1 < n && !controls[static_cast<size_t>(last + 1)]->StartsGroup()) ++last;
-    int size = last - first + 1;
-    for (int i = 1; i < size; ++i) {
-      int j = first + ((win.focus - first + step * i) % size + size) % size;
-      TControl& c = *controls[static_cast<size_t>(j)];
-      if (!Focusable(c)) continue;
-      Focus(win, j);
-      if (c.Kind() == ControlKind::RadioButton) w->UserClick(c.Id());
-      return;
-    }
-    return;
-  }
-  // A letter on a button or box is its mnemonic, as in any dialog.
-  if (ch > 32 && ch < 127) Mnemonic(win, std::tolower(ch));
+    if (k.key == Key::Char && k.text.size() == 1 && !(k.mods & kCtrl) &&
+        MnemonicLetter(label) == std::tolower(static_cast<unsigned char>(k.text[0])))
+      box.answer = id;
 }
 
 void TerminalDesktop::Mouse() {
   MEVENT e;
-  if (getmouse(&e) != OK || !boxes_.empty() || viewer_) return;
-  Win* win = Top();
-  if (!win) return;
-  const auto& controls = win->w->Controls();
-  for (size_t i = 0; i < controls.size(); ++i) {
-    TControl& c = *controls[i];
-    if (!Focusable(c)) continue;
-    Cells r = ToCells(c.Template().rect, win->sx);
-    int y = win->top + 1 + r.top, x = win->left + 1 + r.left;
+  Layer* top = Top();
+  if (getmouse(&e) != OK || !top || !top->w) return;
+  Place p = WindowPlace(*top);
+  TWindow* w = top->w;
+  for (const auto& control : w->Controls()) {
+    TControl& c = *control;
+    if (!c.Focusable()) continue;
+    Cells r = ToCells(c.Template().rect, top->sx);
+    int y = p.top + 1 + r.top, x = p.left + 1 + r.left;
     if (e.y != y || e.x < x || e.x >= x + r.cols) continue;
-    Focus(*win, static_cast<int>(i));
-    TWindow* w = win->w;
-    if (c.Kind() == ControlKind::PushButton) return w->UserPress(c.Id());
-    if (c.Kind() == ControlKind::CheckBox || c.Kind() == ControlKind::RadioButton)
-      return w->UserClick(c.Id());
-    if (c.Kind() == ControlKind::ComboBox && e.x == x + r.cols - 1) {
-      win->dropped = static_cast<TComboBox&>(c).GetCount() > 0;
-      win->dropIndex = std::max(0, static_cast<TComboBox&>(c).GetSelIndex());
-    }
+    w->UserClickControl(c.Id());
+    if (auto* box = dynamic_cast<TComboBox*>(&c); box && e.x >= x + r.cols - 2) box->UserDrop(true);
+    dirty_ = true;
     return;
   }
 }
@@ -606,47 +565,61 @@ void TerminalDesktop::Mouse() {
 int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::string& caption,
                                 unsigned style) {
   Box box;
-  box.lines = Lines(text);
+  box.text = text;
   box.caption = caption;
   if ((style & MB_TYPEMASK) == MB_YESNOCANCEL)
     box.buttons = {{"&Yes", IDYES}, {"&No", IDNO}, {"&Cancel", IDCANCEL}};
   else
     box.buttons = {{"&OK", IDOK}};
-  boxes_.push_back(&box);
+  if (gone_) return box.buttons.front().second;
+  Layer l;
+  l.box = &box;
+  stack_.push_back(l);
   dirty_ = true;
-  Loop([&box] { return box.answer != 0; });
-  boxes_.pop_back();
+  RunLoop(nullptr, [&box] { return box.answer != 0; });
+  std::erase_if(stack_, [&](const Layer& x) { return x.box == &box; });
   dirty_ = true;
   return box.answer;
 }
 
 void TerminalDesktop::Help(TWindow*, const std::string&, unsigned command) {
-  if (command != HELP_INDEX || viewer_) return;
-  Viewer v;
-  v.lines = HelpLines(HelpDocument(), std::max(20, COLS - 1));
-  viewer_ = &v;
-  dirty_ = true;
-  Loop([&v] { return !v.open; });
-  viewer_ = nullptr;
+  auto help = std::find_if(stack_.begin(), stack_.end(),
+                           [](const Layer& l) { return l.viewer && l.viewer->file.empty(); });
+  if (command == HELP_QUIT) {
+    if (help != stack_.end()) stack_.erase(help);
+    dirty_ = true;
+    return;
+  }
+  if (command != HELP_INDEX) return;
+  Layer l;
+  if (help != stack_.end()) {
+    // Shown again on top of what is open.
+    l = *help;
+    stack_.erase(help);
+  } else {
+    l.viewer = std::make_shared<Viewer>();
+    l.viewer->title = "Tolvarek Help";
+    std::ifstream in(HelpDocument());
+    std::stringstream html;
+    html << in.rdbuf();
+    std::string text = HtmlText(html.str());
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) l.viewer->lines.push_back(line);
+    l.viewer->note = "The help document was not found: " + HelpDocument();
+  }
+  stack_.push_back(l);
   dirty_ = true;
 }
 
 bool TerminalDesktop::ViewTextFile(const std::filesystem::path& file) {
-  const char* pager = std::getenv("PAGER");
-  std::string program = pager && *pager ? pager : "less";
-  def_prog_mode();
-  endwin();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    // The path is an argument of its own; the pager's name may carry options.
-    ::execlp("sh", "sh", "-c", "exec $0 \"$1\"", program.c_str(), file.c_str(), nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  if (pid > 0) ::waitpid(pid, &status, 0);
-  reset_prog_mode();
-  clearok(curscr, TRUE);
-  refresh();
+  Layer l;
+  l.viewer = std::make_shared<Viewer>();
+  l.viewer->title = file.filename().string();
+  l.viewer->file = file;
+  l.viewer->atEnd = true;
+  l.viewer->seen = {~uintmax_t{0}, 0};
+  l.viewer->Reload();
+  stack_.push_back(l);
   dirty_ = true;
-  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  return true;
 }

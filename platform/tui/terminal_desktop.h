@@ -1,24 +1,28 @@
 // TerminalDesktop: the dialogs in a terminal, on ncurses.
 //
-// Supports: every template drawn in character cells (a dialog unit is a
-// quarter of a cell across and an eighth of a cell down), group boxes as
-// titled frames, edits with their typing limits, the drop-down command box
-// as a popup list (Down opens it), push buttons with the default one marked
-// <like this>, check boxes [x] and radio buttons (*); modal dialogs and
-// message boxes as framed windows over the main one, each with its nested
-// loop; timers on the wall clock's boundaries with the loop asleep until the
-// next timer or key; Tab and Shift+Tab, Enter, Escape (no delay), Alt+letter
-// or Esc then the letter, arrows within a group and in the list, mouse
-// clicks; a redraw on resize and on Ctrl+L; help in a scrolling viewer; the
-// log in $PAGER (else less), with the screen restored afterwards.
-// Cannot: minimize (the main window stays drawn; Start only arms); timers do
-// not fire while the pager runs; typing edits at the end of a field only.
+// Its work ends at two edges: keys and clicks go to the window system as they
+// are (TWindow decides what they mean), and what the window system holds is
+// drawn in character cells (a dialog unit is a quarter of a cell across and an
+// eighth of a cell down). ncurses sends only the cells that changed.
+//
+// Supports: every template; windows, boxes and text viewers stacked in the
+// order they open, the topmost taking the keys; a box's text wrapped to the
+// screen; a one-line notice when the terminal is smaller than a window, and a
+// full redraw when it grows; the caret where the user types; help and the log
+// in text viewers of its own, the log read again as it grows; mouse clicks;
+// the timers running on the wall clock's boundaries with nothing spent
+// between them; a terminal that goes away ends the program in order.
+// Cannot: minimize a window (the main window stays drawn; Start only arms);
+// start a program minimized; show help beside the main window.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/key_input.h"
 
 class TerminalDesktop : public Desktop {
  public:
@@ -32,6 +36,7 @@ class TerminalDesktop : public Desktop {
   void CloseWindow(TWindow& w) override;
   void EnableWindow(TWindow&, bool) override { dirty_ = true; }
   void Refresh(TControl&) override { dirty_ = true; }
+  void FocusChanged(TWindow&) override { dirty_ = true; }
   void TimersChanged() override {}
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void WakeLoops() override {}
@@ -42,46 +47,40 @@ class TerminalDesktop : public Desktop {
   bool ViewTextFile(const std::filesystem::path& file) override;
 
  private:
-  struct Win {
-    TWindow* w;
-    int top = 0, left = 0, rows = 0, cols = 0;
-    double sx = 1;   // cells across per quarter unit
-    int focus = -1;  // control index
-    bool shown = false;
-    bool dropped = false;
-    int dropIndex = 0;
-    bool replace = true;  // the next typed key replaces the field, as after Tab
+  struct Box;
+  struct Viewer;
+  // One entry of the stack: a window, a box or a viewer.
+  struct Layer {
+    TWindow* w = nullptr;
+    Box* box = nullptr;
+    std::shared_ptr<Viewer> viewer;
+    bool shown = true;
+    double sx = 1;  // widening of a window whose fixed texts would not fit otherwise
   };
-  struct Box {
-    std::vector<std::string> lines;
-    std::string caption;
-    std::vector<std::pair<std::string, int>> buttons;
-    int focus = 0;
-    int answer = 0;
-  };
-  struct Viewer {
-    std::vector<std::string> lines;
-    int first = 0;
-    bool open = true;
+  struct Place {
+    int top, left, rows, cols;
   };
 
-  Win* Find(TWindow& w);
-  Win* Top();
+  Layer* Top();
+  Place WindowPlace(const Layer& l) const;
   void Draw();
-  void DrawWindow(const Win& win);
+  void DrawWindow(const Layer& l);
   void DrawBox(const Box& box);
-  void DrawViewer(const Viewer& v);
-  void Key(int ch);
-  void WindowKey(Win& win, int ch, bool alt);
-  void BoxKey(Box& box, int ch, bool alt);
+  void DrawViewer(Viewer& v);
+  bool TooSmall(std::string* need);
+  void Wait(std::optional<LocalMillis> until);
+  // 0: nothing to read; 1: a key in *k; 2: read and handled here.
+  int ReadKey(KeyPress* k);
+  void Key(const KeyPress& k);
+  void BoxKey(Box& box, const KeyPress& k);
+  void ViewerKey(Viewer& v, const KeyPress& k);
   void Mouse();
-  void Focus(Win& win, int index);
-  void Mnemonic(Win& win, int ch);
-  void Loop(const std::function<bool()>& done);
-  int ReadKey(bool* alt);
+  void CloseViewer(const Viewer* v);
+  void TerminalGone();
 
-  std::vector<Win> wins_;
-  std::vector<Box*> boxes_;
-  Viewer* viewer_ = nullptr;
+  std::vector<Layer> stack_;
   bool dirty_ = true;
+  bool gone_ = false;
+  bool wasSmall_ = false;
+  std::optional<std::pair<int, int>> caret_;  // where the focused field's caret is drawn
 };

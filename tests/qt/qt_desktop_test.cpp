@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +154,38 @@ TEST_F(QtDesktopTest, KeysReachTheWindowSystem) {
   Alt(Qt::Key_E);
   EXPECT_TRUE(QApplication::focusWidget() == Widget<QComboBox>(*w, 700) ||
               QApplication::focusWidget() == Widget<QComboBox>(*w, 700)->lineEdit());
+}
+
+TEST_F(QtDesktopTest, TabMovesTheWindowSystemsFocusAndTheWidgetsFollow) {
+  auto w = Open(100);
+  ASSERT_EQ(w->Focused()->Id(), 700);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(w->Focused()->Id(), 301);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 301));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QPushButton>(*w, 400));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w->Focused()->Id(), 302);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 302));
+  // The group boxes keep their letter, to be drawn underlined as the buttons' are.
+  EXPECT_EQ(Widget<QGroupBox>(*w, 106)->title(), " &Event Command List ");
+}
+
+TEST_F(QtDesktopTest, ALongEntryThePickShowsStaysWholeThoughTypingStopsAtTheLimit) {
+  auto w = Open(100);
+  auto* state = w->Control<TComboBox>(700);
+  state->SetTextLimit(80);
+  std::string entry = "=12/24/26  18:00  " + std::string(80, 'x');
+  state->AddString(entry);
+  state->SetText("=12");
+  auto* edit = Widget<QComboBox>(*w, 700)->lineEdit();
+  EXPECT_EQ(edit->text().size(), 98);
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, "yz");
+  EXPECT_EQ(state->GetText(), entry);
+  EXPECT_EQ(edit->text().toStdString(), entry);
 }
 
 TEST_F(QtDesktopTest, RadioGroupsAndCheckBoxesKeepTheirStateInTheWindowSystem) {

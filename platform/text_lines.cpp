@@ -1,0 +1,124 @@
+#include "platform/text_lines.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+// The byte offset of character n.
+size_t ByteOf(std::string_view text, size_t n) {
+  size_t at = 0;
+  while (at < text.size() && n > 0) {
+    ++at;
+    while (at < text.size() && Continuation(text[at])) ++at;
+    --n;
+  }
+  return at;
+}
+}  // namespace
+
+size_t TextColumns(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if (!Continuation(c)) ++n;
+  return n;
+}
+
+std::string TextSlice(std::string_view text, size_t from, size_t n) {
+  size_t a = ByteOf(text, from);
+  size_t b = a + ByteOf(text.substr(a), n);
+  return std::string(text.substr(a, b - a));
+}
+
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  if (width == 0) width = 1;
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string_view::npos || indent >= width) indent = 0;
+    std::string lead(indent, ' '), out = lead;
+    size_t at = indent;
+    while (at < line.size()) {
+      size_t wordEnd = line.find(' ', at);
+      if (wordEnd == std::string_view::npos) wordEnd = line.size();
+      std::string_view word = line.substr(at, wordEnd - at);
+      at = wordEnd + 1;
+      if (word.empty()) continue;
+      size_t used = TextColumns(out);
+      bool first = out.size() == lead.size();
+      if (!first && used + 1 + TextColumns(word) > width) {
+        lines.push_back(out);
+        out = lead;
+        first = true;
+        used = indent;
+      }
+      if (!first) out += ' ';
+      // A word wider than the line is broken where the line ends.
+      while (TextColumns(out) + TextColumns(word) > width && TextColumns(out) < width) {
+        size_t room = width - TextColumns(out);
+        out += TextSlice(word, 0, room);
+        word = word.substr(ByteOf(word, room));
+        lines.push_back(out);
+        out = lead;
+      }
+      out += word;
+    }
+    lines.push_back(out.size() == lead.size() ? std::string() : out);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exists) {
+  std::ifstream in(file, std::ios::binary);
+  *exists = static_cast<bool>(in);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string HtmlText(std::string_view html) {
+  static const char* breaks[] = {"p",  "/p", "h1", "/h1", "h2",  "/h2",  "h3",  "/h3",
+                                 "li", "dt", "dd", "br",  "pre", "/pre", "/dl", "/ul"};
+  std::string text, name;
+  bool tag = false, pre = false;
+  for (char c : html) {
+    if (c == '<') {
+      tag = true;
+      name.clear();
+    } else if (tag && c == '>') {
+      tag = false;
+      std::string n = name.substr(0, name.find(' '));
+      if (n == "pre" || n == "/pre") pre = n == "pre";
+      for (const char* b : breaks)
+        if (n == b) text += "\n";
+      if (n == "li") text += "  * ";
+      if (n == "dd") text += "    ";
+    } else if (tag) {
+      name.push_back(c);
+    } else {
+      text.push_back(c == '\n' && !pre ? ' ' : c);
+    }
+  }
+  for (auto [from, to] : {std::pair{"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}, {"&amp;", "&"}})
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += std::strlen(to))
+      text.replace(at, std::strlen(from), to);
+  // Runs of empty lines become one.
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\n' && out.size() >= 2 && out[out.size() - 1] == '\n' &&
+          out[out.size() - 2] == '\n'))
+      out.push_back(text[i]);
+  return out;
+}
