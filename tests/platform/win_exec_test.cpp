@@ -128,9 +128,9 @@ TEST_F(WinExecTest, FailuresGiveTheCodeWhoseTextIsTrue) {
   WriteFile(plain, "#!/bin/sh\n");
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
   auto garbage = dir_.Path() / "garbage";
-  WriteFile(garbage, std::string("\x7f"
-                                 "ELF\x01\x02 no image here",
-                                 24));
+  WriteFile(garbage,
+            "\x7f"
+            "ELF\x01\x02 no image here");
   std::filesystem::permissions(garbage, std::filesystem::perms::owner_all);
   struct Case {
     const char* name;
