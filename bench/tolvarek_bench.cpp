@@ -75,20 +75,39 @@ struct Program {
   std::unique_ptr<TEventApp> app;
 };
 
-// The settings of n entries copied into a folder of their own, to be written.
-fs::path CopyOfSettings(int n, const std::string& name) {
-  fs::path dir = BenchDir() / (name + std::to_string(n));
-  fs::create_directories(dir);
-  fs::copy_file(SettingsFolder(n) / "Tolvarek.INI", dir / "Tolvarek.INI",
-                fs::copy_options::overwrite_existing);
-  return dir;
-}
-
 // The settings folder of p, saved once in the list's sorted order: what
 // follows measures saves of a file that already holds the list.
 void FirstSave(Program& p) {
   std::string error;
   p.app->SaveList(&error);
+}
+
+// The program's own layout, as a first save with the default MaxList leaves
+// it (the list, a blank line, the options), with MaxList raised to n by hand.
+std::string OwnLayout(int n) {
+  std::string s = "[cmdlist]\n";
+  for (int i = 1; i <= 10; ++i) s += "CmdList" + std::to_string(i) + "=" + Entry(i) + "\n";
+  return s +
+         "\n[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
+         "WarnPostEvent=1\nUseSound=0\nActLog=0\nMaxList=" +
+         std::to_string(n) + "\n";
+}
+
+// A folder of its own holding OwnLayout(n), to be written.
+fs::path OwnLayoutFolder(int n, const std::string& name) {
+  fs::path dir = BenchDir() / (name + std::to_string(n));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Tolvarek.INI", std::ios::binary | std::ios::trunc) << OwnLayout(n);
+  return dir;
+}
+
+// The window's list made the n entries.
+void FillList(Program& p, int n) {
+  TComboBox* box = p.Main().CommandBox;
+  while (box->GetCount() > 0) box->DeleteString(box->GetCount() - 1);
+  std::vector<std::string> list;
+  for (int i = 1; i <= n; ++i) list.push_back(Entry(i));
+  box->Transfer(list);
 }
 
 // A new first entry, so that a save has a changed file to write.
@@ -156,15 +175,17 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Each round saves n entries into the program's own layout holding ten: all
+// but ten keys are new and go before the blank line that ends the list.
 void BM_SaveList(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
-  fs::path dir = CopyOfSettings(n, "save");
+  fs::path dir = OwnLayoutFolder(n, "save");
+  const std::string layout = OwnLayout(n);
   Program p(dir);
-  FirstSave(p);
-  int round = 0;
+  FillList(p, n);
   for (auto _ : state) {
     state.PauseTiming();
-    ChangeFirstEntry(p, round++);
+    std::ofstream(dir / "Tolvarek.INI", std::ios::binary | std::ios::trunc) << layout;
     state.ResumeTiming();
     std::string error;
     if (!p.app->SaveList(&error)) state.SkipWithError(error.c_str());
@@ -251,8 +272,12 @@ void BM_TimerTick(benchmark::State& state) {
 
 // Side by side: each round runs ours and its peer or limit once, one after
 // the other, so both meet the same machine; the ratio is of the totals.
-template <class Ours, class Theirs>
-void Pair(benchmark::State& state, Ours ours, Theirs theirs) {
+// untimed runs after both, outside what is compared.
+struct Nothing {
+  void operator()() const {}
+};
+template <class Ours, class Theirs, class Untimed = Nothing>
+void Pair(benchmark::State& state, Ours ours, Theirs theirs, Untimed untimed = {}) {
   using Clock = std::chrono::steady_clock;
   Clock::duration a{}, b{};
   for (auto _ : state) {
@@ -262,6 +287,7 @@ void Pair(benchmark::State& state, Ours ours, Theirs theirs) {
     theirs();
     a += t1 - t0;
     b += Clock::now() - t1;
+    untimed();
   }
   state.counters["ratio"] = std::chrono::duration<double>(a) / std::chrono::duration<double>(b);
 }
@@ -270,30 +296,40 @@ void BM_PairLoadInih(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fs::path dir = SettingsFolder(n);
   ScriptedDesktop desk;
+  // A fresh platform each round, nothing cached; the application object's end
+  // writes the options back, which is not reading: it goes untimed.
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<PlatformScope> scope;
+  std::unique_ptr<TEventApp> app;
   Pair(
       state,
       [&] {
-        Platform platform;
-        platform.desktop = &desk;
-        platform.settingsDir = dir;
-        PlatformScope scope(platform);
-        TEventApp app("Tolvarek", SW_SHOWNORMAL);
-        app.ReadOptions();
-        app.LoadList();
-        benchmark::DoNotOptimize(app.ListData->size());
-        app.ListData.reset();
+        platform = std::make_unique<Platform>();
+        platform->desktop = &desk;
+        platform->settingsDir = dir;
+        scope = std::make_unique<PlatformScope>(*platform);
+        app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+        app->ReadOptions();
+        app->LoadList();
+        benchmark::DoNotOptimize(app->ListData->size());
       },
       [&] {
         std::vector<std::string> list;
         ini_parse((dir / "Tolvarek.INI").c_str(), InihEntry, &list);
         benchmark::DoNotOptimize(list.size());
+      },
+      [&] {
+        app.reset();
+        scope.reset();
+        platform.reset();
       });
 }
 
 void BM_PairSaveAtomic(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
-  fs::path dir = CopyOfSettings(n, "pairsave");
+  fs::path dir = OwnLayoutFolder(n, "pairsave");
   Program p(dir);
+  FillList(p, n);
   FirstSave(p);
   std::string bytes = ReadAll(dir / "Tolvarek.INI");
   fs::path plain = dir / "plain.INI";

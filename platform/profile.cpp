@@ -118,8 +118,8 @@ bool IniFile::IsBlank(const Line& l) {
 }
 
 bool IniFile::Writable(std::string_view value) {
-  return std::memchr(value.data(), '\n', value.size()) == nullptr &&
-         (value.empty() || value.back() != '\r');
+  // One memchr-style scan for the line feed; a final CR is one look.
+  return value.find('\n') == std::string_view::npos && (value.empty() || value.back() != '\r');
 }
 
 std::string IniFile::Serialize() const {
