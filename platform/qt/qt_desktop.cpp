@@ -23,11 +23,13 @@
 #include <QStyleHints>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/help_document.h"
 #include "platform/local_time.h"
+#include "platform/qt/opaque_label.h"
 #include "platform/services.h"
 #include "platform/template_text.h"
 #include "platform/win_types.h"
@@ -316,9 +318,10 @@ void QtDesktop::OpenWindow(TWindow& w) {
         break;
       }
       case ControlKind::Static: {
-        auto* l = new QLabel(window);
-        l->setTextFormat(Qt::PlainText);
         uint32_t kind = c.Style() & 0xF;
+        // Texts that change are opaque, so that a new text repaints nothing beneath.
+        QLabel* l = IsIcon(c.Template()) ? new QLabel(window) : new OpaqueLabel(window);
+        l->setTextFormat(Qt::PlainText);
         if (IsIcon(c.Template())) {
           l->setPixmap(ProgramIcon().pixmap(ToPixels(c.Template().rect, u).size()));
           l->setProperty("tolvarekIcon", true);
@@ -420,11 +423,17 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
     case SW_SHOWMINIMIZED:
       window->showMinimized();
       break;
-    default:
+    default: {
+      bool quiet = OpensQuietly();
+      window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+      // Qt reads the attribute only when the native window is made; this one may be made.
+      if (QWindow* handle = window->windowHandle())
+        handle->setProperty("_q_showWithoutActivating", quiet);
       window->showNormal();
       window->raise();
-      window->activateWindow();
+      if (!quiet) window->activateWindow();
       break;
+    }
   }
 }
 
@@ -434,10 +443,12 @@ void QtDesktop::CloseWindow(TWindow& w) {
   window->Forget();
   for (const auto& c : w.Controls()) c->Peer = nullptr;
   w.Peer = nullptr;
+  bool hadKeys = window->isActiveWindow();
   window->hide();
   window->deleteLater();
-  // Give the keyboard back to the window below, also where no window manager does.
-  if (w.Parent() && w.Parent()->Peer) WindowOf(*w.Parent())->activateWindow();
+  // Give the keyboard back to the window below, also where no window manager
+  // does; but only the keys this window had, never another program's.
+  if (hadKeys && w.Parent() && w.Parent()->Peer) WindowOf(*w.Parent())->activateWindow();
 }
 
 void QtDesktop::EnableWindow(TWindow&, bool) {
@@ -521,8 +532,22 @@ void QtDesktop::TimersChanged() {
   timer_->start(static_cast<int>(std::min<LocalMillis>(wait, 24LL * 3600 * 1000)));
 }
 
+bool QtDesktop::OpensQuietly() const {
+  // A window the clock opens (the countdown, the advisory, a box from a tick)
+  // while the user works in another program does not take the keys; a click
+  // on it or raising it does. A window the user asked for takes them.
+  return timerDepth_ > 0 && !QApplication::activeWindow();
+}
+
 void QtDesktop::FireTimers() {
-  Sys().timers.FireDue(Now());
+  {
+    struct Depth {
+      int& d;
+      explicit Depth(int& depth) : d(depth) { ++d; }
+      ~Depth() { --d; }
+    } depth(timerDepth_);
+    Sys().timers.FireDue(Now());
+  }
   TimersChanged();
 }
 
@@ -566,6 +591,8 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   box.setWindowIcon(ProgramIcon());
   box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
   box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  bool quiet = OpensQuietly();
+  box.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
   int r = box.exec();
   if (r == QMessageBox::Yes) return IDYES;
   if (r == QMessageBox::No) return IDNO;

@@ -53,11 +53,13 @@ class QtDesktop : public Desktop {
     std::function<bool()> done;
   };
   void FireTimers();
+  bool OpensQuietly() const;
   class CaretRest;
   std::vector<Loop> loops_;
   std::unique_ptr<QTimer> timer_;
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
+  int timerDepth_ = 0;  // timer responses running, nested loops included
 };
 
 // The program's icon (icon 1), drawn from the SVG in the resources.
