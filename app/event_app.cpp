@@ -29,3 +29,10 @@ void TEventApp::InitInstance() {
 TWindow* TEventApp::InitMainWindow() {
   return new TEventDialog();
 }
+
+void TEventApp::EndInOrder() {
+  // Ended by a signal: a changed list is saved as Yes would save it; the main
+  // window's end logs, and this object's end writes the options.
+  auto* w = static_cast<TEventDialog*>(MainWindow());
+  if (w && w->ListChanged()) SaveList(nullptr);
+}

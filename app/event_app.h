@@ -56,6 +56,7 @@ class TEventApp : public TApplication {
  protected:
   void InitInstance() override;
   TWindow* InitMainWindow() override;
+  void EndInOrder() override;
 
  private:
   bool refusalShown_ = false;

@@ -29,7 +29,31 @@ bool TApplication::Start() {
 
 int TApplication::Run() {
   if (Start()) Sys().desktop->RunLoop(nullptr, [this] { return quit_; });
+  if (terminating_) {
+    EndInOrder();
+    Status = 128 + terminating_;
+  }
   return Status;
+}
+
+void TApplication::Terminate(int signal) {
+  if (terminating_ || signal <= 0) return;
+  terminating_ = signal;
+  Sys().timers.Hold();
+  Desktop& desk = *Sys().desktop;
+  desk.TimersChanged();
+  // Innermost first, as a user pressing Escape in each would.
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) CancelModal(*it);
+  PostQuit(128 + signal);
+}
+
+void TApplication::CancelModal(TWindow* d) {
+  if (d->Ended()) return;
+  {
+    TWindow::Dispatch guard(d);
+    d->Command(IDCANCEL);
+  }
+  if (!d->Ended()) d->EndDialog(IDCANCEL);
 }
 
 void TApplication::InitInstance() {
@@ -67,9 +91,13 @@ int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
     TWindow::Dispatch guard(d);
     d->SetupWindow();
   }
+  // A dialog opened while the program ends is cancelled at once, never waited for.
+  if (terminating_) CancelModal(d);
   if (!d->Ended()) {
     ShowWindow(d, SW_SHOWNORMAL);
+    modals_.push_back(d);
     desk.RunLoop(d, [d] { return d->Ended(); });
+    std::erase(modals_, d);
   }
   int result = d->Result();
   if (owner) WindowState::Enable(*owner, true);

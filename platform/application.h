@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -34,19 +35,33 @@ class TApplication {
   bool QuitPosted() const { return quit_; }
   void PostQuit(int code);
 
+  // Ends the run in order for a signal: no timer fires any more, every modal
+  // dialog ends as its cancel would, a box opened from now on answers Cancel
+  // at once, and the loop ends. Run then calls EndInOrder and returns 128 + signal.
+  void Terminate(int signal);
+  // The signal that ends the run, 0 when none.
+  int Terminating() const { return terminating_; }
+
  protected:
   virtual void InitInstance();
   // Creates the main window object; the base makes and shows its window.
   virtual TWindow* InitMainWindow() = 0;
   // Destroys the main window now, if it still exists.
   void DestroyMainWindow();
+  // What an end by a signal does before the usual end (the main window goes,
+  // the application object goes).
+  virtual void EndInOrder() {}
 
  private:
   friend class TWindow;
   void MainWindowGone(TWindow* w);
+  void CancelModal(TWindow* d);
 
   std::string name_;
   int cmdShow_;
   TWindow* mainWindow_ = nullptr;
   bool quit_ = false;
+  int terminating_ = 0;
+  // The modal dialogs running now, innermost last.
+  std::vector<TWindow*> modals_;
 };

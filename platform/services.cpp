@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/application.h"
 #include "platform/local_time.h"
 #include "platform/win_exec.h"
 #include "platform/window.h"
@@ -52,6 +53,8 @@ bool KillTimer(TWindow* w, unsigned id) {
 int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                unsigned style) {
   Platform& p = Sys();
+  // While the program ends on a signal nobody is asked anything.
+  if (p.app && p.app->Terminating()) return IDCANCEL;
   if (owner) WindowState::Enable(*owner, false);
   struct Reenable {
     TWindow* w;

@@ -44,6 +44,7 @@ bool TimerQueue::Has(TWindow* w, unsigned id) const {
 
 std::optional<LocalMillis> TimerQueue::Earliest() const {
   std::optional<LocalMillis> e;
+  if (held_) return e;
   for (const Timer& t : timers_)
     if (!e || t.due < *e) e = t.due;
   return e;
@@ -55,6 +56,7 @@ void TimerQueue::Realign(LocalMillis now) {
 }
 
 void TimerQueue::FireDue(LocalMillis now) {
+  if (held_) return;
   Realign(now);
   for (;;) {
     // Look afresh each time: a handler may set or kill timers.

@@ -28,6 +28,8 @@ class TimerQueue {
   // Timers due further ahead than their period (the clock was set back) are re-aligned to now.
   void Realign(LocalMillis now);
   size_t Count() const { return timers_.size(); }
+  // From now on no timer fires and none is due: the program is ending.
+  void Hold() { held_ = true; }
 
  private:
   struct Timer {
@@ -37,4 +39,5 @@ class TimerQueue {
     LocalMillis due;
   };
   std::vector<Timer> timers_;
+  bool held_ = false;
 };

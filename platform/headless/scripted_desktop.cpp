@@ -5,6 +5,7 @@
 
 #include "platform/local_time.h"
 #include "platform/services.h"
+#include "platform/shutdown_signals.h"
 #include "platform/window.h"
 
 namespace {
@@ -157,6 +158,12 @@ void ScriptedDesktop::Keys(const std::string& keys) {
     }
     for (const KeyPress& k : ParseKeys(word)) Top().UserKey(k);
   }
+}
+
+void ScriptedDesktop::Signal(int signal) {
+  Trace.push_back("signal " + std::to_string(signal));
+  RequestShutdown(signal);
+  HandleShutdownSignal();
 }
 
 void ScriptedDesktop::After(int templateId, double seconds, std::function<void(TWindow&)> action) {

@@ -98,6 +98,10 @@ class ScriptedDesktop : public Desktop, public Launcher {
   // Program starts: what Start returns (above 32 is success).
   std::function<unsigned(const std::string&)> StartResult;
 
+  // A signal arrives (SIGTERM, SIGINT, SIGHUP): handled as a real back end's
+  // loop handles it, at once.
+  void Signal(int signal);
+
   // The record.
   std::vector<Box> Boxes;
   std::vector<ProgramStart> Starts;

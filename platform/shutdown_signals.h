@@ -1,0 +1,18 @@
+// SIGTERM, SIGINT and SIGHUP end the program in order from its main loop.
+//
+// The handler only writes the signal's number into a pipe; each back end's
+// loop watches ShutdownSignalFd() and, once it is readable, calls
+// HandleShutdownSignal(), which asks the application to end in order
+// (TApplication::Terminate). A back end that finds its terminal gone asks
+// the same with RequestShutdown(SIGHUP).
+#pragma once
+
+// Installs the handlers once; later calls do nothing.
+void InstallShutdownSignals();
+// The pipe's read end, -1 before InstallShutdownSignals.
+int ShutdownSignalFd();
+// Records signal as if it had arrived (safe in a signal handler too).
+void RequestShutdown(int signal);
+// Empties the pipe and hands the signal asked for since the last call to the
+// current application. Returns that signal, 0 when none.
+int HandleShutdownSignal();

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/local_time.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+const char* kOptions =
+    "[options]\n"
+    "ClockFast=1\n"
+    "Iconize=0\n"
+    "RunList=0\n"
+    "RecycleList=0\n"
+    "WarnPreEvent=1\n"
+    "WarnPostEvent=0\n"
+    "UseSound=0\n"
+    "ActLog=1\n";
+const char* kList =
+    "\n"
+    "[cmdlist]\n"
+    "CmdList1=+00/00/00  07:30  backup\n"
+    "CmdList2=\n"
+    "CmdList3=\n";
+
+class ShutdownSignalTest : public AppTest {
+ protected:
+  LocalMillis At(int minute, int second) const {
+    return FromCivil(2026, 12, 22, 9, minute, second);
+  }
+  // Runs the whole program as its entry does, until the script ends it.
+  int Run() {
+    desk.Answer("Tolvarek 1.0", IDOK);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    int status = app->Run();
+    EndApp();
+    return status;
+  }
+  TEventDialog& Window() { return *static_cast<TEventDialog*>(app->MainWindow()); }
+};
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool addEntry;
+};
+
+class ShutdownSignalCases : public ShutdownSignalTest,
+                            public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(ShutdownSignalCases, EndsInOrderAndKeepsTheList) {
+  const SignalCase& c = GetParam();
+  std::string before = std::string(kOptions) + kList;
+  WriteFile(Ini(), before);
+  desk.At(At(0, 5), [&] {
+    if (!c.addEntry) return;
+    Window().UserType(700, "report");
+    Window().UserType(301, "08:15");
+    Window().UserType(302, "00/00/00");
+    Window().UserPress(405);
+  });
+  desk.At(At(0, 9), [&] { desk.Signal(c.signal); });
+
+  EXPECT_EQ(Run(), 128 + c.signal);
+
+  EXPECT_TRUE(desk.BoxesCaptioned("EXIT").empty()) << "nobody is asked";
+  std::string after = ReadFile(Ini());
+  if (c.addEntry)
+    EXPECT_EQ(after, std::string(kOptions) +
+                         "\n"
+                         "[cmdlist]\n"
+                         "CmdList1=+00/00/00  07:30  backup\n"
+                         "CmdList2=+00/00/00  08:15  report\n"
+                         "CmdList3=\n"
+                         "CmdList4=\n"
+                         "CmdList5=\n"
+                         "CmdList6=\n"
+                         "CmdList7=\n"
+                         "CmdList8=\n"
+                         "CmdList9=\n"
+                         "CmdList10=\n");
+  else
+    EXPECT_EQ(after, before) << "an unchanged list is not written";
+  EXPECT_EQ(LogMessages(), "Tolvarek Initialized | Event Timer Activated | Tolvarek Terminated");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalCases,
+                         ::testing::Values(SignalCase{"TermWithNewEntry", SIGTERM, true},
+                                           SignalCase{"IntUnchanged", SIGINT, false},
+                                           SignalCase{"HupWithNewEntry", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal during the countdown: the call is not started, and the log says it was canceled.
+TEST_F(ShutdownSignalTest, CountdownEndsAsCanceled) {
+  WriteFile(Ini(), std::string(kOptions) + kList);
+  desk.At(At(0, 5), [&] {
+    Window().UserType(700, "rec A");
+    Window().UserType(301, "09:01");
+    Window().UserPress(400);
+  });
+  desk.After(101, 3, [&](TWindow&) { desk.Signal(SIGTERM); });
+  desk.At(At(5, 0), [] {});  // the script goes on past the call
+
+  EXPECT_EQ(Run(), 128 + SIGTERM);
+
+  EXPECT_TRUE(desk.Starts.empty()) << "no pending call is started";
+  EXPECT_EQ(desk.Windows.back().templateId, 101);
+  auto records = LogRecords();
+  ASSERT_GE(records.size(), 3u);
+  EXPECT_EQ(records[records.size() - 2],
+            (std::vector<std::string>{"Event Call Canceled by User.", "rec A"}));
+  EXPECT_EQ(records.back(), std::vector<std::string>{"Tolvarek Terminated"});
+  EXPECT_TRUE(desk.BoxesCaptioned("Event Call").empty()) << "no box waits for an answer";
+}
+
+// Open modal dialogs end as their cancel would, innermost first, and nothing waits.
+TEST_F(ShutdownSignalTest, OptionsDialogOpenEndsToo) {
+  WriteFile(Ini(), std::string(kOptions) + kList);
+  desk.At(At(0, 5), [&] { Window().UserPress(403); });
+  desk.After(102, 2, [&](TWindow& options) {
+    options.UserClick(502);
+    desk.Signal(SIGINT);
+  });
+  EXPECT_EQ(Run(), 128 + SIGINT);
+  EXPECT_EQ(ReadFile(Ini()), std::string(kOptions) + kList)
+      << "the dialog's Cancel keeps the options";
+}
+
+}  // namespace
