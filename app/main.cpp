@@ -1,119 +1,140 @@
-// Program entry: chooses the back end, makes the platform current and runs TEventApp.
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <QSessionManager>
+// Program entry: reads the options, takes the settings folder's lock, chooses
+// the back end from the table, makes the platform current and runs TEventApp.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "app/event_app.h"
-#include "platform/qt/qt_desktop.h"
+#include "platform/back_end.h"
+#include "platform/qt/qt_main.h"
 #include "platform/services.h"
-#include "platform/tui/terminal_desktop.h"
+#include "platform/shutdown_signals.h"
+#include "platform/single_instance.h"
+#include "platform/tui/terminal_main.h"
 
 namespace {
 
-void Usage() {
-  std::printf(
-      "Usage: tolvarek\n"
-      "Starts programs at a date and time you choose.\n"
-      "Settings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it.\n"
-      "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a display\n"
-      "opens, else the terminal), TOLVAREK_HOME (settings folder), TOLVAREK_HELP (help).\n",
-      GetWindowsDirectory().c_str());
+// What the options ask of this start.
+struct StartRequest {};
+
+struct Option {
+  const char* name;
+  const char* alias;  // or nullptr
+  const char* value;  // the value's name in the usage text; nullptr when it takes none
+  const char* help;
+  // The exit code when the option ends the program here, else -1.
+  int (*act)(const char* value, StartRequest& start);
+};
+
+void Usage(std::FILE* out);
+
+const Option kOptions[] = {
+    {"--help", "-h", nullptr, "show this text and exit",
+     [](const char*, StartRequest&) {
+       Usage(stdout);
+       return 0;
+     }},
+    {"--version", nullptr, nullptr, "show the version and exit",
+     [](const char*, StartRequest&) {
+       std::printf("Tolvarek 1.0\n");
+       return 0;
+     }},
+};
+
+void Usage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: tolvarek [OPTION]\n"
+               "Starts programs at a date and time you choose.\n\n");
+  for (const Option& o : kOptions) {
+    std::string names = std::string(o.alias ? o.alias : "") + (o.alias ? ", " : "    ") + o.name;
+    if (o.value) names += std::string(" ") + o.value;
+    std::fprintf(out, "  %-22s %s\n", names.c_str(), o.help);
+  }
+  std::fprintf(out,
+               "\nSettings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it.\n"
+               "One copy runs per settings folder; a second start brings the first one's\n"
+               "window to the front where it can, else says so and exits with 1.\n"
+               "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a\n"
+               "display opens, else the terminal), TOLVAREK_HOME (settings folder),\n"
+               "TOLVAREK_HELP (help).\n",
+               GetWindowsDirectory().c_str());
 }
 
-// Whether an X display can be opened, asked of Xlib itself where it is there.
-bool XDisplayOpens() {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-  if (!xlib) return true;  // let Qt try and say why
-  using Open = void* (*)(const char*);
-  using Close = int (*)(void*);
-  auto open = reinterpret_cast<Open>(::dlsym(xlib, "XOpenDisplay"));
-  auto close = reinterpret_cast<Close>(::dlsym(xlib, "XCloseDisplay"));
-  void* d = open ? open(nullptr) : nullptr;
-  if (d && close) close(d);
-  ::dlclose(xlib);
-  return d != nullptr;
+// Runs the options in order. Returns the exit code when one ends the program, else -1.
+int ReadOptions(int argc, char** argv, StartRequest& start) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      hasValue = true;
+    }
+    const Option* option = nullptr;
+    for (const Option& o : kOptions)
+      if (arg == o.name || (o.alias && arg == o.alias)) option = &o;
+    if (!option || (hasValue && !option->value)) {
+      std::fprintf(stderr,
+                   argv[i][0] == '-' ? "tolvarek: unknown option %s\n\n"
+                                     : "tolvarek: unexpected argument %s\n\n",
+                   argv[i]);
+      Usage(stderr);
+      return 2;
+    }
+    if (option->value && !hasValue) {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "tolvarek: %s needs %s\n\n", option->name, option->value);
+        Usage(stderr);
+        return 2;
+      }
+      value = argv[++i];
+    }
+    int code = option->act(option->value ? value.c_str() : nullptr, start);
+    if (code >= 0) return code;
+  }
+  return -1;
 }
 
-bool WindowsCanOpen() {
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  return (wayland && *wayland) || (qpa && *qpa) || XDisplayOpens();
-}
-
-int RunOn(Desktop& desktop, QGuiApplication* qt = nullptr) {
+int RunProgram(Desktop& desktop) {
   Platform platform;
   platform.desktop = &desktop;
   PlatformScope scope(platform);
   TEventApp app("Tolvarek", SW_SHOWNORMAL);
-  if (qt) {
-    // The desktop session ending asks the close check, as a logout should:
-    // Cancel at the exit question keeps the session going.
-    QObject::connect(qt, &QGuiApplication::commitDataRequest, [&app](QSessionManager& manager) {
-      if (!manager.allowsInteraction()) return;
-      bool may = app.CanClose();
-      manager.release();
-      if (!may) manager.cancel();
-    });
-  }
   return app.Run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(resources);
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      Usage();
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--version")) {
-      std::printf("Tolvarek 1.0\n");
-      return 0;
-    }
-  }
-  std::string choice = std::getenv("TOLVAREK_DESKTOP") ? std::getenv("TOLVAREK_DESKTOP") : "";
-  if (choice.empty()) {
-    if (WindowsCanOpen())
-      choice = "qt";
-    else if (::isatty(0) && ::isatty(1))
-      choice = "terminal";
-  }
-  if (choice == "terminal") {
-    if (!::isatty(0) || !::isatty(1)) {
-      std::fprintf(
-          stderr,
-          "tolvarek: the terminal back end needs a terminal on standard input and output\n");
-      return 1;
-    }
-    int status;
-    {
-      TerminalDesktop desktop;
-      status = RunOn(desktop);
-    }
-    return status;
-  }
-  if (choice != "qt") {
-    std::fprintf(stderr,
-                 choice.empty()
-                     ? "tolvarek: no display to open windows on and no terminal to draw in\n"
-                     : "tolvarek: TOLVAREK_DESKTOP must be qt or terminal\n");
+  StartRequest start;
+  if (int code = ReadOptions(argc, argv, start); code >= 0) return code;
+
+  std::filesystem::path folder = GetWindowsDirectory();
+  if (!LockSettingsFolder(folder)) {
+    if (AskRunningCopyToShow(folder)) return 0;
+    std::fprintf(stderr, "tolvarek: Tolvarek already runs with the settings folder %s\n",
+                 folder.c_str());
     return 1;
   }
-  QApplication qt(argc, argv);
-  QApplication::setApplicationName("Tolvarek");
-  QApplication::setDesktopFileName("tolvarek");
-  QApplication::setWindowIcon(ProgramIcon());
-  QApplication::setQuitOnLastWindowClosed(false);
-  QtDesktop desktop;
-  return RunOn(desktop, &qt);
+  InstallShutdownSignals();
+
+  // In order of preference.
+  const BackEnd* backEnds[] = {&QtBackEnd(), &TerminalBackEnd()};
+  const char* wanted = std::getenv("TOLVAREK_DESKTOP");
+  std::string whyNot;
+  for (const BackEnd* b : backEnds) {
+    if (wanted && *wanted && std::strcmp(wanted, b->name) != 0) continue;
+    if (b->CanOpen(&whyNot)) return b->Run(argc, argv, RunProgram);
+    if (wanted && *wanted) {
+      std::fprintf(stderr, "tolvarek: the %s back end cannot open: %s\n", b->name, whyNot.c_str());
+      return 1;
+    }
+  }
+  std::fprintf(stderr,
+               wanted && *wanted
+                   ? "tolvarek: TOLVAREK_DESKTOP must be qt or terminal\n"
+                   : "tolvarek: no display to open windows on and no terminal to draw in\n");
+  return 1;
 }

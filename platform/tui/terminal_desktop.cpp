@@ -15,6 +15,7 @@
 #include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
+#include "platform/shutdown_signals.h"
 #include "platform/template_text.h"
 #include "platform/text_lines.h"
 #include "platform/win_types.h"
@@ -464,8 +465,14 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
   for (Layer& l : stack_)
     if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) dirty_ = true;
   if (dirty_) Draw();
-  pollfd p{0, POLLIN, 0};
-  if (::poll(&p, 1, ms) <= 0) return;
+  // The keyboard and the signal pipe, whichever speaks first.
+  pollfd fds[2] = {{0, POLLIN, 0}, {ShutdownSignalFd(), POLLIN, 0}};
+  if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms) <= 0) return;
+  if (fds[1].revents & POLLIN) {
+    HandleShutdownSignal();
+    return;
+  }
+  pollfd& p = fds[0];
   int avail = 0;
   // A hung-up terminal or the end of input: nobody is left to answer.
   if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::ioctl(0, FIONREAD, &avail) != 0 ||
@@ -576,7 +583,9 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
   l.box = &box;
   stack_.push_back(l);
   dirty_ = true;
-  RunLoop(nullptr, [&box] { return box.answer != 0; });
+  // A signal ends the program: the box then answers Cancel at once.
+  RunLoop(nullptr, [&box] { return box.answer != 0 || (Sys().app && Sys().app->Terminating()); });
+  if (box.answer == 0) box.answer = IDCANCEL;
   std::erase_if(stack_, [&](const Layer& x) { return x.box == &box; });
   dirty_ = true;
   return box.answer;

@@ -1,0 +1,17 @@
+// What a real back end offers the program entry: whether it can open here,
+// and a run of the program on it. The entry tries them in order.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class Desktop;
+
+struct BackEnd {
+  // As TOLVAREK_DESKTOP names it.
+  const char* name;
+  // True when it can open here; else false and why not, in a few words.
+  bool (*CanOpen)(std::string* whyNot);
+  // Sets itself up, runs program on its desktop and returns program's status code.
+  int (*Run)(int argc, char** argv, const std::function<int(Desktop&)>& program);
+};

@@ -1,0 +1,162 @@
+#include "platform/qt/qt_main.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/services.h"
+#include "platform/shutdown_signals.h"
+#include "platform/single_instance.h"
+
+// Outside any namespace, as Qt asks.
+static void InitResources() {
+  Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Whether an X display can be opened, asked of Xlib itself where it is there.
+bool XDisplayOpens() {
+  if (!Set("DISPLAY")) return false;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!xlib) return false;
+  using Open = void* (*)(const char*);
+  using Close = int (*)(void*);
+  auto open = reinterpret_cast<Open>(::dlsym(xlib, "XOpenDisplay"));
+  auto close = reinterpret_cast<Close>(::dlsym(xlib, "XCloseDisplay"));
+  void* d = open ? open(nullptr) : nullptr;
+  if (d && close) close(d);
+  ::dlclose(xlib);
+  return d != nullptr;
+}
+
+// Qt ends the process when its platform does not open, so a child tries first.
+bool PlatformOpensInAChild() {
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, 2);
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    int argc = 1;
+    char name[] = "tolvarek";
+    char* argv[] = {name, nullptr};
+    { QGuiApplication probe(argc, argv); }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool CanOpen(std::string* whyNot) {
+  bool qpa = Set("QT_QPA_PLATFORM");
+  if (!qpa && !Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
+    *whyNot = "no display to open windows on";
+    return false;
+  }
+  // The usual case needs no child: Qt's default platform on an X display.
+  if (!qpa && XDisplayOpens()) return true;
+  if (PlatformOpensInAChild()) return true;
+  *whyNot =
+      qpa ? "the Qt platform named in QT_QPA_PLATFORM does not open" : "the display does not open";
+  return false;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's note that it made up a runtime folder (no XDG_RUNTIME_DIR, or a root
+// start) says nothing a user of ours can act on: we keep no files there.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: "))) return;
+  if (previousHandler)
+    previousHandler(type, context, text);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// Ends every message box that is open as its Escape would.
+void EscapeOpenBoxes() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box || !box->isVisible()) continue;
+    if (QAbstractButton* b = box->escapeButton())
+      b->click();
+    else
+      box->reject();
+  }
+}
+
+bool ShowMainWindow() {
+  if (!HasPlatform() || !Sys().app || !Sys().app->MainWindow()) return false;
+  ShowWindow(Sys().app->MainWindow(), SW_SHOWNORMAL);
+  return true;
+}
+
+int Run(int argc, char** argv, const std::function<int(Desktop&)>& program) {
+  InitResources();
+  previousHandler = qInstallMessageHandler(QuietHandler);
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName("Tolvarek");
+  QApplication::setDesktopFileName("tolvarek");
+  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setQuitOnLastWindowClosed(false);
+  QtDesktop desktop;
+
+  // The desktop session ending asks the close check, as a logout should:
+  // Cancel at the exit question keeps the session going.
+  QObject::connect(&qt, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+    if (!manager.allowsInteraction() || !HasPlatform() || !Sys().app) return;
+    bool may = Sys().app->CanClose();
+    manager.release();
+    if (!may) manager.cancel();
+  });
+
+  std::unique_ptr<QSocketNotifier> signalWatch;
+  if (ShutdownSignalFd() >= 0) {
+    signalWatch = std::make_unique<QSocketNotifier>(ShutdownSignalFd(), QSocketNotifier::Read);
+    QObject::connect(signalWatch.get(), &QSocketNotifier::activated, [] {
+      if (HandleShutdownSignal() != 0) EscapeOpenBoxes();
+    });
+  }
+
+  int showFd = ListenForShowRequests(GetWindowsDirectory());
+  std::unique_ptr<QSocketNotifier> shows;
+  if (showFd >= 0) {
+    shows = std::make_unique<QSocketNotifier>(showFd, QSocketNotifier::Read);
+    QObject::connect(shows.get(), &QSocketNotifier::activated,
+                     [showFd] { AnswerShowRequest(showFd, ShowMainWindow); });
+  }
+  int status = program(desktop);
+  shows.reset();
+  if (showFd >= 0) ::close(showFd);
+  return status;
+}
+
+}  // namespace
+
+const BackEnd& QtBackEnd() {
+  static const BackEnd backEnd{"qt", CanOpen, Run};
+  return backEnd;
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The built program's life as a process: one copy per settings folder (a
+# second start says so and exits 1, or brings a Qt copy's window forward),
+# the lock gone with the process, SIGTERM, SIGHUP and SIGINT ending it in
+# order with 128 + the signal, and a Qt platform that does not open falling
+# through to the terminal. Usage: lifecycle.sh PATH_TO_TOLVAREK
+set -euo pipefail
+program=$1
+home=$(mktemp -d)
+qthome=$(mktemp -d)
+sock="tolvarek-life-$$"
+tm() { tmux -L "$sock" "$@"; }
+qtpid=
+trap 'tm kill-server 2>/dev/null; [ -z "$qtpid" ] || kill "$qtpid" 2>/dev/null; rm -rf "$home" "$qthome"; true' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  tm capture-pane -p -t tv >&2 2>/dev/null || true
+  exit 1
+}
+screen() { tm capture-pane -p -t tv; }
+wait_for() {  # text on the screen, within $2 seconds
+  for _ in $(seq $(( ${2:-20} * 20 ))); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "no \"$1\" on the screen"
+}
+wait_gone() {
+  for _ in $(seq 400); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  fail "\"$1\" stays on the screen"
+}
+wait_file() {  # a file with a line matching $2, within 20 s
+  for _ in $(seq 400); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "no \"$2\" in $1"
+}
+# Starts the terminal copy in a fresh tmux server window; its exit code lands in $home/exit.
+start_terminal() {
+  rm -f "$home/exit"
+  tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
+    "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 ${1:-} '$program'; echo \$? > '$home/exit'; sleep 60"
+  wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS!!!"
+  pid=$(pgrep -P "$(tm display -p -t tv '#{pane_pid}')" -x tolvarek) || fail "no process"
+}
+ended_with() {
+  for _ in $(seq 400); do [ -s "$home/exit" ] && break; sleep 0.05; done
+  [ "$(cat "$home/exit" 2>/dev/null)" = "$1" ] || fail "exit code $(cat "$home/exit" 2>/dev/null), not $1"
+  tm kill-server 2>/dev/null || true
+}
+
+# A settings file in the program's own layout, and the user's copy of it.
+cat > "$home/Tolvarek.INI" <<'INI'
+[options]
+ClockFast=1
+Iconize=0
+RunList=0
+RecycleList=0
+WarnPreEvent=1
+WarnPostEvent=1
+UseSound=0
+ActLog=1
+
+[cmdlist]
+CmdList1=+00/00/00  07:30  backup
+CmdList2=
+INI
+cp "$home/Tolvarek.INI" "$home/before"
+
+# 1. A second start on the same folder, while the first shows its start-up notice.
+start_terminal
+set +e
+out=$(env TOLVAREK_HOME="$home" DISPLAY= WAYLAND_DISPLAY= "$program" < /dev/null 2>&1)
+code=$?
+set -e
+[ "$code" = 1 ] || fail "second start exited with $code"
+[ "$out" = "tolvarek: Tolvarek already runs with the settings folder $home" ] || fail "second start said: $out"
+
+# 2. SIGTERM after an Add: the new entry is saved, the end is logged, 143.
+tm send-keys -t tv Enter
+wait_for "Current Time / Date"
+tm send-keys -t tv M-e
+tm send-keys -t tv -l "report --now"
+tm send-keys -t tv M-t
+tm send-keys -t tv -l "8:15"
+tm send-keys -t tv Tab
+tm send-keys -t tv -l "00/00/00"
+wait_for "report --now"
+tm send-keys -t tv M-a
+wait_gone "report --now"
+kill -TERM "$pid"
+ended_with 143
+grep -qx "CmdList2=+00/00/00  08:15  report --now" "$home/Tolvarek.INI" ||
+  fail "the entry was not saved: $(cat "$home/Tolvarek.INI")"
+grep -qx "CmdList1=+00/00/00  07:30  backup" "$home/Tolvarek.INI" || fail "the old entry went"
+tail -c 40 "$home/TOLVAREK.LOG" | grep -q "Tolvarek Terminated" || fail "no end record in the log"
+
+# 3. The lock went with the process; SIGHUP with nothing changed writes the same bytes.
+cp "$home/Tolvarek.INI" "$home/before"
+start_terminal
+kill -HUP "$pid"
+ended_with 129
+cmp -s "$home/before" "$home/Tolvarek.INI" || fail "an unchanged list was rewritten"
+
+# 4. QT_QPA_PLATFORM naming a platform that cannot open: the terminal, not an abort.
+start_terminal "DISPLAY= WAYLAND_DISPLAY= TOLVAREK_DESKTOP= QT_QPA_PLATFORM=xcb"
+kill -INT "$pid"
+ended_with 130
+set +e
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u TOLVAREK_DESKTOP QT_QPA_PLATFORM=xcb TOLVAREK_HOME="$home" "$program" < /dev/null 2>&1)
+code=$?
+set -e
+[ "$code" = 1 ] || fail "without display or terminal: exit code $code"
+[ "$out" = "tolvarek: no display to open windows on and no terminal to draw in" ] || fail "said: $out"
+
+# 5. A Qt copy answers a second start by showing its window; the second start exits 0.
+printf '[options]\nActLog=1\n' > "$qthome/Tolvarek.INI"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen TOLVAREK_DESKTOP=qt \
+  TOLVAREK_HOME="$qthome" "$program" > /dev/null 2>&1 &
+qtpid=$!
+wait_file "$qthome/TOLVAREK.LOG" "Tolvarek Initialized"
+set +e
+out=$(env -u DISPLAY QT_QPA_PLATFORM=offscreen TOLVAREK_HOME="$qthome" "$program" < /dev/null 2>&1)
+code=$?
+set -e
+[ "$code" = 0 ] || fail "second start beside a Qt copy exited with $code: $out"
+kill -TERM "$qtpid"
+set +e
+wait "$qtpid"
+code=$?
+set -e
+qtpid=
+[ "$code" = 143 ] || fail "the Qt copy ended with $code on SIGTERM"
+tail -c 40 "$qthome/TOLVAREK.LOG" | grep -q "Tolvarek Terminated" || fail "no end record in the Qt copy's log"
+echo "lifecycle: passed"
