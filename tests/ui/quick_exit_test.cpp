@@ -107,6 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                       QuickExit{"RemovedEscapeNo", Edit::Remove, false, IDNO, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After a save the list is as last saved: Escape ends at once again.
+TEST_F(QuickExitTest, QuickAgainAfterASave) {
+  WriteFile(Ini(), kFile);
+  TEventDialog& w = StartApp();
+  AddEntry(w);
+  std::string error;
+  ASSERT_TRUE(app->SaveList(&error)) << error;
+  std::string saved = ReadFile(Ini());
+  w.UserEscape();
+  EXPECT_TRUE(desk.BoxesCaptioned("EXIT").empty());
+  EXPECT_TRUE(app->QuitPosted());
+  EndApp();
+  EXPECT_EQ(ReadFile(Ini()), saved);
+}
+
 // Close asks always, also with the list as it was loaded.
 TEST_F(QuickExitTest, CloseAsksAlsoWhenNothingChanged) {
   WriteFile(Ini(), kFile);
