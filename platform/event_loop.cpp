@@ -1,10 +1,19 @@
 #include "platform/event_loop.h"
 
+#include <algorithm>
+
 #include "platform/services.h"
 
 std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
   Sys().timers.FireDue(desk.Now());
   return Sys().timers.Earliest();
+}
+
+int WaitMillis(Desktop& desk, std::optional<LocalMillis> until, int capMs) {
+  if (!until) return -1;
+  // Now() is rounded down, so this wait never ends before the boundary.
+  LocalMillis wait = *until - desk.Now();
+  return static_cast<int>(std::clamp<LocalMillis>(wait, 0, capMs));
 }
 
 void RunMessageLoop(Desktop& desk, const std::function<bool()>& done,

@@ -10,6 +10,9 @@
 // Fires the timers due at desk's clock; returns when the next one is due.
 std::optional<LocalMillis> FireDueTimers(Desktop& desk);
 
+// How long to wait from now for until, at most capMs; -1 (wait for input only) without until.
+int WaitMillis(Desktop& desk, std::optional<LocalMillis> until, int capMs);
+
 // Runs until done() holds. wait(until) returns once input has been handled or
 // the time until has come; without until, only input wakes it.
 void RunMessageLoop(Desktop& desk, const std::function<bool()>& done,

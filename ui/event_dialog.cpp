@@ -22,6 +22,7 @@ TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(100)) {
   OnCommand(400, [this] { StartEvent(); });
   OnCommand(401, [this] { CloseProgram(); });
   OnCommand(402, [this] { ShowHelp(); });
+  SetHelpCommand(402);  // F1 opens Help as the button does
   OnCommand(403, [this] { EditOptions(); });
   OnCommand(405, [this] { AddEntry(); });
   OnCommand(406, [this] { RemoveEntry(); });

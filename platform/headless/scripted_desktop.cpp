@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/event_loop.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
 #include "platform/shutdown_signals.h"
@@ -45,7 +46,7 @@ bool ScriptedDesktop::NextDue(LocalMillis* at) const {
 void ScriptedDesktop::StepTo(LocalMillis t) {
   if (t > now_) now_ = t;
   // The system's own ticks at an instant come before the user's actions at it.
-  if (HasPlatform()) Sys().timers.FireDue(now_);
+  if (HasPlatform()) FireDueTimers(*this);
   for (;;) {
     auto it =
         std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/event_loop.h"
 #include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/qt/opaque_label.h"
@@ -521,15 +522,12 @@ void QtDesktop::Refresh(TControl& c) {
 
 void QtDesktop::TimersChanged() {
   if (!HasPlatform()) return;
-  auto earliest = Sys().timers.Earliest();
-  if (!earliest) {
+  // Qt's own loop waits; the loop rule only says how long.
+  int wait = WaitMillis(*this, Sys().timers.Earliest(), 24 * 3600 * 1000);
+  if (wait < 0)
     timer_->stop();
-    return;
-  }
-  LocalMillis wait = *earliest - Now();
-  if (wait < 0) wait = 0;
-  // Now() is rounded down, so this wait never ends before the boundary.
-  timer_->start(static_cast<int>(std::min<LocalMillis>(wait, 24LL * 3600 * 1000)));
+  else
+    timer_->start(wait);
 }
 
 bool QtDesktop::OpensQuietly() const {
@@ -546,7 +544,7 @@ void QtDesktop::FireTimers() {
       explicit Depth(int& depth) : d(depth) { ++d; }
       ~Depth() { --d; }
     } depth(timerDepth_);
-    Sys().timers.FireDue(Now());
+    FireDueTimers(*this);
   }
   TimersChanged();
 }
@@ -604,7 +602,7 @@ void QtDesktop::Beep() {
   QApplication::beep();
 }
 
-void QtDesktop::Help(TWindow*, const std::string&, unsigned command) {
+void QtDesktop::Help(TWindow* w, const std::string&, unsigned command) {
   if (command == HELP_QUIT) {
     delete help_;
     help_ = nullptr;
@@ -615,13 +613,26 @@ void QtDesktop::Help(TWindow*, const std::string&, unsigned command) {
     help_->setWindowTitle("Tolvarek Help");
     help_->setWindowIcon(ProgramIcon());
     help_->setOpenExternalLinks(false);
-    help_->resize(640, 600);
+    // Fits the screen it opens on, with room for the window manager's frame.
+    QSize size(640, 600);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    help_->resize(size);
+    for (QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      auto* close = new QShortcut(key, help_);
+      QObject::connect(close, &QShortcut::activated, help_, [this] {
+        help_->close();
+        // The keyboard back to the window Help was asked from, also where no window manager does.
+        if (helpOwner_) helpOwner_->activateWindow();
+      });
+    }
     QString path = Q(HelpDocument());
     if (QFileInfo::exists(path))
       help_->setSource(QUrl::fromLocalFile(path));
     else
       help_->setPlainText("The help document was not found: " + path);
   }
+  helpOwner_ = w ? WindowOf(*w) : nullptr;
   help_->show();
   help_->raise();
   help_->activateWindow();

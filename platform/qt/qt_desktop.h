@@ -14,6 +14,8 @@
 // beep is the display's bell, which many desktops keep silent.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
   int timerDepth_ = 0;  // timer responses running, nested loops included
+  QPointer<QWidget> helpOwner_;
 };
 
 // The program's icon (icon 1), drawn from the SVG in the resources.

@@ -455,8 +455,7 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
 }
 
 void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
-  int ms = -1;
-  if (until) ms = static_cast<int>(std::clamp<LocalMillis>(*until - Now(), 0, 60000));
+  int ms = WaitMillis(*this, until, 60000);
   if (gone_) {
     TerminalGone();
     ::poll(nullptr, 0, ms < 0 ? 1000 : ms);

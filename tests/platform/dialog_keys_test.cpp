@@ -347,4 +347,11 @@ TEST_F(DialogKeysAppTest, TheMainWindowIsArmedFromTheKeyboard) {
   EXPECT_STREQ(app->EventDate, "12/30/26");
 }
 
+TEST_F(DialogKeysAppTest, FOneInTheMainWindowOpensHelp) {
+  StartApp();
+  desk.Keys("F1");
+  ASSERT_EQ(desk.Helps.size(), 1u);
+  EXPECT_EQ(desk.Helps[0].command, HELP_INDEX);
+}
+
 }  // namespace

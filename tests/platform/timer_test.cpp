@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "platform/event_loop.h"
 #include "platform/local_time.h"
 #include "platform/services.h"
 #include "platform/timer_queue.h"
@@ -130,6 +131,34 @@ TEST_F(TimerTest, ScriptedActionAfterADialogOpens) {
   desk.After(105, 3, [](TWindow& w) { w.UserPress(2); });
   EXPECT_EQ(app.ExecDialog(std::move(d)), IDCANCEL);
   EXPECT_EQ(desk.Now() - opened, 3000);
+}
+
+TEST_F(TimerTest, TheLoopRuleFiresWhatIsDueThenWaitsForTheEarliest) {
+  TWindow a(nullptr, DialogResource(101));
+  std::vector<std::string> seen;
+  desk.SetNow(2026, 12, 22, 9, 0, 5);
+  desk.SetNow(desk.Now() + 400);
+  SetTimer(&a, 1, 1000);
+  int waits = 0, ticks = 0;
+  a.OnTimer([&](unsigned) {
+    seen.push_back("tick@" + ClockText());
+    ++ticks;
+  });
+  RunMessageLoop(
+      desk, [&] { return ticks >= 2; },
+      [&](std::optional<LocalMillis> until) {
+        ASSERT_TRUE(until.has_value());
+        seen.push_back("wait " + std::to_string(WaitMillis(desk, until, 60000)));
+        ++waits;
+        desk.SetNow(*until);  // the wait ends when the time comes, with no input
+      });
+  // Done is asked again once the due timers fired: no third wait.
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"wait 600", "tick@09:00:06", "wait 1000", "tick@09:00:07"}));
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(WaitMillis(desk, std::nullopt, 60000), -1);
+  EXPECT_EQ(WaitMillis(desk, desk.Now() - 5, 60000), 0);
+  EXPECT_EQ(WaitMillis(desk, desk.Now() + 3600000, 60000), 60000);
 }
 
 }  // namespace

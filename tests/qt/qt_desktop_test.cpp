@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "platform/application.h"
 #include "platform/services.h"
@@ -186,6 +188,26 @@ TEST_F(QtDesktopTest, ALongEntryThePickShowsStaysWholeThoughTypingStopsAtTheLimi
   QTest::keyClicks(edit, "yz");
   EXPECT_EQ(state->GetText(), entry);
   EXPECT_EQ(edit->text().toStdString(), entry);
+}
+
+TEST_F(QtDesktopTest, HelpFitsTheScreenAndClosesOnEscapeAndCtrlW) {
+  for (auto [name, key, mods] : {std::tuple{"escape", Qt::Key_Escape, Qt::NoModifier},
+                                 std::tuple{"ctrl_w", Qt::Key_W, Qt::ControlModifier}}) {
+    SCOPED_TRACE(name);
+    desk.Help(nullptr, "", HELP_INDEX);
+    QWidget* help = QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowTitle() == "Tolvarek Help") help = top;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    QApplication::setActiveWindow(help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(help->width(), screen.width());
+    EXPECT_LE(help->height(), screen.height());
+    QTest::keyClick(help, key, mods);
+    EXPECT_FALSE(help->isVisible());
+  }
 }
 
 TEST_F(QtDesktopTest, RadioGroupsAndCheckBoxesKeepTheirStateInTheWindowSystem) {
