@@ -2,6 +2,7 @@
 
 #include <ncurses.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -486,16 +487,10 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
 }
 
 void TerminalDesktop::TerminalGone() {
-  // Ends in order as the close check would: open boxes take their first
-  // answer, modal windows are canceled, then the main window is asked to close.
-  for (Layer& l : stack_)
-    if (l.box && !l.box->answer) l.box->answer = l.box->buttons.front().second;
-  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-    if (it->w && it->w->IsModal() && !it->w->Ended()) return it->w->UserEscape();
-  TApplication* app = Sys().app;
-  if (!app || app->QuitPosted()) return;
-  if (TWindow* main = app->MainWindow()) main->CloseWindow();
-  if (app->MainWindow() && !app->QuitPosted()) app->PostQuit(1);
+  // Nobody is left to answer: the program ends in order, as on a hang-up.
+  if (Sys().app && Sys().app->Terminating()) return;
+  RequestShutdown(SIGHUP);
+  HandleShutdownSignal();
 }
 
 void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
@@ -577,7 +572,6 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
     box.buttons = {{"&Yes", IDYES}, {"&No", IDNO}, {"&Cancel", IDCANCEL}};
   else
     box.buttons = {{"&OK", IDOK}};
-  if (gone_) return box.buttons.front().second;
   Layer l;
   l.box = &box;
   stack_.push_back(l);
