@@ -1,10 +1,12 @@
-// A settings folder on a full or read-only file system: the program starts,
-// keeps what it has, and never reports a failed save as done.
+// A settings folder on a full or read-only file system, or on a disk whose
+// writes fail: the program starts, keeps what it has, and never reports a
+// failed save as done.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <cstring>
 
+#include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -78,6 +80,58 @@ TEST_F(FaultsTest, ReadOnlyFileSystem) {
   ReadOnly();
   SaveMustFailVisibly("Read-only file system");
   EXPECT_FALSE(std::filesystem::exists(mount_ / "TOLVAREK.LOG"));
+}
+
+// The same without root: the faults of the file-system twin, one at a time.
+class FaultyDiskTest : public AppTest {};
+
+TEST_F(FaultyDiskTest, AFailedSaveSaysWhyStaysOpenAndLosesNothing) {
+  struct Case {
+    const char* name;
+    bool FaultyFileSystem::*fault;
+    const char* reason;
+  } cases[] = {
+      {"no space", &FaultyFileSystem::NoSpace, "No space left on device"},
+      {"write fails part way", &FaultyFileSystem::WriteFailsPartWay, "Input/output error"},
+      {"rename fails", &FaultyFileSystem::RenameFails, "cannot replace the file"},
+  };
+  const std::string before =
+      "[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
+      "WarnPostEvent=1\nUseSound=0\nActLog=0\n\n[cmdlist]\nCmdList1==12/24/26  18:00  keep me\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFileSystem faulty;
+    platform.files = &faulty;
+    WriteFile(Ini(), before);
+    desk.Boxes.clear();
+    TEventDialog& w = StartApp();
+    faulty.*c.fault = true;
+    w.UserType(700, "new entry");
+    w.UserPress(405);
+    desk.Answer("EXIT", IDYES);
+    desk.Answer("List Not Saved", IDOK);
+    w.UserPress(401);
+    ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
+    EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(c.reason), std::string::npos)
+        << desk.BoxesCaptioned("List Not Saved")[0].text;
+    EXPECT_FALSE(app->QuitPosted());
+    EXPECT_EQ(w.CommandBox->GetCount(), 2);
+    EXPECT_EQ(ReadFile(Ini()), before);
+    // Room again: the same Yes saves the whole list.
+    faulty.*c.fault = false;
+    desk.Answer("EXIT", IDYES);
+    w.UserPress(401);
+    EndApp();
+    std::string after = ReadFile(Ini());
+    EXPECT_NE(
+        after.find("CmdList1==12/22/26  09:00  new entry\nCmdList2==12/24/26  18:00  keep me\n"),
+        std::string::npos)
+        << after;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+  }
 }
 
 }  // namespace

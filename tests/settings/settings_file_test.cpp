@@ -276,6 +276,27 @@ TEST_F(SettingsFileTest, SavingTheProgramsOwnLayoutKeepsIt) {
                                  << after.substr(differ.first - after.begin(), 60);
 }
 
+TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
+  auto dotfiles = dir.Path() / "dotfiles";
+  std::filesystem::create_directory(dotfiles);
+  WriteFile(dotfiles / "Tolvarek.INI", "[cmdlist]\nCmdList1=+00/00/00  07:00  a\n");
+  std::filesystem::create_symlink("dotfiles/Tolvarek.INI", Ini());
+  TEventDialog& w = StartApp();
+  EXPECT_EQ(w.CommandBox->GetCount(), 1);
+  w.CommandBox->AddString("=01/02/27  09:00  b");
+  desk.Answer("EXIT", IDYES);
+  w.UserPress(401);
+  EndApp();
+  ASSERT_TRUE(std::filesystem::is_symlink(Ini()));
+  EXPECT_EQ(std::filesystem::read_symlink(Ini()), "dotfiles/Tolvarek.INI");
+  std::string expected = "[cmdlist]\nCmdList1=+00/00/00  07:00  a\nCmdList2==01/02/27  09:00  b\n";
+  for (int i = 3; i <= 10; ++i) expected += "CmdList" + std::to_string(i) + "=\n";
+  expected +=
+      "\n[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
+      "WarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  EXPECT_EQ(ReadFile(dotfiles / "Tolvarek.INI"), expected);
+}
+
 // Settings that cannot be trusted or read: one box owned by the main window,
 // the defaults, and the user's file exactly as it was at the end.
 class RefusedSettingsTest : public SettingsFileTest {
