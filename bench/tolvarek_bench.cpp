@@ -215,6 +215,54 @@ SelectionFixture& Selection() {
   return f;
 }
 
+// What a pass of each selection mode must do at the least, written plainly:
+// the same comparisons, the later-date modes reading each entry's date as a day.
+int BareSelect(SelectMode mode, const TComboBox& box, std::string_view today,
+               std::string_view now) {
+  auto two = [](const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); };
+  auto day = [&](std::string_view date) {  // mm/dd/yy; -1 for none
+    if (date.size() < 8 || date[2] != '/' || date[5] != '/') return -1L;
+    return two(date.data() + 6) * 372L + two(date.data()) * 31 + two(date.data() + 3);
+  };
+  const std::string_view lastCalled;
+  const long todayDay = day(today);
+  int dated = -1, everyDay = -1;
+  std::string_view datedTime, everyTime;
+  long earliest = -1;
+  for (int i = 0; i < box.GetCount(); ++i) {
+    std::string_view e = *box.Item(i);
+    std::string_view date = e.substr(1, 8), time = e.size() > 11 ? e.substr(11, 5) : "";
+    bool usable = time >= now && time > lastCalled;
+    switch (mode) {
+      case NextToday:
+        if (dated < 0 && date == today && usable) dated = i, datedTime = time;
+        break;
+      case NextTodayOrEveryDay:
+        if (everyDay < 0 && date == "00/00/00" && usable)
+          everyDay = i, everyTime = time;
+        else if (dated < 0 && date == today && usable)
+          dated = i, datedTime = time;
+        break;
+      case NextLaterDate:
+        if (long d = day(date); d > todayDay && (earliest < 0 || d < earliest))
+          earliest = d, dated = i;
+        break;
+      case LaterDayOrEveryDay:
+        if (everyDay < 0 && date == "00/00/00" && time >= "00:00")
+          everyDay = i, everyTime = time;
+        else if (dated < 0 && day(date) > todayDay)
+          dated = i, datedTime = time;
+        break;
+      case FirstEveryDay:
+        if (date == "00/00/00") return i;
+        break;
+    }
+  }
+  if (everyDay < 0) return dated;
+  if (dated < 0) return everyDay;
+  return datedTime < everyTime ? dated : everyDay;
+}
+
 void BM_SelectNextEvent(benchmark::State& state) {
   auto mode = static_cast<SelectMode>(state.range(0));
   TEventDialog& w = Selection().p.Main();
@@ -222,17 +270,11 @@ void BM_SelectNextEvent(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * w.CommandBox->GetCount());
 }
 
-void BM_BareCompareLoop(benchmark::State& state) {
+void BM_BareSelect(benchmark::State& state) {
+  auto mode = static_cast<SelectMode>(state.range(0));
   TEventDialog& w = Selection().p.Main();
-  const std::string today = "06/15/27", now = "12:30";
-  for (auto _ : state) {
-    int found = -1;
-    for (int i = 0; i < w.CommandBox->GetCount(); ++i) {
-      const std::string& e = *w.CommandBox->Item(i);
-      if (e.compare(1, 8, today) == 0 && e.compare(11, 5, now) >= 0 && found < 0) found = i;
-    }
-    benchmark::DoNotOptimize(found);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BareSelect(mode, *w.CommandBox, "06/15/27", "12:30"));
   state.SetItemsProcessed(state.iterations() * w.CommandBox->GetCount());
 }
 
@@ -351,16 +393,11 @@ void BM_PairSelect(benchmark::State& state) {
   auto mode = static_cast<SelectMode>(state.range(0));
   TEventDialog& w = Selection().p.Main();
   const std::string today = "06/15/27", now = "12:30";
+  if (BareSelect(mode, *w.CommandBox, today, now) != w.SelectNextEvent(mode))
+    state.SkipWithError("the bare loop chose another entry");
   Pair(
       state, [&] { benchmark::DoNotOptimize(w.SelectNextEvent(mode)); },
-      [&] {
-        int found = -1;
-        for (int i = 0; i < w.CommandBox->GetCount(); ++i) {
-          const std::string& e = *w.CommandBox->Item(i);
-          if (e.compare(1, 8, today) == 0 && e.compare(11, 5, now) >= 0 && found < 0) found = i;
-        }
-        benchmark::DoNotOptimize(found);
-      });
+      [&] { benchmark::DoNotOptimize(BareSelect(mode, *w.CommandBox, today, now)); });
 }
 
 void BM_PairLog(benchmark::State& state) {
@@ -391,42 +428,75 @@ BENCHMARK(BM_PlainRead)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_SaveList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_AtomicWrite)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_SelectNextEvent)->DenseRange(NextToday, FirstEveryDay);
-BENCHMARK(BM_BareCompareLoop);
+BENCHMARK(BM_BareSelect)->DenseRange(NextToday, FirstEveryDay);
 BENCHMARK(BM_WriteLog);
 BENCHMARK(BM_BareAppend);
 BENCHMARK(BM_TimerTick)->Arg(0)->Arg(1);
 
-// Keeps each run's time per iteration by name, to print the ratios after.
+// Every repetition's time per iteration and pair ratio by name; the table
+// takes their medians, and the spread of the pairs' ratios.
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // The fastest repetition: the least disturbed by the rest of the machine.
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       std::string name = r.run_name.str();
-      double t = r.GetAdjustedRealTime();
-      if (!times.count(name) || t < times[name]) times[name] = t;
+      times[name].push_back(r.GetAdjustedRealTime());
       if (auto it = r.counters.find("ratio"); it != r.counters.end())
         ratios[name].push_back(it->second);
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;                // nanoseconds per iteration
+  std::map<std::string, std::vector<double>> times;   // nanoseconds per iteration
   std::map<std::string, std::vector<double>> ratios;  // of each repetition of a pair
-  // The median ratio of a pair's repetitions.
-  double Ratio(const std::string& name) {
+
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double Time(const std::string& name) const {
+    auto it = times.find(name);
+    return it == times.end() ? 0 : Median(it->second);
+  }
+  // The median ratio of a pair's repetitions, with the lowest and highest.
+  double Ratio(const std::string& name, double* lo = nullptr, double* hi = nullptr) const {
     auto it = ratios.find(name);
     if (it == ratios.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    if (lo) *lo = *std::min_element(it->second.begin(), it->second.end());
+    if (hi) *hi = *std::max_element(it->second.begin(), it->second.end());
+    return Median(it->second);
   }
 };
 
-void Row(const char* what, double ratio, double goal) {
+void Row(const std::string& what, double ratio, double lo, double hi, double goal) {
   if (!(ratio > 0)) return;  // not measured in this run
-  std::printf("| %-58s | %8.2f | %6.2f | %-4s |\n", what, ratio, goal,
-              ratio <= goal ? "met" : "NOT");
+  std::printf("| %-62s | %6.2f | %5.2f-%-5.2f | %4.1f | %-4s |\n", what.c_str(), ratio, lo, hi,
+              goal, ratio <= goal ? "met" : "NOT");
+}
+
+void PairRow(const Collector& c, const std::string& what, const std::string& name, double goal) {
+  double lo = 0, hi = 0;
+  double r = c.Ratio(name, &lo, &hi);
+  Row(what, r, lo, hi, goal);
+}
+
+// The cost of one more entry, from n to m entries, in nanoseconds: what is
+// fixed per call (an fsync, a rename) drops out.
+double Marginal(const Collector& c, const std::string& bench, int n, int m) {
+  double a = c.Time(bench + "/" + std::to_string(n)), b = c.Time(bench + "/" + std::to_string(m));
+  return a > 0 && b > 0 ? (b - a) / (m - n) : 0;
+}
+
+// Linear when an entry added to a long list costs what one added to a short list costs.
+void ScalingRow(const Collector& c, const char* what, const std::string& bench) {
+  double small = Marginal(c, bench, 10, 1000), large = Marginal(c, bench, 1000, 65535);
+  if (!(small > 0) || !(large > 0)) return;
+  char text[120];
+  std::snprintf(text, sizeof text, "%s per added entry, 1000-65535 / 10-1000 (%.0f / %.0f ns)",
+                what, large, small);
+  Row(text, large / small, large / small, large / small, 2);
 }
 
 }  // namespace
@@ -435,36 +505,34 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Collector c;
   benchmark::RunSpecifiedBenchmarks(&c);
-  auto t = [&](const std::string& name) {
-    auto it = c.times.find(name);
-    return it == c.times.end() ? 0.0 : it->second;
-  };
+  auto t = [&](const std::string& name) { return c.Time(name); };
   std::printf(
-      "\n| measure (side by side, median of repetitions) | ratio | goal | |\n|---|---|---|---|\n");
+      "\n| measure: ours / peer or floor, side by side; median of repetitions | ratio | spread | "
+      "goal | |\n|---|---|---|---|---|\n");
   for (const char* n : {"10", "1000", "65535"})
-    Row(("LoadList / inih, " + std::string(n) + " entries").c_str(),
-        c.Ratio(std::string("BM_PairLoadInih/") + n), 1.5);
+    PairRow(c, "LoadList / inih, " + std::string(n) + " entries",
+            std::string("BM_PairLoadInih/") + n, 1.5);
   for (const char* n : {"10", "1000", "65535"})
-    Row(("SaveList / atomic write, " + std::string(n) + " entries").c_str(),
-        c.Ratio(std::string("BM_PairSaveAtomic/") + n), 3);
-  Row("LoadList per entry, 65535 / 1000",
-      (t("BM_LoadList/65535") / 65535) / (t("BM_LoadList/1000") / 1000), 2);
-  Row("SaveList per entry, 65535 / 1000",
-      (t("BM_SaveList/65535") / 65535) / (t("BM_SaveList/1000") / 1000), 2);
+    PairRow(c, "SaveList / atomic write, " + std::string(n) + " entries",
+            std::string("BM_PairSaveAtomic/") + n, 3);
+  ScalingRow(c, "LoadList", "BM_LoadList");
+  ScalingRow(c, "SaveList", "BM_SaveList");
   if (t("BM_QSettings/65535") > 0)
-    std::printf("| %-58s | %8.2f | %6s | %-4s |\n", "QSettings / inih, 65535 entries (peer, apart)",
-                t("BM_QSettings/65535") / t("BM_Inih/65535"), "-", "");
+    std::printf("| %-62s | %6.2f | %-11s | %4s | %-4s |\n",
+                "QSettings / inih, 65535 entries (peer, apart)",
+                t("BM_QSettings/65535") / t("BM_Inih/65535"), "", "-", "");
   const char* modes[] = {"NextToday", "NextTodayOrEveryDay", "NextLaterDate", "LaterDayOrEveryDay",
                          "FirstEveryDay"};
   for (int m = NextToday; m <= FirstEveryDay; ++m)
-    Row(("SelectNextEvent " + std::string(modes[m - NextToday]) + " / bare loop, 65535").c_str(),
-        c.Ratio("BM_PairSelect/" + std::to_string(m)), 3);
-  Row("WriteLog / bare open-append-write-close", c.Ratio("BM_PairLog"), 1.5);
+    PairRow(c, "SelectNextEvent " + std::string(modes[m - NextToday]) + " / its bare loop, 65535",
+            "BM_PairSelect/" + std::to_string(m), 3);
+  PairRow(c, "WriteLog / bare open-append-write-close", "BM_PairLog", 1.5);
   if (t("BM_TimerTick/1") > 0) {
-    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, nothing armed", t("BM_TimerTick/0"));
-    std::printf("| %-58s | %8.0f ns | | |\n", "TimerTick, armed for another minute",
+    std::printf("| %-62s | %6.0f ns | | | |\n", "TimerTick, nothing armed (median)",
+                t("BM_TimerTick/0"));
+    std::printf("| %-62s | %6.0f ns | | | |\n", "TimerTick, armed for another minute (median)",
                 t("BM_TimerTick/1"));
-    std::printf("| %-58s | %8.3f ms | | |\n",
+    std::printf("| %-62s | %6.3f ms | | | |\n",
                 "ticks of an hour on the fast clock (3600 x armed tick)",
                 3600 * t("BM_TimerTick/1") / 1e6);
   }

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QStyleHints>
 #include <QTextBrowser>
 #include <QTimer>
@@ -263,11 +264,7 @@ const QIcon& ProgramIcon() {
 }
 
 QtDesktop::QtDesktop()
-    : timer_(std::make_unique<QTimer>()), caretRest_(std::make_unique<CaretRest>()) {
-  timer_->setSingleShot(true);
-  timer_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer_.get(), &QTimer::timeout, [this] { FireTimers(); });
-}
+    : wake_(std::make_unique<WakeTimer>()), caretRest_(std::make_unique<CaretRest>()) {}
 
 QtDesktop::~QtDesktop() {
   delete help_;
@@ -522,12 +519,19 @@ void QtDesktop::Refresh(TControl& c) {
 
 void QtDesktop::TimersChanged() {
   if (!HasPlatform()) return;
-  // Qt's own loop waits; the loop rule only says how long.
-  int wait = WaitMillis(*this, Sys().timers.Earliest(), 24 * 3600 * 1000);
-  if (wait < 0)
-    timer_->stop();
-  else
-    timer_->start(wait);
+  if (!wakeNotifier_) {
+    wakeNotifier_ = std::make_unique<QSocketNotifier>(wake_->Fd(), QSocketNotifier::Read);
+    QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] {
+      wake_->Acknowledge();
+      FireTimers();
+    });
+  }
+  auto earliest = Sys().timers.Earliest();
+  if (!earliest) {
+    wake_->Cancel();
+    return;
+  }
+  wake_->At(*earliest, Now());
 }
 
 bool QtDesktop::OpensQuietly() const {

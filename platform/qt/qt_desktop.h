@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/wake_timer.h"
 
 class QEventLoop;
-class QTimer;
+class QSocketNotifier;
 class QTextBrowser;
 class QWidget;
 
@@ -58,7 +59,8 @@ class QtDesktop : public Desktop {
   bool OpensQuietly() const;
   class CaretRest;
   std::vector<Loop> loops_;
-  std::unique_ptr<QTimer> timer_;
+  std::unique_ptr<WakeTimer> wake_;
+  std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
   int timerDepth_ = 0;  // timer responses running, nested loops included
