@@ -4,7 +4,7 @@
 # minute, then spawn), all three in the same minutes, first with the machine
 # idle, then with one busy loop per core. Each start is timed by the started
 # command itself (sh -c 'date +%s.%N').
-# Usage: bench/lateness.sh [BUILD_DIR] [MINUTES_PER_LOAD]
+# Usage: bench/lateness.sh [BUILD_DIR] [MINUTES_PER_LOAD]  (LATENESS_LOADS="idle busy")
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-3}
@@ -62,7 +62,7 @@ report() {
     "ours ${ours[*]}; floor ${floors[*]}) goal 1.5"
 }
 
-for load in idle busy; do
+for load in ${LATENESS_LOADS:-idle busy}; do
   if [ "$load" = busy ]; then
     for _ in $(seq "$(nproc)"); do
       (while :; do :; done) &
@@ -74,17 +74,17 @@ for load in idle busy; do
     # Begin early in a minute, so all three are armed well before the next.
     while [ "$(date +%S)" -gt 30 ] || [ "$(date +%S)" -lt 2 ]; do sleep 0.5; done
     target=$(( ($(date +%s) / 60 + 1) * 60 ))
-    "$build/bench/lateness_floor" "$target" sh -c "date +%s.%N > '$work/floor$r'" &
+    "$build/bench/lateness_floor" "$target" sh -c "date +%s.%N > '$work/$load-floor$r'" &
     f=$!
-    arm_ours "$build" 1 "$target" "$work/fast$r" >/dev/null 2>&1 &
+    arm_ours "$build" 1 "$target" "$work/$load-fast$r" >/dev/null 2>&1 &
     a=$!
     sleep 2  # its Xvfb has taken its display number before the next looks for one
-    arm_ours "$build" 0 "$target" "$work/slow$r" >/dev/null 2>&1 &
+    arm_ours "$build" 0 "$target" "$work/$load-slow$r" >/dev/null 2>&1 &
     b=$!
     wait "$f" "$a" "$b" || true
-    fast+=("$(late_ms "$work/fast$r" "$target")")
-    slow+=("$(late_ms "$work/slow$r" "$target")")
-    floor+=("$(late_ms "$work/floor$r" "$target")")
+    fast+=("$(late_ms "$work/$load-fast$r" "$target")")
+    slow+=("$(late_ms "$work/$load-slow$r" "$target")")
+    floor+=("$(late_ms "$work/$load-floor$r" "$target")")
   done
   stop_busy
   report "$load" fast "${fast[*]}" "${floor[*]}"
