@@ -223,10 +223,11 @@ std::string ProfileStore::Unsafe(const std::filesystem::path& file) {
             ((info.mode & 022) == 022 ? "group and others"
              : (info.mode & 020)      ? "its group"
                                       : "others") +
-            " (mode " + Octal(info.mode) + ")";
+            " (mode " + Octal(info.mode) + "); chmod go-w " + p.string() + " mends it";
     else if (info.owner != me && info.owner != 0)
       why = p.string() + " belongs to user " + std::to_string(info.owner) + ", not to user " +
-            std::to_string(me);
+            std::to_string(me) + "; chown " + std::to_string(me) + " " + p.string() +
+            " (as root) mends it";
   };
   check(file.parent_path(), true);
   check(file, false);

@@ -357,6 +357,7 @@ TEST_F(ProfileTest, FilesOthersCanWriteAreRefused) {
     EXPECT_EQ(GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
     std::string why = ProfileRefusal("Tolvarek.INI");
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    EXPECT_NE(why.find(c.owner ? "chown " : "chmod go-w "), std::string::npos) << why;
     EXPECT_FALSE(WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
     EXPECT_FALSE(Sys().profiles.MayWriteIn(fresh.settingsDir)) << c.name;
     EXPECT_EQ(ReadFile(ini), before) << c.name;
