@@ -4,7 +4,7 @@ SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build sanitize run test bench screenshots clean
+.PHONY: deps build sanitize run test package bench screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,11 @@ test: deps
 	$(MAKE) --no-print-directory sanitize || sanitized=FAILED; \
 	echo "make test: main tree $$main, sanitizer tree $$sanitized"; \
 	[ $$main = passed ] && [ $$sanitized = passed ]
+
+# A Debian package of the program in $(BUILD): tolvarek_<version>_<arch>.deb.
+package: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tolvarek
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	scripts/run-bench $(BUILD)
