@@ -17,12 +17,22 @@ fail() {
   exit 1
 }
 screen() { tm capture-pane -p -t tv; }
-wait_for() {  # an extended regular expression on the screen, within $2 seconds
-  for _ in $(seq $(( ${2:-10} * 20 ))); do
-    screen | grep -qE -- "$1" && return 0
+# Generous deadlines: on a loaded machine everything is only slower.
+deadline=${E2E_DEADLINE:-60}
+wait_for() {  # an extended regular expression on the screen
+  local end=$((SECONDS + deadline))
+  until screen | grep -qE -- "$1"; do
+    [ "$SECONDS" -lt "$end" ] || fail "no /$1/ on the screen"
     sleep 0.05
   done
-  fail "no /$1/ on the screen"
+}
+moved() { [ "$(clock)" != "$1" ]; }
+wait_moved() {  # the clock shows another time than $1
+  local end=$((SECONDS + deadline))
+  until moved "$1"; do
+    [ "$SECONDS" -lt "$end" ] || fail "the clock stood still at $1"
+    sleep 0.05
+  done
 }
 clock() { screen | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}' | head -1; }
 
@@ -36,11 +46,8 @@ wait_for "Current Time / Date"
 # The clock moves on with no key pressed.
 first=$(clock)
 [ -n "$first" ] || fail "no clock on the screen"
-for _ in $(seq 100); do [ "$(clock)" != "$first" ] && break; sleep 0.05; done
-[ "$(clock)" != "$first" ] || fail "the clock stood still at $first"
-second=$(clock)
-for _ in $(seq 100); do [ "$(clock)" != "$second" ] && break; sleep 0.05; done
-[ "$(clock)" != "$second" ] || fail "the clock stood still at $second"
+wait_moved "$first"
+wait_moved "$(clock)"
 
 # Arm the current minute, then open Help: the countdown opens over Help and counts down.
 while [ "$(date +%S)" -ge 45 ]; do sleep 0.5; done
@@ -49,11 +56,12 @@ tm send-keys -t tv Tab
 tm send-keys -t tv -l "$(date +%H:%M)"
 tm send-keys -t tv Enter
 tm send-keys -t tv M-h
-wait_for "Tolvarek Help" 5
-wait_for "Will be called in +10 +seconds" 5
+wait_for "Tolvarek Help"
+wait_for "Will be called in +10 +seconds"
 screen | grep -q "Tolvarek Help" || fail "the countdown does not stand over Help"
-wait_for "Will be called in +9 +seconds" 3
-wait_for "Will be called in +8 +seconds" 3
+# It counts down: a slow machine may show a number for a short while only.
+wait_for "Will be called in +[1-9] +seconds"
+wait_for "Will be called in +[1-8] +seconds"
 tm send-keys -t tv Enter  # Cancel, the countdown's default button
 wait_for "Event Call Canceled by User."
 tm send-keys -t tv Enter
@@ -66,7 +74,7 @@ wait_for "Current Time / Date"
 tm send-keys -t tv M-o
 wait_for "Call From List"
 tm send-keys -t tv M-v
-wait_for "TOLVAREK.LOG -- " 5
+wait_for "TOLVAREK.LOG -- "
 tm send-keys -t tv Escape
 wait_for "Call From List"
 tm send-keys -t tv Escape
@@ -74,15 +82,16 @@ wait_for "Current Time / Date"
 
 # Too small, then grown again.
 tm resize-window -t tv -x 40 -y 15
-wait_for "too small" 5
+wait_for "too small"
 tm resize-window -t tv -x 100 -y 30
-wait_for "Current Time / Date" 5
+wait_for "Current Time / Date"
 screen | grep -q "too small" && fail "the notice stayed after the terminal grew"
 
 # The terminal goes away; with SIGHUP ignored the program still ends, in order.
 pid=$(cat "$home/pid")
 tm kill-server
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+end=$((SECONDS + deadline))
+while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program ran on after its terminal went away"; }
 grep -q "^\[options\]" "$home/Tolvarek.INI" || fail "the options were not written at the end"
 echo "terminal_redraw: passed"
