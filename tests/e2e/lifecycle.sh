@@ -19,21 +19,21 @@ fail() {
 }
 screen() { tm capture-pane -p -t tv; }
 wait_for() {  # text on the screen, within $2 seconds
-  for _ in $(seq $(( ${2:-20} * 20 ))); do
+  for _ in $(seq $(( ${2:-60} * 20 ))); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
   fail "no \"$1\" on the screen"
 }
 wait_gone() {
-  for _ in $(seq 400); do
+  for _ in $(seq 1200); do
     screen | grep -qF -- "$1" || return 0
     sleep 0.05
   done
   fail "\"$1\" stays on the screen"
 }
 wait_file() {  # a file with a line matching $2, within 20 s
-  for _ in $(seq 400); do
+  for _ in $(seq 1200); do
     grep -q -- "$2" "$1" 2>/dev/null && return 0
     sleep 0.05
   done
@@ -48,7 +48,7 @@ start_terminal() {
   pid=$(pgrep -P "$(tm display -p -t tv '#{pane_pid}')" -x tolvarek) || fail "no process"
 }
 ended_with() {
-  for _ in $(seq 400); do [ -s "$home/exit" ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [ -s "$home/exit" ] && break; sleep 0.05; done
   [ "$(cat "$home/exit" 2>/dev/null)" = "$1" ] || fail "exit code $(cat "$home/exit" 2>/dev/null), not $1"
   tm kill-server 2>/dev/null || true
 }

@@ -55,10 +55,12 @@ keep terminal-pending.txt
 tm send-keys -t tv Enter  # Cancel is the default button
 wait_for "Event Call Canceled by User."
 tm send-keys -t tv Enter
+wait_gone "Event Call Canceled by User."
 
 # Add an every-day entry: Alt+E, Alt+T and Alt+A on the mnemonics.
 tm send-keys -t tv M-e
 tm send-keys -t tv -l "backup --all"
+wait_for "backup --all"
 tm send-keys -t tv M-t
 tm send-keys -t tv -l "7:30"
 tm send-keys -t tv Tab
