@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/event_app.h"
+#include "platform/autostart.h"
 #include "platform/back_end.h"
 #include "platform/qt/qt_main.h"
 #include "platform/services.h"
@@ -16,7 +17,28 @@
 namespace {
 
 // What the options ask of this start.
-struct StartRequest {};
+struct StartRequest {
+  // --start: arm at once, without waiting for the start-up notice.
+  bool launchStart = false;
+};
+StartRequest theStart;
+
+// Writes or removes the login entry and says what it did.
+int Autostart(const char* state) {
+  bool on = !std::strcmp(state, "on");
+  if (!on && std::strcmp(state, "off") != 0) {
+    std::fprintf(stderr, "tolvarek: --autostart takes on or off\n");
+    return 2;
+  }
+  std::string error;
+  if (!SetAutostart(on, &error)) {
+    std::fprintf(stderr, "tolvarek: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf(on ? "Start at Login is on: %s\n" : "Start at Login is off.\n",
+              AutostartEntryPath().c_str());
+  return 0;
+}
 
 struct Option {
   const char* name;
@@ -40,6 +62,16 @@ const Option kOptions[] = {
        std::printf("Tolvarek 1.0\n");
        return 0;
      }},
+    {"--start", nullptr, nullptr,
+     "arm the list's next entry (Call From List or Recycle List), else the event armed when "
+     "Tolvarek last ran, without waiting for the start-up notice",
+     [](const char*, StartRequest& start) {
+       start.launchStart = true;
+       return -1;
+     }},
+    {"--autostart", nullptr, "on|off",
+     "start with --start at login (an XDG autostart entry), or no longer",
+     [](const char* value, StartRequest&) { return Autostart(value); }},
 };
 
 void Usage(std::FILE* out) {
@@ -102,14 +134,14 @@ int RunProgram(Desktop& desktop) {
   platform.desktop = &desktop;
   PlatformScope scope(platform);
   TEventApp app("Tolvarek", SW_SHOWNORMAL);
+  app.LaunchStart = theStart.launchStart;
   return app.Run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartRequest start;
-  if (int code = ReadOptions(argc, argv, start); code >= 0) return code;
+  if (int code = ReadOptions(argc, argv, theStart); code >= 0) return code;
 
   std::filesystem::path folder = GetWindowsDirectory();
   if (!LockSettingsFolder(folder)) {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, started with --start on Call From List: it arms
+# the list's first entry while the start-up notice is still up; stopped across
+# that minute (as a suspend does) and continued, it logs the event as missed,
+# does not start it, and arms the next entry.
+# Usage: missed_event.sh PATH_TO_TOLVAREK
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+program=$1
+home=$(mktemp -d)
+app=
+trap '[ -n "$app" ] && kill -CONT "$app" 2>/dev/null; kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+start_xvfb
+export TOLVAREK_HOME=$home
+log=$home/TOLVAREK.LOG
+
+# The event minute: the next one, or the one after when this one is nearly over.
+now=$(date +%s)
+first=$(( (now / 60 + 1) * 60 ))
+[ $(( first - now )) -lt 20 ] && first=$(( first + 60 ))
+second=$(( first + 600 ))
+entry() { echo "=$(date -d "@$1" +%m/%d/%y)  $(date -d "@$1" +%H:%M)  touch $home/$2"; }
+{
+  printf '[options]\nRunList=1\nRecycleList=0\nWarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n'
+  printf '[cmdlist]\nCmdList1=%s\nCmdList2=%s\n' "$(entry "$first" a)" "$(entry "$second" b)"
+} > "$home/Tolvarek.INI"
+
+# The record whose first line is $1 and second line $2, waited for up to $3 seconds.
+record() {
+  local tries=$(( $3 * 10 ))
+  for _ in $(seq "$tries"); do
+    [ -f "$log" ] && tr -d '\r' < "$log" | awk -v m="$1" -v c="$2" \
+      'prev == m && $0 == c { found = 1 } { prev = $0 } END { exit !found }' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" --start 2>"$home/stderr" &
+app=$!
+window '^Tolvarek 1.0$' 30 >/dev/null || fail "no start-up notice"
+record "Next Event Loaded;" "touch $home/a" 30 || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
+[ "$(date +%s)" -lt $(( first - 2 )) ] || fail "armed too late to stop it before its minute"
+
+kill -STOP "$app"
+# Stopped until the whole event minute has gone by.
+while [ "$(date +%s)" -lt $(( first + 61 )) ]; do sleep 0.5; done
+kill -CONT "$app"
+
+record "Event Missed;" "touch $home/a" 60 || fail "no Event Missed record: $(tr -d '\r' < "$log")"
+record "Next Event Loaded;" "touch $home/b" 30 || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
+[ -e "$home/a" ] && fail "the missed event was started"
+grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
+
+kill -TERM "$app"
+wait "$app" || true
+app=
+echo "missed_event: passed"
+exit 0
