@@ -92,7 +92,13 @@ void TEventDialog::TimerTick(unsigned timerId) {
 
   // A change of day seen inside a call waits until the call has returned, so
   // that no call starts inside another; the next tick handles it.
-  if (!InCall) CatchUp();
+  if (!InCall) {
+    CatchUp();
+    // Its box may have been open for a while.
+    clock = ClockText();
+    today = DateText();
+    now = clock.substr(0, 5);
+  }
 
   TEventApp* app = App();
   if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
