@@ -62,15 +62,12 @@ const Option kOptions[] = {
        std::printf("Tolvarek 1.0\n");
        return 0;
      }},
-    {"--start", nullptr, nullptr,
-     "arm the list's next entry (Call From List or Recycle List), else the event armed when "
-     "Tolvarek last ran, without waiting for the start-up notice",
+    {"--start", nullptr, nullptr, "arm the next event at once: the list's, else the last run's",
      [](const char*, StartRequest& start) {
        start.launchStart = true;
        return -1;
      }},
-    {"--autostart", nullptr, "on|off",
-     "start with --start at login (an XDG autostart entry), or no longer",
+    {"--autostart", nullptr, "on|off", "start with --start at login, or no longer",
      [](const char* value, StartRequest&) { return Autostart(value); }},
 };
 
