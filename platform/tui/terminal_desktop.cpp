@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <fstream>
 #include <sstream>
@@ -192,20 +193,20 @@ void TerminalDesktop::OpenWindow(TWindow& w) {
   w.Peer = this;
   for (const auto& c : w.Controls()) c->Peer = this;  // every change reaches Refresh
   stack_.push_back(l);
-  dirty_ = true;
+  Invalidate();
 }
 
 void TerminalDesktop::ShowWindow(TWindow& w, int cmd) {
   for (Layer& l : stack_)
     if (l.w == &w) l.shown = cmd != SW_HIDE;
-  dirty_ = true;
+  Invalidate();
 }
 
 void TerminalDesktop::CloseWindow(TWindow& w) {
   std::erase_if(stack_, [&](const Layer& l) { return l.w == &w; });
   for (const auto& c : w.Controls()) c->Peer = nullptr;
   w.Peer = nullptr;
-  dirty_ = true;
+  Invalidate();
 }
 
 void TerminalDesktop::Beep() {
@@ -244,6 +245,72 @@ bool TerminalDesktop::TooSmall(std::string* need) {
   return true;
 }
 
+void TerminalDesktop::DrawControl(const Layer& l, const Place& p, TControl& c) {
+  Cells r = ToCells(c.Template().rect, l.sx);
+  int y = p.top + 1 + r.top, x = p.left + 1 + r.left;
+  bool focused = Top() == &l && l.w->Focused() == &c;
+  MarkedText m = SplitMnemonic(c.GetText());
+  switch (c.Kind()) {
+    case ControlKind::GroupBox:
+      Frame(y, x, std::max(2, r.rows), r.cols);
+      Put(y, x + 1, m.plain, r.cols - 2, m.mark);
+      break;
+    case ControlKind::Static: {
+      Fill(y, x, r.rows, r.cols);  // a shorter text leaves nothing of the longer one
+      if (IsIcon(c.Template())) {
+        Put(y, x, "(@)", r.cols);
+        break;
+      }
+      auto lines = Wraps(c.Template()) ? WrapWords(c.GetText(), static_cast<size_t>(r.cols))
+                                       : std::vector<std::string>{c.GetText()};
+      bool center = (c.Style() & 0xF) == SS_CENTER;
+      for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
+        const std::string& s = lines[static_cast<size_t>(i)];
+        int pad = center ? std::max(0, (r.cols - Width(s)) / 2) : 0;
+        Put(y + i, x + pad, s, r.cols - pad, -1, HasBorder(c.Template()) ? A_UNDERLINE : A_NORMAL);
+      }
+      break;
+    }
+    case ControlKind::PushButton: {
+      bool def = static_cast<TButton&>(c).IsDefault();
+      std::string label = (def ? "<" : "[") + m.plain + (def ? ">" : "]");
+      int pad = std::max(0, (r.cols - Width(label)) / 2);
+      Put(y, x + pad, label, r.cols - pad, m.mark < 0 ? -1 : m.mark + 1,
+          focused ? A_REVERSE : A_NORMAL);
+      break;
+    }
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: {
+      int state = static_cast<TCheckBox&>(c).GetCheck();
+      std::string box = c.Kind() == ControlKind::RadioButton ? (state ? "(*)" : "( )")
+                        : state == 1                         ? "[x]"
+                        : state                              ? "[-]"
+                                                             : "[ ]";
+      Put(y, x, box + " " + m.plain, r.cols, m.mark < 0 ? -1 : m.mark + 4,
+          focused ? A_BOLD : A_NORMAL);
+      if (focused) mvchgat(y, x, 3, A_REVERSE, 0, nullptr);
+      break;
+    }
+    case ControlKind::Edit:
+    case ControlKind::ComboBox: {
+      auto& field = static_cast<TTextControl&>(c);
+      bool list = c.Kind() == ControlKind::ComboBox;
+      int width = std::max(1, r.cols - (list ? 2 : 0));
+      // Scrolled so that the caret stays in view.
+      int caret = Width(c.GetText().substr(0, field.Caret()));
+      int from = focused ? std::max(0, caret - width + 1) : 0;
+      std::string shown =
+          TextSlice(c.GetText(), static_cast<size_t>(from), static_cast<size_t>(width));
+      shown += std::string(static_cast<size_t>(std::max(0, width - Width(shown))), '_');
+      Put(y, x, shown, width, -1, focused ? (field.TextSelected() ? A_REVERSE : A_BOLD) : A_NORMAL);
+      if (list) Put(y, x + width, "v", 1, -1, A_REVERSE);
+      if (focused && !(list && static_cast<TComboBox&>(c).Dropped()))
+        caret_ = {y, x + caret - from};
+      break;
+    }
+  }
+}
+
 void TerminalDesktop::DrawWindow(const Layer& l) {
   TWindow& w = *l.w;
   Place p = WindowPlace(l);
@@ -251,74 +318,7 @@ void TerminalDesktop::DrawWindow(const Layer& l) {
   Frame(p.top, p.left, p.rows, p.cols);
   std::string caption = " " + w.Caption() + " ";
   Put(p.top, p.left + std::max(1, (p.cols - Width(caption)) / 2), caption, p.cols - 2, -1, A_BOLD);
-  const bool top = Top() == &l;
-  for (const auto& control : w.Controls()) {
-    TControl& c = *control;
-    Cells r = ToCells(c.Template().rect, l.sx);
-    int y = p.top + 1 + r.top, x = p.left + 1 + r.left;
-    bool focused = top && w.Focused() == &c;
-    MarkedText m = SplitMnemonic(c.GetText());
-    switch (c.Kind()) {
-      case ControlKind::GroupBox:
-        Frame(y, x, std::max(2, r.rows), r.cols);
-        Put(y, x + 1, m.plain, r.cols - 2, m.mark);
-        break;
-      case ControlKind::Static: {
-        if (IsIcon(c.Template())) {
-          Put(y, x, "(@)", r.cols);
-          break;
-        }
-        auto lines = Wraps(c.Template()) ? WrapWords(c.GetText(), static_cast<size_t>(r.cols))
-                                         : std::vector<std::string>{c.GetText()};
-        bool center = (c.Style() & 0xF) == SS_CENTER;
-        for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
-          const std::string& s = lines[static_cast<size_t>(i)];
-          int pad = center ? std::max(0, (r.cols - Width(s)) / 2) : 0;
-          Put(y + i, x + pad, s, r.cols - pad, -1,
-              HasBorder(c.Template()) ? A_UNDERLINE : A_NORMAL);
-        }
-        break;
-      }
-      case ControlKind::PushButton: {
-        bool def = static_cast<TButton&>(c).IsDefault();
-        std::string label = (def ? "<" : "[") + m.plain + (def ? ">" : "]");
-        int pad = std::max(0, (r.cols - Width(label)) / 2);
-        Put(y, x + pad, label, r.cols - pad, m.mark < 0 ? -1 : m.mark + 1,
-            focused ? A_REVERSE : A_NORMAL);
-        break;
-      }
-      case ControlKind::CheckBox:
-      case ControlKind::RadioButton: {
-        int state = static_cast<TCheckBox&>(c).GetCheck();
-        std::string box = c.Kind() == ControlKind::RadioButton ? (state ? "(*)" : "( )")
-                          : state == 1                         ? "[x]"
-                          : state                              ? "[-]"
-                                                               : "[ ]";
-        Put(y, x, box + " " + m.plain, r.cols, m.mark < 0 ? -1 : m.mark + 4,
-            focused ? A_BOLD : A_NORMAL);
-        if (focused) mvchgat(y, x, 3, A_REVERSE, 0, nullptr);
-        break;
-      }
-      case ControlKind::Edit:
-      case ControlKind::ComboBox: {
-        auto& field = static_cast<TTextControl&>(c);
-        bool list = c.Kind() == ControlKind::ComboBox;
-        int width = std::max(1, r.cols - (list ? 2 : 0));
-        // Scrolled so that the caret stays in view.
-        int caret = Width(c.GetText().substr(0, field.Caret()));
-        int from = focused ? std::max(0, caret - width + 1) : 0;
-        std::string shown =
-            TextSlice(c.GetText(), static_cast<size_t>(from), static_cast<size_t>(width));
-        shown += std::string(static_cast<size_t>(std::max(0, width - Width(shown))), '_');
-        Put(y, x, shown, width, -1,
-            focused ? (field.TextSelected() ? A_REVERSE : A_BOLD) : A_NORMAL);
-        if (list) Put(y, x + width, "v", 1, -1, A_REVERSE);
-        if (focused && !(list && static_cast<TComboBox&>(c).Dropped()))
-          caret_ = {y, x + caret - from};
-        break;
-      }
-    }
-  }
+  for (const auto& control : w.Controls()) DrawControl(l, p, *control);
   // The open list of the drop-down, over what lies below it.
   auto* box = dynamic_cast<TComboBox*>(w.Focused());
   if (box && box->Dropped()) {
@@ -374,7 +374,41 @@ void TerminalDesktop::DrawViewer(Viewer& v) {
   }
 }
 
+void TerminalDesktop::Invalidate() {
+  dirty_ = true;
+  whole_ = true;
+}
+
+void TerminalDesktop::Refresh(TControl& c) {
+  dirty_ = true;
+  if (!whole_ && std::find(changed_.begin(), changed_.end(), &c) == changed_.end())
+    changed_.push_back(&c);
+}
+
+bool TerminalDesktop::DrawChanged() {
+  // Only controls of the topmost window changed (a tick of the clock): those
+  // are drawn again, nothing else. Anything else is drawn whole.
+  Layer* top = Top();
+  std::string need;
+  if (whole_ || !top || !top->w || TooSmall(&need)) return false;
+  for (TControl* c : changed_)
+    if (c->Parent() != top->w) return false;
+  Place p = WindowPlace(*top);
+  for (TControl* c : changed_) DrawControl(*top, p, *c);
+  return true;
+}
+
 void TerminalDesktop::Draw() {
+  bool part = DrawChanged();
+  changed_.clear();
+  whole_ = false;
+  if (part) {
+    curs_set(caret_ ? 1 : 0);
+    if (caret_) move(caret_->first, caret_->second);
+    refresh();
+    dirty_ = false;
+    return;
+  }
   erase();
   caret_.reset();
   std::string need;
@@ -414,7 +448,7 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
   if (r == KEY_CODE_YES) {
     if (c == KEY_RESIZE) {
       clearok(curscr, TRUE);
-      dirty_ = true;
+      Invalidate();
       return 2;
     }
     if (c == KEY_MOUSE) {
@@ -435,7 +469,7 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
   }
   if (c == 12 && !k->mods) {  // Ctrl+L
     clearok(curscr, TRUE);
-    dirty_ = true;
+    Invalidate();
     return 2;
   }
   if (c == '\t')
@@ -463,11 +497,19 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     return;
   }
   for (Layer& l : stack_)
-    if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) dirty_ = true;
+    if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) Invalidate();
   if (dirty_) Draw();
   // The keyboard and the signal pipe, whichever speaks first.
   pollfd fds[2] = {{0, POLLIN, 0}, {ShutdownSignalFd(), POLLIN, 0}};
-  if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms) <= 0) return;
+  int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
+  KeyPress k;
+  if (ready < 0 && errno == EINTR) {
+    // A resize interrupts the wait; ncurses tells of it as a key.
+    for (int got; (got = ReadKey(&k)) != 0;)
+      if (got == 1) Key(k);
+    return;
+  }
+  if (ready <= 0) return;
   if (fds[1].revents & POLLIN) {
     HandleShutdownSignal();
     return;
@@ -481,7 +523,6 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     TerminalGone();
     return;
   }
-  KeyPress k;
   for (int got; (got = ReadKey(&k)) != 0;)
     if (got == 1) Key(k);
 }
@@ -498,7 +539,7 @@ void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
 }
 
 void TerminalDesktop::Key(const KeyPress& k) {
-  dirty_ = true;
+  Invalidate();
   Layer* top = Top();
   if (!top) return;
   if (top->viewer) return ViewerKey(*top->viewer, k);
@@ -527,7 +568,7 @@ void TerminalDesktop::ViewerKey(Viewer& v, const KeyPress& k) {
 
 void TerminalDesktop::CloseViewer(const Viewer* v) {
   std::erase_if(stack_, [v](const Layer& l) { return l.viewer.get() == v; });
-  dirty_ = true;
+  Invalidate();
 }
 
 void TerminalDesktop::BoxKey(Box& box, const KeyPress& k) {
@@ -558,7 +599,7 @@ void TerminalDesktop::Mouse() {
     if (e.y != y || e.x < x || e.x >= x + r.cols) continue;
     w->UserClickControl(c.Id());
     if (auto* box = dynamic_cast<TComboBox*>(&c); box && e.x >= x + r.cols - 2) box->UserDrop(true);
-    dirty_ = true;
+    Invalidate();
     return;
   }
 }
@@ -575,12 +616,12 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
   Layer l;
   l.box = &box;
   stack_.push_back(l);
-  dirty_ = true;
+  Invalidate();
   // A signal ends the program: the box then answers Cancel at once.
   RunLoop(nullptr, [&box] { return box.answer != 0 || (Sys().app && Sys().app->Terminating()); });
   if (box.answer == 0) box.answer = IDCANCEL;
   std::erase_if(stack_, [&](const Layer& x) { return x.box == &box; });
-  dirty_ = true;
+  Invalidate();
   return box.answer;
 }
 
@@ -589,7 +630,7 @@ void TerminalDesktop::Help(TWindow*, const std::string&, unsigned command) {
                            [](const Layer& l) { return l.viewer && l.viewer->file.empty(); });
   if (command == HELP_QUIT) {
     if (help != stack_.end()) stack_.erase(help);
-    dirty_ = true;
+    Invalidate();
     return;
   }
   if (command != HELP_INDEX) return;
@@ -610,7 +651,7 @@ void TerminalDesktop::Help(TWindow*, const std::string&, unsigned command) {
     l.viewer->note = "The help document was not found: " + HelpDocument();
   }
   stack_.push_back(l);
-  dirty_ = true;
+  Invalidate();
 }
 
 bool TerminalDesktop::ViewTextFile(const std::filesystem::path& file) {
@@ -622,6 +663,6 @@ bool TerminalDesktop::ViewTextFile(const std::filesystem::path& file) {
   l.viewer->seen = {~uintmax_t{0}, 0};
   l.viewer->Reload();
   stack_.push_back(l);
-  dirty_ = true;
+  Invalidate();
   return true;
 }

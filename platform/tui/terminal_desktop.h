@@ -24,6 +24,8 @@
 #include "platform/desktop.h"
 #include "platform/key_input.h"
 
+class TControl;
+
 class TerminalDesktop : public Desktop {
  public:
   TerminalDesktop();
@@ -34,9 +36,9 @@ class TerminalDesktop : public Desktop {
   void OpenWindow(TWindow& w) override;
   void ShowWindow(TWindow& w, int cmd) override;
   void CloseWindow(TWindow& w) override;
-  void EnableWindow(TWindow&, bool) override { dirty_ = true; }
-  void Refresh(TControl&) override { dirty_ = true; }
-  void FocusChanged(TWindow&) override { dirty_ = true; }
+  void EnableWindow(TWindow&, bool) override { Invalidate(); }
+  void Refresh(TControl& c) override;
+  void FocusChanged(TWindow&) override { Invalidate(); }
   void TimersChanged() override {}
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void WakeLoops() override {}
@@ -65,6 +67,11 @@ class TerminalDesktop : public Desktop {
   Place WindowPlace(const Layer& l) const;
   void Draw();
   void DrawWindow(const Layer& l);
+  void DrawControl(const Layer& l, const Place& p, TControl& c);
+  // Draws again only the controls that changed, where that is enough.
+  bool DrawChanged();
+  // Something other than a control's state changed: the next draw is whole.
+  void Invalidate();
   void DrawBox(const Box& box);
   void DrawViewer(Viewer& v);
   bool TooSmall(std::string* need);
@@ -80,6 +87,8 @@ class TerminalDesktop : public Desktop {
 
   std::vector<Layer> stack_;
   bool dirty_ = true;
+  bool whole_ = true;
+  std::vector<TControl*> changed_;
   bool gone_ = false;
   bool wasSmall_ = false;
   std::optional<std::pair<int, int>> caret_;  // where the focused field's caret is drawn
