@@ -92,7 +92,11 @@ void TEventDialog::TimerTick(unsigned timerId) {
 
   // A change of day seen inside a call waits until the call has returned, so
   // that no call starts inside another; the next tick handles it.
-  if (!InCall) {
+  // The walk only when the day changed or the armed event is not plainly later today.
+  const TEventApp* event = App();
+  bool maybePast = event->EventTime[0] != '\0' &&
+                   (today != event->EventDate || std::strcmp(event->EventTime, now.c_str()) < 0);
+  if (!InCall && (today != LastDate || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
     clock = ClockText();
