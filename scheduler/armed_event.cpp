@@ -32,6 +32,8 @@ std::optional<SavedEvent> ReadSaved() {
 }  // namespace
 
 void TEventDialog::SaveArmedEvent() {
+  // A walk through a long gap may load many entries: it saves once, at its end.
+  if (CatchingUp) return;
   TEventApp* app = App();
   bool armed = app->EventTime[0] != '\0';
   std::string command = armed ? app->EventCommand : "";

@@ -69,6 +69,7 @@ void TEventDialog::CatchUp() {
       if (TimerId == 0) break;
     }
   }
+  SaveArmedEvent();
   ShowMissed(run);
 }
 

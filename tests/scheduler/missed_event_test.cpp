@@ -290,6 +290,9 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
     desk.Advance(60);
     EXPECT_EQ(MissRecords(), c.records) << c.name;
     EXPECT_STREQ(app->EventTime, c.armedAfter.c_str()) << c.name;
+    EXPECT_NE(ReadFile(Ini()).find("\nEventCommand=d\nEventTime=" + c.armedAfter + "\n"),
+              std::string::npos)
+        << c.name << ": the event armed at the end of the walk is kept";
     auto boxes = desk.BoxesCaptioned("Event Missed");
     ASSERT_EQ(boxes.size(), 1u) << c.name;
     size_t named = 0;
