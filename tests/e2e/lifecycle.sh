@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 screen() { tm capture-pane -p -t tv; }
-wait_for() {  # text on the screen, within $2 seconds
+wait_for() {  # text on the screen, within $2 seconds (a minute)
   for _ in $(seq $(( ${2:-60} * 20 ))); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
@@ -32,7 +32,7 @@ wait_gone() {
   done
   fail "\"$1\" stays on the screen"
 }
-wait_file() {  # a file with a line matching $2, within 20 s
+wait_file() {  # a file with a line matching $2, within a minute
   for _ in $(seq 1200); do
     grep -q -- "$2" "$1" 2>/dev/null && return 0
     sleep 0.05

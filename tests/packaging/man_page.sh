@@ -15,7 +15,7 @@ warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
 
-options=$(grep -o '"--[a-z-]*"' "$src/app/main.cpp" | tr -d '"' | sort -u)
+options=$(grep -o '"--[a-z][a-z-]*"' "$src/app/main.cpp" | tr -d '"' | sort -u)
 [ -n "$options" ] || fail "no options found in app/main.cpp"
 for option in $options; do
   grep -qe "$option\b" <<<"$text" || fail "the page does not name $option"
