@@ -59,9 +59,7 @@ void TEventDialog::ArmAtLaunch() {
   bool runList = app->RunList == 1 && app->RecycleList == 0;
   bool recycle = app->RecycleList == 1;
 
-  // A saved event missed while Tolvarek was not running is taken by the first
-  // tick as any missed event; the list then moves on from it.
-  if (saved && (missed || (!runList && !recycle))) {
+  auto restore = [&] {
     std::snprintf(app->EventCommand, sizeof app->EventCommand, "%s", saved->command.c_str());
     std::snprintf(app->EventTime, sizeof app->EventTime, "%s", saved->time.c_str());
     std::snprintf(app->EventDate, sizeof app->EventDate, "%s", saved->date.c_str());
@@ -72,6 +70,11 @@ void TEventDialog::ArmAtLaunch() {
     DateEdit->Insert(saved->date);
     if (app->ActLog == 1) WriteLog("Next Event Loaded;", app->EventCommand);
     LaunchArmed = true;
+  };
+  // A saved event missed while Tolvarek was not running is taken by the first
+  // tick as any missed event; the list then moves on from it.
+  if (saved && (missed || (!runList && !recycle))) {
+    restore();
   } else if (runList) {
     int i = SelectNextEvent(NextToday);
     if (i == -1) i = SelectNextEvent(NextLaterDate);
@@ -85,12 +88,15 @@ void TEventDialog::ArmAtLaunch() {
       LaunchArmed = true;
     }
   }
+  // The list has nothing, but the event armed by hand in the last run is still to come.
+  if (!LaunchArmed && saved) restore();
   if (LaunchArmed) {
     ShowWindow(this, SW_SHOWMINIMIZED);
     return;
   }
   const char* why = runList || recycle
-                        ? "The list has no entry left to call."
+                        ? "The list has no entry left to call, and no event to come was armed "
+                          "when Tolvarek last ran."
                         : "No event was armed when Tolvarek last ran, and neither Call From List "
                           "nor Recycle List is on.";
   MessageBox(this,
