@@ -32,6 +32,7 @@
 #include "platform/help_document.h"
 #include "platform/local_time.h"
 #include "platform/qt/opaque_label.h"
+#include "platform/qt/quiet_show.h"
 #include "platform/services.h"
 #include "platform/template_text.h"
 #include "platform/win_types.h"
@@ -422,14 +423,14 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
       window->showMinimized();
       break;
     default: {
-      bool quiet = OpensQuietly();
-      window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-      // Qt reads the attribute only when the native window is made; this one may be made.
-      if (QWindow* handle = window->windowHandle())
-        handle->setProperty("_q_showWithoutActivating", quiet);
+      if (OpensQuietly()) {
+        ShowQuietly(window);
+        break;
+      }
+      ShowWithKeys(window);
       window->showNormal();
       window->raise();
-      if (!quiet) window->activateWindow();
+      window->activateWindow();
       break;
     }
   }
@@ -593,8 +594,7 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   box.setWindowIcon(ProgramIcon());
   box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
   box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
-  bool quiet = OpensQuietly();
-  box.setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+  if (OpensQuietly()) KeepKeysAway(&box);
   int r = box.exec();
   if (r == QMessageBox::Yes) return IDYES;
   if (r == QMessageBox::No) return IDNO;
