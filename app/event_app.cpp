@@ -5,11 +5,7 @@
 #include "platform/services.h"
 #include "ui/event_dialog.h"
 
-TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {
-  std::memset(EventTime, 0, sizeof EventTime);
-  std::memset(EventDate, 0, sizeof EventDate);
-  std::memset(EventCommand, 0, sizeof EventCommand);
-}
+TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {}
 
 TEventApp::~TEventApp() {
   // The window reads the settings while it goes, so it goes before they do.
@@ -22,17 +18,23 @@ void TEventApp::InitInstance() {
   LoadList();
   TApplication::InitInstance();
   // Armed by --start while the notice was up: minimized as after Start.
-  auto* w = static_cast<TEventDialog*>(MainWindow());
+  TEventDialog* w = Main();
   if (w && w->LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
 }
 
 TWindow* TEventApp::InitMainWindow() {
-  return new TEventDialog();
+  main_ = new TEventDialog();
+  return main_;
+}
+
+TEventDialog* TEventApp::Main() const {
+  // The window made by InitMainWindow, as long as it is the main window.
+  return MainWindow() ? main_ : nullptr;
 }
 
 void TEventApp::EndInOrder() {
   // Ended by a signal: a changed list is saved as Yes would save it; the main
   // window's end logs, and this object's end writes the options.
-  auto* w = static_cast<TEventDialog*>(MainWindow());
-  if (w && w->ListChanged()) SaveList(nullptr);
+  TEventDialog* w = Main();
+  if (w && w->ListChanged()) SaveShownList(nullptr);
 }

@@ -8,23 +8,31 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "scheduler/current_event.h"
+
+class TEventDialog;
 
 inline constexpr const char* kSettingsFile = "Tolvarek.INI";
 
-class TEventApp : public TApplication {
+// The current event is the scheduler's: see scheduler/current_event.h.
+class TEventApp : public TApplication, public CurrentEvent {
  public:
   TEventApp(const char* name, int cmdShow);
   ~TEventApp() override;
 
   // The exit question; saves the list on Yes.
   bool CanClose() override;
+  // The main window while it exists.
+  TEventDialog* Main() const;
 
   // Settings file.
   void ReadOptions();
   void WriteOptions();
   void LoadList();
-  // False with the reason when the list could not be written.
-  bool SaveList(std::string* error);
+  // Writes list as the saved entries; false with the reason when it could not be written.
+  bool SaveList(const std::vector<std::string>& list, std::string* error);
+  // Saves the main window's list, which then counts as saved.
+  bool SaveShownList(std::string* error);
   // Once, when the settings file was refused at start: a box that says why.
   void ReportSettingsRefusal(TWindow* owner);
 
@@ -33,11 +41,6 @@ class TEventApp : public TApplication {
 
   // Started as "tolvarek --start": arm at once, without waiting for the start-up notice.
   bool LaunchStart = false;
-
-  // The current event.
-  char EventCommand[81];
-  char EventTime[6];
-  char EventDate[9];
 
   // The settings, named like their keys.
   int16_t WarnPreEvent = 1;
@@ -60,4 +63,5 @@ class TEventApp : public TApplication {
 
  private:
   bool refusalShown_ = false;
+  TEventDialog* main_ = nullptr;
 };

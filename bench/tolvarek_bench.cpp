@@ -79,7 +79,7 @@ struct Program {
 // follows measures saves of a file that already holds the list.
 void FirstSave(Program& p) {
   std::string error;
-  p.app->SaveList(&error);
+  p.app->SaveShownList(&error);
 }
 
 // The program's own layout, as a first save with the default MaxList leaves
@@ -188,7 +188,7 @@ void BM_SaveList(benchmark::State& state) {
     std::ofstream(dir / "Tolvarek.INI", std::ios::binary | std::ios::trunc) << layout;
     state.ResumeTiming();
     std::string error;
-    if (!p.app->SaveList(&error)) state.SkipWithError(error.c_str());
+    if (!p.app->SaveShownList(&error)) state.SkipWithError(error.c_str());
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -381,7 +381,7 @@ void BM_PairSaveAtomic(benchmark::State& state) {
       [&] {
         ChangeFirstEntry(p, round++);
         std::string error;
-        p.app->SaveList(&error);
+        p.app->SaveShownList(&error);
       },
       [&] {
         std::string error;

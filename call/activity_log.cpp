@@ -17,7 +17,7 @@ long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
 void TEventDialog::WriteLog(const char* message, const char* second) {
   std::filesystem::path dir = GetWindowsDirectory();
   // A folder that others can write gets nothing of ours.
-  if (!Sys().profiles.MayWriteIn((dir / kLogFile).parent_path())) return;
+  if (!MayWriteIn((dir / kLogFile).parent_path())) return;
   std::string stamp = DateText() + "  " + ClockText();
   unsigned limit = App()->MaxLog;
   long long size = AppendLogRecord(Files(), dir / kLogFile, stamp, message, second);

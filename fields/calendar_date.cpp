@@ -20,14 +20,10 @@ std::optional<long> CalendarDay(std::string_view text, int currentYear) {
     return std::nullopt;
   int first = currentYear - 50;
   int year = first + ((yy - first) % 100 + 100) % 100;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day > last) return std::nullopt;
+  if (!IsCivilDate(year, month, day)) return std::nullopt;
   return static_cast<long>(year) * 10000 + static_cast<long>(month) * 100 + day;
 }
 
 int CurrentYear() {
-  return ToCivil(Sys().desktop->Now()).year;
+  return ToCivil(LocalNow()).year;
 }

@@ -52,6 +52,15 @@ LocalMillis FromCivil(int year, int month, int day, int hour, int minute, int se
          second * 1000LL;
 }
 
+bool IsCivilDate(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  // The day count and back give the same day only for a day the month has.
+  int y, m, d;
+  CivilFromDays(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)), &y,
+                &m, &d);
+  return y == year && m == month && d == day;
+}
+
 LocalMillis SystemLocalNow() {
   auto now = std::chrono::system_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

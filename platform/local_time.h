@@ -9,5 +9,7 @@ struct CivilTime {
 
 CivilTime ToCivil(LocalMillis t);
 LocalMillis FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// Whether the calendar has that day: a month 1 to 12 and a day the month has.
+bool IsCivilDate(int year, int month, int day);
 // The local wall clock of this machine, for the real back ends.
 LocalMillis SystemLocalNow();

@@ -85,6 +85,18 @@ void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned lon
   Sys().desktop->Help(w, file, command);
 }
 
+LocalMillis LocalNow() {
+  return Sys().desktop->Now();
+}
+
+bool ViewTextFile(const std::filesystem::path& file) {
+  return Sys().desktop->ViewTextFile(file);
+}
+
+bool MayWriteIn(const std::filesystem::path& dir) {
+  return Sys().profiles.MayWriteIn(dir);
+}
+
 unsigned WinExec(const std::string& commandLine, int show) {
   Platform& p = Sys();
   if (p.launcher) return p.launcher->Start(commandLine, show);

@@ -56,6 +56,13 @@ void ShowWindow(TWindow* w, int cmd);
 void Notify(const std::string& summary, const std::string& body);
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
 
+// The desktop's wall clock, local time.
+LocalMillis LocalNow();
+// Shows a text file read-only in a viewer window of the desktop's (see Desktop::ViewTextFile).
+bool ViewTextFile(const std::filesystem::path& file);
+// Whether files of ours may be written in dir: not in a folder that others can write.
+bool MayWriteIn(const std::filesystem::path& dir);
+
 // Starts a command line: above 32 on success, else the error code 0 to 32.
 unsigned WinExec(const std::string& commandLine, int show);
 

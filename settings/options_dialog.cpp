@@ -60,9 +60,8 @@ void TOptionsDialog::ShowAbout() {
 }
 
 void TOptionsDialog::ViewLog() {
-  // The path goes to the viewer as one argument of its own, never through a
-  // command line that is split again. Nothing is reported when it cannot start.
-  Sys().desktop->ViewTextFile(GetWindowsDirectory() / kLogFile);
+  // Our own viewer, read-only; the timers run on while it is open.
+  ViewTextFile(GetWindowsDirectory() / kLogFile);
 }
 
 TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(103)) {

@@ -78,17 +78,20 @@ void TEventApp::LoadList() {
   }
 }
 
-bool TEventApp::SaveList(std::string* error) {
-  auto* window = static_cast<TEventDialog*>(MainWindow());
+bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* error) {
   ProfileBatch file(kSettingsFile);
   // One refused key refuses the batch: the file keeps the whole old list.
   for (unsigned i = 1; i <= MaxList; ++i) {
-    const std::string* item = window ? window->CommandBox->Item(static_cast<int>(i - 1)) : nullptr;
-    std::string_view value = item && !item->empty() ? std::string_view(*item) : std::string_view();
+    std::string_view value = i <= list.size() ? std::string_view(list[i - 1]) : std::string_view();
     if (!file.Set(kList, ListKey(i), value)) break;
   }
-  if (!file.Commit(error)) return false;
-  if (window) window->ListSaved();
+  return file.Commit(error);
+}
+
+bool TEventApp::SaveShownList(std::string* error) {
+  TEventDialog* w = Main();
+  if (!SaveList(w ? w->CommandBox->Items() : std::vector<std::string>(), error)) return false;
+  if (w) w->ListSaved();
   return true;
 }
 
@@ -108,7 +111,7 @@ bool TEventApp::CanClose() {
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
   std::string reason;
-  if (SaveList(&reason)) return true;
+  if (SaveShownList(&reason)) return true;
   // Closing now would lose the list: say why and stay open.
   std::string text = "The list could not be saved to " +
                      (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + reason +

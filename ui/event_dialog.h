@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fields/field_buffers.h"
 #include "platform/window.h"
+#include "scheduler/event_clock.h"
 
 class TEventApp;
 
@@ -27,7 +29,8 @@ inline constexpr unsigned kCountTimerId = 0x8002;
 inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
 inline constexpr const char* kLogFile = "TOLVAREK.LOG";
 
-class TEventDialog : public TDialog {
+// The state each feature owns is declared in that feature's folder.
+class TEventDialog : public TDialog, public EventClockState, private FieldBuffers {
  public:
   TEventDialog();
   ~TEventDialog() override;
@@ -37,7 +40,6 @@ class TEventDialog : public TDialog {
   // Window state.
   int16_t LogFull = 0;
   uint16_t TimerId = 0;
-  char LastCalled[6] = "";
   int16_t Canceled = 0;
 
   TComboBox* CommandBox;
@@ -96,17 +98,12 @@ class TEventDialog : public TDialog {
   void ShowHelp();
   void EditOptions();
 
-  // True while CallEvent runs; a change of day is held back meanwhile.
-  bool InCall = false;
   // True while CallEvent runs for a missed event within LateLimit.
   bool CallingLate = false;
 
  private:
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
-  // What the event clock saw at its last tick: one program run has one main window.
-  char LastDate[9] = "";
-  int16_t FirstTick = 1;
   // The moment the selection measures from while time that passed unseen is
   // walked through (or after a call); empty: the clock.
   char RefDate[9] = "";
@@ -133,8 +130,4 @@ class TEventDialog : public TDialog {
   };
   void ChangeDay(const std::string& date, const char* refTime);
   void ShowMissed(const std::vector<MissedEvent>& run);
-  // The readers' results.
-  char CommandBuffer[81] = "";
-  char DateBuffer[9] = "";
-  char TimeBuffer[6] = "";
 };

@@ -19,6 +19,25 @@ TEST(TimerQueue, WholeSecondTimersFireOnTheClocksBoundaries) {
   EXPECT_EQ(TimerQueue::NextDue(t, 250), t + 250);
 }
 
+TEST(LocalTime, TheCalendarHasTheDaysItHas) {
+  struct Case {
+    const char* name;
+    int y, m, d;
+    bool has;
+  } cases[] = {
+      {"leap_day_of_a_leap_year", 2028, 2, 29, true},
+      {"leap_day_of_a_common_year", 2027, 2, 29, false},
+      {"leap_day_of_a_century", 2100, 2, 29, false},
+      {"leap_day_of_the_fourth_century", 2000, 2, 29, true},
+      {"thirty_first_of_april", 2026, 4, 31, false},
+      {"thirty_first_of_december", 2026, 12, 31, true},
+      {"month_thirteen", 2026, 13, 1, false},
+      {"month_zero", 2026, 0, 1, false},
+      {"day_zero", 2026, 1, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsCivilDate(c.y, c.m, c.d), c.has) << c.name;
+}
+
 class TimerTest : public PlatformTest {};
 
 TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {

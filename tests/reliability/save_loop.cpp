@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     box->Transfer(list);
     std::string error;
-    if (!app.SaveList(&error)) {
+    if (!app.SaveShownList(&error)) {
       std::fprintf(stderr, "save failed: %s\n", error.c_str());
       return 4;
     }

@@ -117,7 +117,7 @@ TEST_F(SettingsFileTest, SavingWritesEveryKeyAndLeavesHigherOnesAlone) {
   w.CommandBox->AddString("=c");
   w.CommandBox->AddString("=d");  // beyond MaxList: not saved
   std::string error;
-  EXPECT_TRUE(app->SaveList(&error)) << error;
+  EXPECT_TRUE(app->SaveShownList(&error)) << error;
   EXPECT_EQ(ReadFile(Ini()),
             "[options]\nMaxList=3\n[cmdlist]\nCmdList1=+a\nCmdList5=+keep\nCmdList2=+old\n"
             "CmdList3==b\n");
@@ -149,7 +149,7 @@ TEST_F(SettingsFileTest, LargestListReadAndWritten) {
   TEventDialog& w = StartApp();
   EXPECT_EQ(w.CommandBox->GetCount(), 65535);
   std::string error;
-  EXPECT_TRUE(app->SaveList(&error)) << error;
+  EXPECT_TRUE(app->SaveShownList(&error)) << error;
   EXPECT_EQ(ReadFile(Ini()).size(), ini.size());
 }
 
@@ -261,7 +261,7 @@ TEST_F(SettingsFileTest, SavingTheProgramsOwnLayoutKeepsIt) {
   }
   w.CommandBox->Transfer(list);
   std::string error;
-  ASSERT_TRUE(app->SaveList(&error)) << error;
+  ASSERT_TRUE(app->SaveShownList(&error)) << error;
   w.UserEscape();
   EndApp();
   std::string expected = "[cmdlist]\n";

@@ -113,7 +113,7 @@ TEST_F(QuickExitTest, QuickAgainAfterASave) {
   TEventDialog& w = StartApp();
   AddEntry(w);
   std::string error;
-  ASSERT_TRUE(app->SaveList(&error)) << error;
+  ASSERT_TRUE(app->SaveShownList(&error)) << error;
   std::string saved = ReadFile(Ini());
   w.UserEscape();
   EXPECT_TRUE(desk.BoxesCaptioned("EXIT").empty());
