@@ -62,8 +62,6 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void SaveArmedEvent();
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
-  bool PendingLaunch = false;
-  bool LaunchArmed = false;
 
   // Next-event selection and the list.
   int SelectNextEvent(SelectMode mode) const;
@@ -98,19 +96,9 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void ShowHelp();
   void EditOptions();
 
-  // True while CallEvent runs for a missed event within LateLimit.
-  bool CallingLate = false;
-
  private:
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
-  // The moment the selection measures from while time that passed unseen is
-  // walked through (or after a call); empty: the clock.
-  char RefDate[9] = "";
-  char RefTime[6] = "";
-  bool CatchingUp = false;
-  // False once the timer restarts after a stop: the days it was stopped are one change.
-  bool StepDays = true;
   struct MissedEvent {
     std::string command, date, time;
     bool calledLate;
