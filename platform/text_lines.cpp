@@ -45,20 +45,24 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
     std::string lead(indent, ' '), out = lead;
     size_t at = indent;
     while (at < line.size()) {
-      size_t wordEnd = line.find(' ', at);
+      // The blanks between two words stand as written (a log's double blanks);
+      // only where the line wraps are they dropped.
+      size_t wordStart = line.find_first_not_of(' ', at);
+      if (wordStart == std::string_view::npos) break;
+      size_t gap = wordStart - at;
+      size_t wordEnd = line.find(' ', wordStart);
       if (wordEnd == std::string_view::npos) wordEnd = line.size();
-      std::string_view word = line.substr(at, wordEnd - at);
-      at = wordEnd + 1;
-      if (word.empty()) continue;
+      std::string_view word = line.substr(wordStart, wordEnd - wordStart);
+      at = wordEnd;
       size_t used = TextColumns(out);
       bool first = out.size() == lead.size();
-      if (!first && used + 1 + TextColumns(word) > width) {
+      if (!first && used + gap + TextColumns(word) > width) {
         lines.push_back(out);
         out = lead;
         first = true;
         used = indent;
       }
-      if (!first) out += ' ';
+      if (!first) out.append(gap, ' ');
       // A word wider than the line is broken where the line ends.
       while (TextColumns(out) + TextColumns(word) > width && TextColumns(out) < width) {
         size_t room = width - TextColumns(out);

@@ -13,8 +13,8 @@ size_t TextColumns(std::string_view text);
 std::string TextSlice(std::string_view text, size_t from, size_t n);
 
 // Each line of text wrapped at blanks to width characters; a word longer than
-// the width is broken. Line breaks in text are kept, and the indent of a line
-// is kept on the lines it wraps to.
+// the width is broken. Line breaks in text are kept, the blanks between words
+// where no wrap falls, and the indent of a line on the lines it wraps to.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
 // A text file's lines, a CR before the LF (or a lone CR at the end) taken as
