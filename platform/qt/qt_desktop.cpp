@@ -31,6 +31,8 @@
 #include "platform/event_loop.h"
 #include "platform/help_document.h"
 #include "platform/local_time.h"
+#include "platform/qt/desktop_notifier.h"
+#include "platform/qt/log_viewer.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/quiet_show.h"
 #include "platform/services.h"
@@ -643,10 +645,17 @@ void QtDesktop::Help(TWindow* w, const std::string&, unsigned command) {
 }
 
 bool QtDesktop::ViewTextFile(const std::filesystem::path& file) {
-  // The path is an argument of its own: no shell, no splitting.
-  std::string path = file.string();
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), path.data(), nullptr};
-  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                        G_SPAWN_STDERR_TO_DEV_NULL);
-  return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, nullptr, nullptr);
+  if (!viewer_) {
+    viewer_ = std::make_unique<LogViewer>();
+    viewer_->setWindowIcon(ProgramIcon());
+  }
+  viewer_->show();
+  viewer_->raise();
+  viewer_->activateWindow();
+  viewer_->Open(file);
+  return true;
+}
+
+void QtDesktop::Notify(const std::string& summary, const std::string& body) {
+  if (SessionBusIsThere()) PostNotification(QDBusConnection::sessionBus(), Q(summary), Q(body));
 }

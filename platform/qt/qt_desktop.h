@@ -8,7 +8,8 @@
 // close box, Alt+letter mnemonics (on a group box: the next control), arrow
 // keys within a group; modal dialogs and message boxes in nested loops with
 // the timers ticking; timers on the wall clock's boundaries; minimizing the
-// main window; the help window; the log in the desktop's text viewer.
+// main window; the help window; the log in a viewer window of its own
+// (read-only, following the file; "Open in Editor" hands it to xdg-open).
 // Cannot: start another program's window minimized (the show command of a
 // program start is not passed on; its own window manager places it); the
 // beep is the display's bell, which many desktops keep silent.
@@ -22,6 +23,7 @@
 #include "platform/desktop.h"
 #include "platform/wake_timer.h"
 
+class LogViewer;
 class QEventLoop;
 class QSocketNotifier;
 class QTextBrowser;
@@ -49,6 +51,7 @@ class QtDesktop : public Desktop {
   void Beep() override;
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
+  void Notify(const std::string& summary, const std::string& body) override;
 
  private:
   struct Loop {
@@ -63,6 +66,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
+  std::unique_ptr<LogViewer> viewer_;
   int timerDepth_ = 0;  // timer responses running, nested loops included
   QPointer<QWidget> helpOwner_;
 };

@@ -7,9 +7,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/qt/log_viewer.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -127,6 +131,94 @@ TEST_F(QtExtrasTest, MessageBoxesHaveACloseButtonOnlyAndAFixedSize) {
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(fixed);
+}
+
+// A log as the program writes it: records with CR LF line ends.
+std::string LogRecords(int from, int count) {
+  std::string text;
+  for (int i = from; i < from + count; ++i)
+    text += "Log Entry -- 12/22/26 04:" + std::to_string(10 + i % 50) + "\r\nRecord " +
+            std::to_string(i) + "\r\n";
+  return text;
+}
+
+class LogViewerTest : public QtExtrasTest {
+ protected:
+  LogViewer& View() {
+    EXPECT_TRUE(desk.ViewTextFile(log));
+    LogViewer* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = dynamic_cast<LogViewer*>(w); v && v->isVisible()) viewer = v;
+    EXPECT_NE(viewer, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    return *viewer;
+  }
+  static bool AtEnd(LogViewer& v) {
+    QScrollBar* bar = v.Text()->verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+  }
+  std::filesystem::path log = dir.Path() / "TOLVAREK.LOG";
+};
+
+TEST_F(LogViewerTest, ShowsTheRecordsAsLinesFromTheEndAndLeavesTheFileAsItWas) {
+  const std::string bytes = LogRecords(0, 200);
+  WriteFile(log, bytes);
+  LogViewer& v = View();
+  QString shown = v.Text()->toPlainText();
+  EXPECT_FALSE(shown.contains('\r')) << "CR shown";
+  EXPECT_EQ(shown.split('\n').size(), 400);
+  EXPECT_TRUE(shown.startsWith("Log Entry -- 12/22/26 04:10\nRecord 0\n"));
+  EXPECT_TRUE(shown.endsWith("Record 199"));
+  EXPECT_TRUE(v.Text()->isReadOnly());
+  EXPECT_TRUE(AtEnd(v)) << "not opened at the end";
+  EXPECT_TRUE(v.EditorButton()->isEnabled());
+  EXPECT_EQ(ReadFile(log), bytes);
+}
+
+TEST_F(LogViewerTest, TheKeyboardScrollsAndEscapeCloses) {
+  WriteFile(log, LogRecords(0, 200));
+  LogViewer& v = View();
+  QScrollBar* bar = v.Text()->verticalScrollBar();
+  QTest::keyClick(v.Text(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), 0);
+  QTest::keyClick(v.Text(), Qt::Key_PageDown);
+  EXPECT_GT(bar->value(), 0);
+  int paged = bar->value();
+  QTest::keyClick(v.Text(), Qt::Key_Down);
+  QTest::keyClick(v.Text(), Qt::Key_PageDown);
+  EXPECT_GT(bar->value(), paged);
+  QTest::keyClick(v.Text(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(v.Text()->textCursor().atEnd());
+  EXPECT_GT(bar->value(), paged);
+  QTest::keyClick(v.Text(), Qt::Key_Escape);
+  EXPECT_FALSE(v.isVisible()) << "Escape did not close the viewer";
+}
+
+TEST_F(LogViewerTest, FollowsTheLogAsRecordsAreAdded) {
+  WriteFile(log, LogRecords(0, 100));
+  LogViewer& v = View();
+  ASSERT_TRUE(AtEnd(v));
+  WriteFile(log, LogRecords(0, 101));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 100"); }))
+      << "the new record was not shown";
+  EXPECT_TRUE(AtEnd(v)) << "the view left the end";
+  // Scrolled back, the view stays where the user put it.
+  QTest::keyClick(v.Text(), Qt::Key_Home, Qt::ControlModifier);
+  WriteFile(log, LogRecords(0, 102));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 101"); }));
+  EXPECT_EQ(v.Text()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(LogViewerTest, ALogNotThereYetShowsAnEmptyViewerThatSaysSoUntilItComes) {
+  LogViewer& v = View();
+  EXPECT_TRUE(v.Text()->toPlainText().isEmpty());
+  EXPECT_TRUE(v.Status()->text().startsWith("The log does not exist yet"));
+  EXPECT_FALSE(v.EditorButton()->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(log)) << "the viewer made the log";
+  WriteFile(log, LogRecords(0, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 0"); }))
+      << "the log that came was not shown";
+  EXPECT_FALSE(v.Status()->text().startsWith("The log does not exist yet"));
 }
 
 }  // namespace
