@@ -470,10 +470,13 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
+// A spread below zero: none, the figure coming from the medians of two sizes.
 void Row(const std::string& what, double ratio, double lo, double hi, double goal) {
   if (!(ratio > 0)) return;  // not measured in this run
-  std::printf("| %-62s | %6.2f | %5.2f-%-5.2f | %4.1f | %-4s |\n", what.c_str(), ratio, lo, hi,
-              goal, ratio <= goal ? "met" : "NOT");
+  char spread[32] = "";
+  if (lo >= 0) std::snprintf(spread, sizeof spread, "%.2f-%.2f", lo, hi);
+  std::printf("| %-62s | %6.2f | %-11s | %4.1f | %-4s |\n", what.c_str(), ratio, spread, goal,
+              ratio <= goal ? "met" : "NOT");
 }
 
 void PairRow(const Collector& c, const std::string& what, const std::string& name, double goal) {
@@ -496,7 +499,7 @@ void ScalingRow(const Collector& c, const char* what, const std::string& bench) 
   char text[120];
   std::snprintf(text, sizeof text, "%s per added entry, 1000-65535 / 10-1000 (%.0f / %.0f ns)",
                 what, large, small);
-  Row(text, large / small, large / small, large / small, 2);
+  Row(text, large / small, -1, -1, 2);
 }
 
 }  // namespace
