@@ -1,5 +1,10 @@
 #include "platform/text_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -81,10 +86,26 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
 }
 
 std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exists) {
-  std::ifstream in(file, std::ios::binary);
-  *exists = static_cast<bool>(in);
   std::vector<std::string> lines;
-  std::string line;
+  // Without blocking: a FIFO in the file's place would hold the program in open() for good.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  *exists = fd >= 0 || errno != ENOENT;
+  if (fd < 0) return lines;
+  struct stat st {};
+  // Only a regular file has an end: a device such as /dev/zero would be read for ever.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return lines;
+  }
+  std::string text, line;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  std::istringstream in(text);
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);

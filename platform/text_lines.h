@@ -18,7 +18,8 @@ std::string TextSlice(std::string_view text, size_t from, size_t n);
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
 // A text file's lines, a CR before the LF (or a lone CR at the end) taken as
-// part of the line end. False in *exists when there is no such file.
+// part of the line end. False in *exists when there is no such file; no lines
+// from anything but a regular file (a FIFO, a device), and no wait for one.
 std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exists);
 
 // The help document's HTML as plain text: tags dropped, paragraphs and list items kept.

@@ -1,6 +1,12 @@
 #include "platform/text_lines.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "platform/template_text.h"
 #include "tests/support/app_fixture.h"
@@ -49,6 +55,20 @@ TEST(TextLinesTest, FileLinesTakeCrLfAsTheLineEnd) {
   EXPECT_TRUE(exists);
   EXPECT_TRUE(FileLines(dir.Path() / "none", &exists).empty());
   EXPECT_FALSE(exists);
+}
+
+TEST(TextLinesTest, FileLinesOfAFifoAreNoneAndDoNotWait) {
+  TempDir dir;
+  auto fifo = dir.Path() / "TOLVAREK.LOG";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  bool exists = false;
+  auto read = std::async(std::launch::async, [&] { return FileLines(fifo, &exists); });
+  // A reader held in open() is let go by a writer, so a failing run still ends.
+  bool waited = read.wait_for(std::chrono::seconds(30)) == std::future_status::timeout;
+  if (waited) ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  EXPECT_FALSE(waited) << "FileLines waited for a writer on the FIFO";
+  EXPECT_TRUE(read.get().empty());
+  EXPECT_TRUE(exists);
 }
 
 TEST(TextLinesTest, HelpHtmlBecomesParagraphs) {
