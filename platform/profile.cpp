@@ -87,10 +87,10 @@ IniFile IniFile::Parse(std::string text) {
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
     if (key.empty() || key.front() == ';') {
-      s.lines.push_back(Line{{}, line});
+      s.lines.push_back(Line{{}, line, {}});
       continue;
     }
-    s.lines.push_back(Line{key, line.substr(eq + 1)});
+    s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq)});
     if (!s.keys.emplace(key, s.lines.size() - 1).second) s.keyTwice = true;
   }
   for (Section& s : f.sections_) {
@@ -126,7 +126,7 @@ std::string IniFile::Serialize() const {
   size_t size = 3;
   for (const Section& s : sections_) {
     size += s.header.size() + 1;
-    for (const Line& l : s.lines) size += l.key.size() + l.text.size() + 2;
+    for (const Line& l : s.lines) size += l.written.size() + l.text.size() + 2;
     for (const Line& l : s.tail) size += l.text.size() + 1;
   }
   std::string out;
@@ -135,7 +135,7 @@ std::string IniFile::Serialize() const {
   for (const Section& s : sections_) {
     if (!s.header.empty()) out.append(s.header).push_back('\n');
     for (const Line& l : s.lines) {
-      if (!l.key.empty()) out.append(l.key).push_back('=');
+      if (!l.key.empty()) out.append(l.written).push_back('=');
       out.append(l.text).push_back('\n');
     }
     for (const Line& l : s.tail) out.append(l.text).push_back('\n');
@@ -173,7 +173,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     // A new section goes at the end, after a blank line when the file has text.
     Section* last = &sections_.back();
     bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
-    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}});
+    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}});
     std::string_view header = Keep("[" + std::string(section) + "]");
     AddSection(header);
     si = index_.emplace(header.substr(1, section.size()), sections_.size() - 1).first;
@@ -185,7 +185,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   }
   // A new key follows the section's last line, before the blank lines that close it.
   std::string_view kept = Keep(key);
-  s.lines.push_back(Line{kept, Keep(value)});
+  s.lines.push_back(Line{kept, Keep(value), kept});
   s.keys.emplace(kept, s.lines.size() - 1);
 }
 

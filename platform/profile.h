@@ -49,6 +49,9 @@ class IniFile {
   struct Line {
     std::string_view key;   // empty for a line that is kept as it stands
     std::string_view text;  // the value, or the whole line
+    // The key as it stands before its '=', blanks included: written back so,
+    // a line reads back the same (a blank before a byte-order mark stays).
+    std::string_view written;
   };
   struct Section {
     std::string_view header;  // the header line; empty for the lines before any

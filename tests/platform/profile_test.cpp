@@ -130,6 +130,10 @@ TEST(IniFile, AByteOrderMarkIsReadAsNothingAndKept) {
   // Only at the very start: elsewhere those bytes are text like any other.
   IniFile later = IniFile::Parse("[a]\nk=" + bom + "x\n");
   EXPECT_EQ(*later.Get("a", "k"), bom + "x");
+  // Keys keep the blanks before them, so a blank before those bytes never
+  // turns them into a mark at the next read (found by the fuzzer).
+  std::string indented = "\t" + bom + " k=v\n";
+  EXPECT_EQ(IniFile::Parse(indented).Serialize(), indented);
 }
 
 TEST(IniFile, EveryValueReadIsWrittenBackUnchanged) {
