@@ -161,6 +161,7 @@ TerminalDesktop::TerminalDesktop() {
   noecho();
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // the loop waits in poll(); reads never block
+  typeahead(-1);          // no look for typed keys at each refresh: the loop polls for them
   nonl();
   mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
   mouseinterval(0);
