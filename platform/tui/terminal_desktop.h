@@ -31,22 +31,25 @@ class TerminalDesktop : public Desktop {
   TerminalDesktop();
   ~TerminalDesktop() override;
 
-  DesktopCaps Capabilities() const override;
-  LocalMillis Now() override;
+  // Windows as the window system holds them, drawn in cells; a change marks what to draw.
   void OpenWindow(TWindow& w) override;
   void ShowWindow(TWindow& w, int cmd) override;
-  void CloseWindow(TWindow& w) override;
-  void EnableWindow(TWindow&, bool) override { Invalidate(); }
   void Refresh(TControl& c) override;
   void FocusChanged(TWindow&) override { Invalidate(); }
-  void TimersChanged() override {}
-  void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
-  void WakeLoops() override {}
+  void EnableWindow(TWindow&, bool) override { Invalidate(); }
+  void CloseWindow(TWindow& w) override;
+  // Boxes and viewers, stacked over the windows in the order they open.
   int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  void Beep() override;
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
+  void Beep() override;
+  // The loop waits in poll() on the keyboard until the earliest timer.
+  void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
+  void TimersChanged() override {}
+  void WakeLoops() override {}
+  LocalMillis Now() override;
+  DesktopCaps Capabilities() const override;
 
  private:
   struct Box;
