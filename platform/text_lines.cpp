@@ -113,6 +113,40 @@ std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exis
   return lines;
 }
 
+bool FollowedFile::Reload() {
+  struct stat st {};
+  std::pair<uintmax_t, long> now{0, 0};
+  if (::stat(file.c_str(), &st) == 0)
+    now = {static_cast<uintmax_t>(st.st_size), static_cast<long>(st.st_mtim.tv_nsec)};
+  if (now == seen) return false;
+  seen = now;
+  bool exists;
+  lines = FileLines(file, &exists);
+  note = exists ? "The file is empty: " + file.string()
+                : "The file does not exist yet: " + file.string();
+  return true;
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
 std::string HtmlText(std::string_view html) {
   static const char* breaks[] = {"p",  "/p", "h1", "/h1", "h2",  "/h2",  "h3",  "/h3",
                                  "li", "dt", "dd", "br",  "pre", "/pre", "/dl", "/ul"};

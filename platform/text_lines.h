@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Characters (not bytes) of a UTF-8 text.
@@ -21,6 +22,19 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width);
 // part of the line end. False in *exists when there is no such file; no lines
 // from anything but a regular file (a FIFO, a device), and no wait for one.
 std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exists);
+
+// A text file followed as it grows: its lines, read again when its size or time changed.
+struct FollowedFile {
+  std::filesystem::path file;
+  std::vector<std::string> lines;
+  std::string note;  // says why there are no lines
+  std::pair<uintmax_t, long> seen{~uintmax_t{0}, 0};
+  // True when the file was read again.
+  bool Reload();
+};
+
+// The UTF-8 bytes of one character.
+std::string Utf8Of(char32_t c);
 
 // The help document's HTML as plain text: tags dropped, paragraphs and list items kept.
 std::string HtmlText(std::string_view html);

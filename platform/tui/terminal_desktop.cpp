@@ -30,32 +30,10 @@ struct TerminalDesktop::Box {
   int answer = 0;
 };
 
-struct TerminalDesktop::Viewer {
+struct TerminalDesktop::Viewer : FollowedFile {
   std::string title;
-  std::filesystem::path file;  // empty for the help document
-  std::vector<std::string> lines;
-  std::string note;  // shown when there are no lines
   int first = 0;
   bool atEnd = false;  // keeps the last line in view as the file grows
-  std::pair<uintmax_t, long> seen{0, 0};
-
-  void Load() {
-    bool exists;
-    lines = FileLines(file, &exists);
-    note = exists ? "The file is empty: " + file.string()
-                  : "The file does not exist yet: " + file.string();
-  }
-  // Reads the file again when its size or time changed.
-  bool Reload() {
-    struct stat st {};
-    std::pair<uintmax_t, long> now{0, 0};
-    if (::stat(file.c_str(), &st) == 0)
-      now = {static_cast<uintmax_t>(st.st_size), static_cast<long>(st.st_mtim.tv_nsec)};
-    if (now == seen) return false;
-    seen = now;
-    Load();
-    return true;
-  }
 };
 
 namespace {
@@ -111,26 +89,6 @@ void Frame(int top, int left, int rows, int cols) {
 
 void Fill(int top, int left, int rows, int cols) {
   for (int r = 0; r < rows; ++r) mvhline(top + r, left, ' ', cols);
-}
-
-std::string Utf8(wint_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return s;
 }
 
 bool KeyOfCode(wint_t code, KeyPress* k) {
@@ -483,7 +441,7 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
     k->mods |= kCtrl;
     k->text = std::string(1, static_cast<char>('a' + c - 1));
   } else {
-    std::string s = Utf8(c);
+    std::string s = Utf8Of(static_cast<char32_t>(c));
     if ((k->mods & kAlt) && s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z') s[0] += 'a' - 'A';
     k->text = s;
   }
@@ -661,7 +619,6 @@ bool TerminalDesktop::ViewTextFile(const std::filesystem::path& file) {
   l.viewer->title = file.filename().string();
   l.viewer->file = file;
   l.viewer->atEnd = true;
-  l.viewer->seen = {~uintmax_t{0}, 0};
   l.viewer->Reload();
   stack_.push_back(l);
   Invalidate();
