@@ -24,11 +24,11 @@ void WakeTimer::At(LocalMillis due, LocalMillis now) {
   int64_t wait = (due - now) * 1000000 - real % 1000000;
   int64_t at = real + (wait > 0 ? wait : 0);
   if (at <= 0) at = 1;  // zero would disarm it
-  itimerspec spec{};
-  spec.it_value.tv_sec = at / 1000000000;
-  spec.it_value.tv_nsec = at % 1000000000;
+  itimerspec when{};
+  when.it_value.tv_sec = at / 1000000000;
+  when.it_value.tv_nsec = at % 1000000000;
   // A clock set by hand makes it readable at once, so that the timers are realigned.
-  ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+  ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr);
 }
 
 void WakeTimer::Cancel() {
