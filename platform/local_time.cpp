@@ -1,7 +1,13 @@
 #include "platform/local_time.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -61,7 +67,83 @@ bool IsCivilDate(int year, int month, int day) {
   return y == year && m == month && d == day;
 }
 
+namespace {
+
+// The zone follows the TZ variable and the file it names (/etc/localtime when
+// TZ is unset): the C library reads either only once, so a change of zone
+// would wait for a restart. A watch on the file's folder tells of a replaced
+// file without a file-system call per tick.
+class ZoneFollower {
+ public:
+  void Follow() {
+    const char* tz = std::getenv("TZ");
+    std::string now = tz ? std::string("=") + tz : std::string();
+    if (!started_ || now != tz_) {
+      started_ = true;
+      tz_ = now;
+      Watch(tz ? tz : nullptr);
+      tzset();
+      return;
+    }
+    if (FileChanged()) Reload(tz);
+  }
+
+ private:
+  void Watch(const char* tz) {
+    std::filesystem::path file = "/etc/localtime";
+    if (tz && *tz == ':') ++tz;
+    if (tz && *tz == '/')
+      file = tz;
+    else if (tz && *tz)
+      file = std::filesystem::path("/usr/share/zoneinfo") / tz;
+    if (fd_ < 0) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return;
+    if (wd_ >= 0) inotify_rm_watch(fd_, wd_);
+    name_ = file.filename().string();
+    wd_ = inotify_add_watch(fd_, file.parent_path().c_str(),
+                            IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_ATTRIB);
+  }
+
+  bool FileChanged() {
+    if (fd_ < 0 || wd_ < 0) return false;
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->wd == wd_ && e->len > 0 && name_ == e->name) changed = true;
+        if (e->mask & IN_Q_OVERFLOW) changed = true;
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return changed;
+  }
+
+  // tzset reads the zone again only when TZ looks different, so it is shown
+  // another value for a moment.
+  static void Reload(const char* tz) {
+    std::string saved = tz ? tz : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    if (tz)
+      setenv("TZ", saved.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+  bool started_ = false;
+  std::string tz_;
+  std::string name_;
+  int fd_ = -1;
+  int wd_ = -1;
+};
+
+}  // namespace
+
 LocalMillis SystemLocalNow() {
+  static ZoneFollower zone;
+  zone.Follow();
   auto now = std::chrono::system_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
