@@ -7,6 +7,7 @@
 #include "app/event_app.h"
 #include "call/advisory_dialog.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "ui/event_dialog.h"
 
 std::string CallFailureText(unsigned code) {
@@ -64,24 +65,23 @@ std::string CallFailureText(unsigned code) {
 
 void TEventDialog::ReportCall(unsigned result) {
   TEventApp* app = App();
-  char summary[96] = "";
-  char details[180] = "";
+  char summary[Utf8Size(95)] = "";
+  char details[Utf8Size(179)] = "";
   if (result > 32) {
     // A late call names the minute it really started.
     if (CallingLate)
-      std::snprintf(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
-                    ClockText().substr(0, 5).c_str());
+      FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
+                 ClockText().substr(0, 5).c_str());
     else
-      std::snprintf(details, sizeof details, "%s - Called at : %s", app->EventCommand,
-                    app->EventTime);
+      FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
     if (app->WarnPostEvent == 1)
       GetApplication()->ExecDialog(
           std::make_unique<TAdvisoryDialog>(this, "Event Call Successful", details));
     return;
   }
-  std::snprintf(details, sizeof details, "%s", CallFailureText(result).c_str());
-  std::snprintf(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
+  FormatText(details, sizeof details, "%s", CallFailureText(result).c_str());
+  FormatText(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
   MessageBeep(0);
   MessageBeep(0);
   // The advisory closes itself; the notice stays for a user who was away.

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The command's length, as the typing limit counts it.
+constexpr size_t kCommandChars = 80;
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -36,10 +39,12 @@ const char* TEventDialog::ParseCommand() {
   // The whole text: a cut would start another program than the one typed or saved.
   std::string text = CommandBox->GetText();
   if (text.empty() || IsWhite(text[0])) return nullptr;
+  // A NUL (a hand-edited entry) would end the command early: refused, never run cut.
+  if (text.find('\0') != std::string::npos) return nullptr;
   if (text[0] == '+' || text[0] == '=') {
     std::string command = Part(text, 18, std::string::npos);
     // Only a hand-edited file holds a longer one; refused rather than armed cut.
-    if (command.size() > sizeof CommandBuffer - 1) return nullptr;
+    if (Utf8Length(command) > kCommandChars) return nullptr;
     Replace(TimeEdit, Part(text, 11, 5));
     Replace(DateEdit, Part(text, 1, 8));
     std::memcpy(CommandBuffer, command.c_str(), command.size() + 1);
@@ -47,7 +52,7 @@ const char* TEventDialog::ParseCommand() {
   }
   auto first = static_cast<unsigned char>(text[0]);
   if (first < 32 || first >= 127) return nullptr;
-  if (text.size() > sizeof CommandBuffer - 1) return nullptr;
+  if (Utf8Length(text) > kCommandChars) return nullptr;
   std::memcpy(CommandBuffer, text.c_str(), text.size() + 1);
   return CommandBuffer;
 }

@@ -1,8 +1,10 @@
 // What the entry-field readers own: the text each last accepted.
 #pragma once
 
+#include "platform/utf8_text.h"
+
 struct FieldBuffers {
-  char CommandBuffer[81] = "";
+  char CommandBuffer[Utf8Size(80)] = "";
   char DateBuffer[9] = "";
   char TimeBuffer[6] = "";
 };

@@ -5,6 +5,7 @@
 
 #include "platform/services.h"
 #include "platform/template_text.h"
+#include "platform/utf8_text.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
 
@@ -113,10 +114,12 @@ void TTextControl::SelectAll() {
 
 std::string TTextControl::Limited(std::string_view text) const {
   text = UpToNul(text);
-  if (!limit_ || text.size() <= limit_ || text.size() <= text_.size()) return std::string(text);
+  // Characters, not bytes: 80 accented or Cyrillic letters are 80 characters.
+  size_t chars = Utf8Length(text);
+  if (!limit_ || chars <= limit_ || chars <= Utf8Length(text_)) return std::string(text);
   // A longer text the program set stays whole, but typing adds nothing to it.
-  if (text_.size() >= limit_) return text_;
-  return std::string(text.substr(0, limit_));
+  if (Utf8Length(text_) >= limit_) return text_;
+  return std::string(Utf8Prefix(text, limit_));
 }
 
 void TTextControl::UserSetText(std::string_view text) {
@@ -214,7 +217,7 @@ int TComboBox::GetString(int index, char* buffer, size_t size) const {
   const std::string* item = Item(index);
   if (!item) return -1;
   if (size > 0) {
-    size_t n = std::min(item->size(), size - 1);
+    size_t n = Utf8Fit(*item, size - 1).size();
     std::memcpy(buffer, item->data(), n);
     buffer[n] = '\0';
   }

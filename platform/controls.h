@@ -139,7 +139,8 @@ class TComboBox : public TTextControl {
   TComboBox(TWindow* parent, const ControlTemplate& t);
 
   int GetCount() const { return static_cast<int>(items_.size()); }
-  // Copies item i with its NUL, cut to fit; returns its whole length, -1 when there is no item i.
+  // Copies item i with its NUL, cut to fit on a character boundary; returns its
+  // whole length, -1 when there is no item i.
   int GetString(int index, char* buffer, size_t size) const;
   // Item i whole; nullptr when there is none.
   const std::string* Item(int index) const;

@@ -1,8 +1,11 @@
 // The current event: what Start (or the list) armed, for the whole run.
 #pragma once
 
+#include "platform/utf8_text.h"
+
 struct CurrentEvent {
-  char EventCommand[81] = "";
+  // 80 characters of UTF-8 and the NUL.
+  char EventCommand[Utf8Size(80)] = "";
   char EventTime[6] = "";
   char EventDate[9] = "";
 };

@@ -4,6 +4,7 @@
 
 #include "app/event_app.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "ui/event_dialog.h"
 
 void TEventDialog::AddEntry() {
@@ -24,10 +25,10 @@ void TEventDialog::AddEntry() {
   if (!time) return;
   const char* command = ReadCommand(false);
   if (!command) return;
-  char entry[100];
-  std::snprintf(entry, sizeof entry,
-                std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
-                command);
+  char entry[Utf8Size(99)];
+  FormatText(entry, sizeof entry,
+             std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
+             command);
   CommandBox->AddString(entry);
   CommandBox->SetText("");
 }

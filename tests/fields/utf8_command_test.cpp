@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/local_time.h"
+#include "platform/utf8_text.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+// n copies of a character.
+std::string Repeat(const std::string& c, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += c;
+  return s;
+}
+
+class Utf8CommandTest : public AppTest {
+ protected:
+  void SetUp() override { WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\n")); }
+};
+
+struct Letters {
+  const char* name;
+  std::string letter;
+};
+
+class TypingLimitTest : public Utf8CommandTest, public ::testing::WithParamInterface<Letters> {};
+
+// 80 characters are 80 characters, whatever their bytes; the 81st is not taken.
+TEST_P(TypingLimitTest, EightyCharactersAreArmedCalledAndSavedWhole) {
+  const std::string& l = GetParam().letter;
+  std::string command = "rec " + Repeat(l, 76);
+  ASSERT_EQ(Utf8Length(command), 80u);
+  TEventDialog& w = StartApp();
+  w.UserType(700, command + l);
+  EXPECT_EQ(w.CommandBox->GetText(), command) << "the limit cuts after 80 characters";
+  w.UserType(301, "9:01");
+  w.UserType(302, "");
+  w.UserPress(400);
+  EXPECT_STREQ(app->EventCommand, command.c_str());
+  desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(desk.Starts[0].command, command);
+
+  w.UserType(700, command);
+  w.UserType(301, "7:30");
+  w.UserType(302, "00/00/00");
+  w.UserPress(405);
+  desk.Answer("EXIT", IDYES);
+  w.UserPress(401);
+  EndApp();
+  EXPECT_NE(ReadFile(Ini()).find("CmdList1=+00/00/00  07:30  " + command + "\n"), std::string::npos)
+      << ReadFile(Ini());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, TypingLimitTest,
+                         ::testing::Values(Letters{"Accented", "\xc3\xa9"},
+                                           Letters{"Cyrillic", "\xd0\x96"},
+                                           Letters{"Euro", "\xe2\x82\xac"},
+                                           Letters{"Emoji", "\xf0\x9f\x98\x80"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hand-edited entry with a NUL inside is refused when armed, never run cut.
+TEST_F(Utf8CommandTest, ANulInsideAnEntryIsRefused) {
+  std::string entry = std::string("=12/22/26  09:01  rec A") + '\0' + "rm -rf here";
+  std::string file =
+      Options("WarnPreEvent=0\nWarnPostEvent=0\n") + "[cmdlist]\nCmdList1=" + entry + "\n";
+  WriteFile(Ini(), file);
+  TEventDialog& w = StartApp();
+  ASSERT_EQ(w.CommandBox->GetCount(), 1);
+  ASSERT_EQ(*w.CommandBox->Item(0), entry) << "the entry is read whole";
+  w.UserPick(700, 0);
+  desk.Answer("Invalid Command Line", IDOK);
+  w.UserPress(400);
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line").size(), 1u);
+  EXPECT_STREQ(app->EventCommand, "");
+  desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
+  EXPECT_TRUE(desk.Starts.empty());
+}
+
+}  // namespace
