@@ -11,7 +11,7 @@ home=$(mktemp -d)
 app=
 wm=
 other=
-trap 'kill $app $other $wm "$XVFB_PID" 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; kill $app $other $wm "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
 start_xvfb
 openbox >/dev/null 2>&1 &

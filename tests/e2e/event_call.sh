@@ -8,7 +8,7 @@ program=$1
 fast=${2:-1}
 home=$(mktemp -d)
 app=
-trap 'kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 start_xvfb
 export TOLVAREK_HOME=$home
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=%s\n' "$fast" > "$home/Tolvarek.INI"

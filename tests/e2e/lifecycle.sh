@@ -11,7 +11,7 @@ qthome=$(mktemp -d)
 sock="tolvarek-life-$$"
 tm() { tmux -L "$sock" "$@"; }
 qtpid=
-trap 'set +e; tm kill-server 2>/dev/null; [ -z "$qtpid" ] || kill "$qtpid" 2>/dev/null; rm -rf "$home" "$qthome"; true' EXIT
+trap 'set +e; tm kill-server 2>/dev/null; [ -z "$qtpid" ] || { kill "$qtpid" 2>/dev/null; wait "$qtpid" 2>/dev/null; }; rm -rf "$home" "$qthome"; true' EXIT
 fail() {
   echo "FAIL: $*" >&2
   tm capture-pane -p -t tv >&2 2>/dev/null || true

@@ -9,7 +9,7 @@ here=$(dirname "$0")
 program=$1
 home=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill -CONT "$app" 2>/dev/null; kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; [ -n "$app" ] && kill -CONT "$app" 2>/dev/null; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 start_xvfb
 export TOLVAREK_HOME=$home
 log=$home/TOLVAREK.LOG

@@ -7,7 +7,7 @@ here=$(dirname "$0")
 program=$1
 home=$(mktemp -d)
 app=
-trap 'kill "$XVFB_PID" $app 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 start_xvfb
 export TOLVAREK_HOME=$home
 printf '[options]\nActLog=1\n' > "$home/Tolvarek.INI"

@@ -8,7 +8,7 @@ screens=${2:-}
 home=$(mktemp -d)
 sock="tolvarek-test-$$"
 tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; tm kill-server 2>/dev/null; rm -rf "$home"; true' EXIT
 fail() {
   echo "FAIL: $*" >&2
   tm capture-pane -p -t tv >&2 || true

@@ -10,7 +10,7 @@ program=$1
 home=$(mktemp -d)
 sock="tolvarek-redraw-$$"
 tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'set +e; tm kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   tm capture-pane -p -t tv >&2 || true
