@@ -69,6 +69,12 @@ void Send(int fd, const char* text) {
 bool LockSettingsFolder(const std::filesystem::path& folder) {
   if (lockFd >= 0) return true;
   if (!MakeFolder(folder)) return true;
+  // A folder others can write is refused for the settings, and gets no lock
+  // file either: nothing of ours is written there, and nobody can plant one.
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & 022) ||
+      (st.st_uid != ::geteuid() && st.st_uid != 0))
+    return true;
   // Close-on-exec: a started program must not carry the lock on past us.
   int fd = ::open((folder / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return true;

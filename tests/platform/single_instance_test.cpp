@@ -49,6 +49,15 @@ TEST(SingleInstanceTest, OneCopyPerFolderAndTheLockGoesWithTheProcess) {
   EXPECT_TRUE(LocksInAChild(folder)) << "the holder ended; nothing stale is left";
 }
 
+TEST(SingleInstanceTest, AFolderOthersCanWriteGetsNoLockFile) {
+  TempDir dir;
+  std::filesystem::path folder = dir.Path() / "shared";
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  EXPECT_TRUE(LocksInAChild(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing written into a refused folder";
+}
+
 TEST(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
   TempDir dir;
   EXPECT_FALSE(AskRunningCopyToShow(dir.Path())) << "nobody listens";
