@@ -14,10 +14,11 @@ start_xvfb
 export TOLVAREK_HOME=$home
 log=$home/TOLVAREK.LOG
 
-# The event minute: the next one, or the one after when this one is nearly over.
+# The event minute: at least 40 seconds away, so that a loaded machine has
+# started the program and armed it before then.
 now=$(date +%s)
 first=$(( (now / 60 + 1) * 60 ))
-[ $(( first - now )) -lt 20 ] && first=$(( first + 60 ))
+[ $(( first - now )) -lt 40 ] && first=$(( first + 60 ))
 second=$(( first + 600 ))
 entry() { echo "=$(date -d "@$1" +%m/%d/%y)  $(date -d "@$1" +%H:%M)  touch $home/$2"; }
 {
@@ -38,8 +39,8 @@ record() {
 
 "$program" --start 2>"$home/stderr" &
 app=$!
-window '^Tolvarek 1.0$' 30 >/dev/null || fail "no start-up notice"
-record "Next Event Loaded;" "touch $home/a" 30 || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
+window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
+record "Next Event Loaded;" "touch $home/a" "$E2E_DEADLINE" || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
 [ "$(date +%s)" -lt $(( first - 2 )) ] || fail "armed too late to stop it before its minute"
 
 kill -STOP "$app"
@@ -47,8 +48,8 @@ kill -STOP "$app"
 while [ "$(date +%s)" -lt $(( first + 61 )) ]; do sleep 0.5; done
 kill -CONT "$app"
 
-record "Event Missed;" "touch $home/a" 60 || fail "no Event Missed record: $(tr -d '\r' < "$log")"
-record "Next Event Loaded;" "touch $home/b" 30 || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
+record "Event Missed;" "touch $home/a" "$E2E_DEADLINE" || fail "no Event Missed record: $(tr -d '\r' < "$log")"
+record "Next Event Loaded;" "touch $home/b" "$E2E_DEADLINE" || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
 [ -e "$home/a" ] && fail "the missed event was started"
 grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
 
