@@ -14,8 +14,7 @@ export TOLVAREK_HOME=$home
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=%s\n' "$fast" > "$home/Tolvarek.INI"
 marker=$home/started
 
-"$program" 2>"$home/stderr" &
-app=$!
+start_program "$program"
 focus '^Tolvarek 1.0$'
 xdotool key Return
 focus '^Tolvarek - 1.0$'

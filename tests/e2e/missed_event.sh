@@ -37,8 +37,7 @@ record() {
   return 1
 }
 
-"$program" --start 2>"$home/stderr" &
-app=$!
+start_program "$program" --start
 window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
 record "Next Event Loaded;" "touch $home/a" "$E2E_DEADLINE" || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
 [ "$(date +%s)" -lt $(( first - 2 )) ] || fail "armed too late to stop it before its minute"

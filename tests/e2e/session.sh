@@ -12,8 +12,7 @@ start_xvfb
 export TOLVAREK_HOME=$home
 printf '[options]\nActLog=1\n' > "$home/Tolvarek.INI"
 
-"$program" 2>"$home/stderr" &
-app=$!
+start_program "$program"
 window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
 xdotool search --onlyvisible --name '^Tolvarek - 1.0$' >/dev/null 2>&1 &&
   fail "the main window shows before the notice is closed"
@@ -80,8 +79,7 @@ done
 # The next start has the saved list: its first entry, picked and started,
 # is the command the second Start's log record names as the one armed before.
 : > "$home/TOLVAREK.LOG"
-"$program" 2>>"$home/stderr" &
-app=$!
+start_program "$program"
 focus '^Tolvarek 1.0$'
 xdotool key Return
 focus '^Tolvarek - 1.0$'

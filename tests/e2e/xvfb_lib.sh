@@ -17,18 +17,45 @@ wait_until() {
   done
 }
 
+# An Xvfb of our own on a free display number. The server takes the number's
+# lock file itself, so when another test run on this machine took the same
+# number first ours ends at once, and we try another. (Not -displayfd: such
+# servers take no lock file and unlink the sockets of the numbers they try.)
 start_xvfb() {
-  # Xvfb picks a free display itself and names it on the descriptor, so
-  # servers of other test runs on this machine are never taken.
-  local named
-  named=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$named" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  wait_until "$E2E_DEADLINE" test -s "$named" || { rm -f "$named"; fail "Xvfb did not start"; }
-  export DISPLAY=":$(head -1 "$named")"
-  rm -f "$named"
-  wait_until "$E2E_DEADLINE" xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+  local n end
+  for _ in $(seq 30); do
+    n=$((200 + RANDOM % 700))
+    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    end=$((SECONDS + E2E_DEADLINE))
+    while kill -0 "$XVFB_PID" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
+      xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "Xvfb did not start"
 }
+
+# Starts the program, "$@", in the background as $app, its standard error
+# in $home/stderr. Now and then, under load, the X server refuses a client
+# (Qt then says "could not connect to display" and aborts): such a start is
+# tried again, up to three times; any other end is left for the test to see.
+start_program() {
+  local try
+  for try in 1 2 3; do
+    "$@" 2>>"$home/stderr" &
+    app=$!
+    wait_until "$E2E_DEADLINE" shown_or_ended || true
+    ended "$app" && grep -q "could not connect to display" "$home/stderr" || return 0
+    wait "$app" || true
+    echo "start $try could not connect to $DISPLAY; again" >&2
+    : >"$home/stderr"
+  done
+}
+shown_or_ended() { ended "$app" || [ -n "$(newest_window '^Tolvarek')" ]; }
 
 # Prints the newest visible window whose name matches $1, or fails.
 newest_window() {
@@ -86,5 +113,10 @@ wait_exit() {
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the program said is the best clue to why.
+  if [ -s "${home:-}/stderr" ]; then
+    echo "--- the program's standard error:" >&2
+    cat "$home/stderr" >&2
+  fi
   exit 1
 }
