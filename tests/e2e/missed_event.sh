@@ -50,7 +50,8 @@ kill -CONT "$app"
 record "Event Missed;" "touch $home/a" "$E2E_DEADLINE" || fail "no Event Missed record: $(tr -d '\r' < "$log")"
 record "Next Event Loaded;" "touch $home/b" "$E2E_DEADLINE" || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
 [ -e "$home/a" ] && fail "the missed event was started"
-grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
+# The settings file is written after the log record: wait for it too.
+wait_until "$E2E_DEADLINE" grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
 
 kill -TERM "$app"
 wait "$app" || true
