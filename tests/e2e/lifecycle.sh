@@ -53,6 +53,17 @@ ended_with() {
   tm kill-server 2>/dev/null || true
 }
 
+# 0. Options: unknown ones are refused with the usage text and 2; --version and --help answer.
+set +e
+out=$("$program" --foo 2>&1 >/dev/null)
+code=$?
+set -e
+[ "$code" = 2 ] || fail "--foo exited with $code"
+echo "$out" | grep -q "^tolvarek: unknown option --foo" || fail "--foo said: $out"
+echo "$out" | grep -q "^Usage: tolvarek" || fail "no usage text for --foo"
+[ "$("$program" --version)" = "Tolvarek 1.0" ] || fail "--version"
+"$program" --help | grep -q "^Usage: tolvarek" || fail "--help"
+
 # A settings file in the program's own layout, and the user's copy of it.
 cat > "$home/Tolvarek.INI" <<'INI'
 [options]
