@@ -28,9 +28,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/event_loop.h"
 #include "platform/help_document.h"
 #include "platform/local_time.h"
+#include "platform/qt/caret_rest.h"
+#include "platform/qt/caret_rest.h"
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/log_viewer.h"
 #include "platform/qt/opaque_label.h"
@@ -225,41 +226,6 @@ class KeyReport : public QObject {
 QRect DialogToPixels(const DialogTemplate& t, const DialogRect& r, const QFont& font) {
   return ToPixels(r, FitTexts(t, font, Units(font)));
 }
-
-// The caret stops blinking after ten seconds without input, as GTK's does:
-// a program that waits all day for its minute should not redraw twice a second.
-class QtDesktop::CaretRest : public QObject {
- public:
-  CaretRest() : flash_(QGuiApplication::styleHints()->cursorFlashTime()) {
-    rest_.setSingleShot(true);
-    rest_.setInterval(10000);
-    QObject::connect(&rest_, &QTimer::timeout,
-                     [] { QGuiApplication::styleHints()->setCursorFlashTime(0); });
-    rest_.start();
-    qApp->installEventFilter(this);
-  }
-  ~CaretRest() override { qApp->removeEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::KeyPress:
-      case QEvent::MouseButtonPress:
-      case QEvent::FocusIn:
-        if (QGuiApplication::styleHints()->cursorFlashTime() != flash_)
-          QGuiApplication::styleHints()->setCursorFlashTime(flash_);
-        rest_.start();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
-
- private:
-  int flash_;
-  QTimer rest_;
-};
 
 const QIcon& ProgramIcon() {
   static const QIcon icon(":/tolvarek.svg");

@@ -23,6 +23,7 @@
 #include "platform/desktop.h"
 #include "platform/wake_timer.h"
 
+class CaretRest;
 class LogViewer;
 class QEventLoop;
 class QSocketNotifier;
@@ -60,7 +61,6 @@ class QtDesktop : public Desktop {
   };
   void FireTimers();
   bool OpensQuietly() const;
-  class CaretRest;
   std::vector<Loop> loops_;
   std::unique_ptr<WakeTimer> wake_;
   std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
