@@ -28,9 +28,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/event_loop.h"
 #include "platform/help_document.h"
 #include "platform/local_time.h"
-#include "platform/qt/caret_rest.h"
 #include "platform/qt/caret_rest.h"
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/log_viewer.h"
