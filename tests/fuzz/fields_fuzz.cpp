@@ -8,6 +8,7 @@
 #include "app/event_app.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "tests/fuzz/check.h"
 #include "ui/event_dialog.h"
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.w->UserType(700, command);
   std::string typed = p.w->CommandBox->GetText();
   if (const char* c = p.w->ReadCommand(false)) {
-    Check(std::strlen(c) <= 80, "command length");
+    Check(Utf8Length(c) <= 80, "command length in characters");
     if (typed[0] == '+' || typed[0] == '=')
       Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0,
             "entry split");
