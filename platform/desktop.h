@@ -64,6 +64,8 @@ class Desktop {
   // A notice that outlives the boxes (a failed or missed call); nothing where
   // the desktop has no such service.
   virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/) {}
+  // The tray's tooltip changed; nothing where the desktop has no tray.
+  virtual void TrayChanged(const std::string& /*tooltip*/) {}
 };
 
 // Starts programs for WinExec. Returns above 32 on success, else an error code 0 to 32.

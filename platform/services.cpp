@@ -81,6 +81,25 @@ void Notify(const std::string& summary, const std::string& body) {
   Sys().desktop->Notify(summary, body);
 }
 
+void SetTrayStatus(const std::string& tooltip) {
+  Platform& p = Sys();
+  if (p.trayStatus == tooltip) return;
+  p.trayStatus = tooltip;
+  if (p.desktop) p.desktop->TrayChanged(tooltip);
+}
+
+const std::string& TrayStatus() {
+  return Sys().trayStatus;
+}
+
+void SetTrayCloseCommand(int id) {
+  Sys().trayCloseCommand = id;
+}
+
+int TrayCloseCommand() {
+  return Sys().trayCloseCommand;
+}
+
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long) {
   Sys().desktop->Help(w, file, command);
 }

@@ -27,6 +27,9 @@ struct Platform {
   ProfileStore profiles{&files};
   // Empty: from the environment (see GetWindowsDirectory).
   std::filesystem::path settingsDir;
+  // What the tray says and which command of the main window its Close sends.
+  std::string trayStatus;
+  int trayCloseCommand = 0;
 };
 
 // Makes p current for its lifetime and restores the previous one after.
@@ -54,6 +57,12 @@ void MessageBeep(unsigned kind);
 void ShowWindow(TWindow* w, int cmd);
 // A desktop notification that stays until dismissed, where the desktop has them.
 void Notify(const std::string& summary, const std::string& body);
+// The tray's tooltip: kept here and passed on to the desktop.
+void SetTrayStatus(const std::string& tooltip);
+const std::string& TrayStatus();
+// The main window's command the tray's Close sends (0: none).
+void SetTrayCloseCommand(int id);
+int TrayCloseCommand();
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
 
 // The desktop's wall clock, local time.

@@ -7,6 +7,7 @@
 #include "app/event_app.h"
 #include "platform/services.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::optional<SavedEvent> ReadSaved() {
 void TEventDialog::SaveArmedEvent() {
   // A walk through a long gap may load many entries: it saves once, at its end.
   if (CatchingUp) return;
+  ShowArmedInTray(*this);
   TEventApp* app = App();
   bool armed = app->EventTime[0] != '\0';
   std::string command = armed ? app->EventCommand : "";
@@ -90,6 +92,7 @@ void TEventDialog::ArmAtLaunch() {
   }
   // The list has nothing, but the event armed by hand in the last run is still to come.
   if (!LaunchArmed && saved) restore();
+  ShowArmedInTray(*this);
   if (LaunchArmed) {
     ShowWindow(this, SW_SHOWMINIMIZED);
     return;

@@ -8,6 +8,7 @@
 #include "fields/calendar_date.h"
 #include "platform/services.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
 
 int TEventDialog::ActivateTimer() {
@@ -58,6 +59,7 @@ bool TEventDialog::TimePassedAtStart() {
     App()->EventDate[0] = '\0';
     SaveArmedEvent();
     CommandBox->SetText("WAITING FOR DAY CHANGE");
+    ShowArmedInTray(*this);
     ShowWindow(this, SW_SHOWMINIMIZED);
     return true;
   }

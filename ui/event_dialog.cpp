@@ -5,6 +5,7 @@
 
 #include "app/event_app.h"
 #include "platform/services.h"
+#include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
 #include "ui/dialog_templates.h"
 
@@ -66,6 +67,9 @@ void TEventDialog::SetupWindow() {
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
   App()->ReportSettingsRefusal(this);
 
+  // The tray's Close takes the Close button's path, questions and all.
+  SetTrayCloseCommand(401);
+  ShowArmedInTray(*this);
   if (PendingLaunch) ArmAtLaunch();
   if (!App()->LaunchStart || TimerId == 0) ActivateTimer();
 }

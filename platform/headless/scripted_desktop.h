@@ -111,6 +111,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<std::string> Viewed;
   // Desktop notifications: summary, then body.
   std::vector<std::pair<std::string, std::string>> Notices;
+  // The tray's tooltips, each as it changed.
+  std::vector<std::string> Tooltips;
   // Everything shown, in order: "open 100", "show 100 2", "close 101", "box EXIT", "beep",
   // "start calc", "help 3", "view /path".
   std::vector<std::string> Trace;
@@ -143,6 +145,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void Notify(const std::string& summary, const std::string& body) override {
     Notices.emplace_back(summary, body);
   }
+  void TrayChanged(const std::string& tooltip) override { Tooltips.push_back(tooltip); }
 
   // Launcher
   unsigned Start(const std::string& commandLine, int show) override;

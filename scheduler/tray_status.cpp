@@ -1,0 +1,22 @@
+#include "scheduler/tray_status.h"
+
+#include "app/event_app.h"
+#include "platform/services.h"
+#include "ui/event_dialog.h"
+
+namespace {
+constexpr const char* kWaiting = "WAITING FOR DAY CHANGE";
+}
+
+std::string TrayText(const std::string& command, const std::string& time, const std::string& date,
+                     const std::string& commandBox) {
+  if (!time.empty()) return "Next: " + command + " at " + time + " " + date;
+  if (commandBox == kWaiting) return kWaiting;
+  return "Nothing armed";
+}
+
+void ShowArmedInTray(const TEventDialog& w) {
+  const TEventApp* app = w.App();
+  SetTrayStatus(
+      TrayText(app->EventCommand, app->EventTime, app->EventDate, w.CommandBox->GetText()));
+}
