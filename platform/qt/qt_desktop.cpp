@@ -36,6 +36,7 @@
 #include "platform/qt/log_viewer.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/quiet_show.h"
+#include "platform/qt/tray_icon.h"
 #include "platform/services.h"
 #include "platform/template_text.h"
 #include "platform/win_types.h"
@@ -237,6 +238,18 @@ QtDesktop::QtDesktop()
 
 QtDesktop::~QtDesktop() {
   delete help_;
+}
+
+void QtDesktop::TrayChanged(const std::string& tooltip) {
+  lastTooltip_ = tooltip;
+  if (!trayLooked_) {
+    trayLooked_ = true;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+      tray_ = std::make_unique<TrayIcon>();
+      tray_->Show();
+    }
+  }
+  if (tray_) tray_->SetToolTip(tooltip);
 }
 
 DesktopCaps QtDesktop::Capabilities() const {

@@ -25,6 +25,7 @@
 
 class CaretRest;
 class LogViewer;
+class TrayIcon;
 class QEventLoop;
 class QSocketNotifier;
 class QTextBrowser;
@@ -53,6 +54,9 @@ class QtDesktop : public Desktop {
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
   void Notify(const std::string& summary, const std::string& body) override;
+  // The first tooltip puts the icon in the tray, where the desktop has one.
+  void TrayChanged(const std::string& tooltip) override;
+  const std::string& LastTooltip() const { return lastTooltip_; }
 
  private:
   struct Loop {
@@ -69,6 +73,9 @@ class QtDesktop : public Desktop {
   std::unique_ptr<LogViewer> viewer_;
   int timerDepth_ = 0;  // timer responses running, nested loops included
   QPointer<QWidget> helpOwner_;
+  std::unique_ptr<TrayIcon> tray_;
+  bool trayLooked_ = false;
+  std::string lastTooltip_;
 };
 
 // The program's icon (icon 1), drawn from the SVG in the resources.

@@ -1,0 +1,68 @@
+#include "platform/qt/tray_icon.h"
+
+#include <QAction>
+
+#include "platform/application.h"
+#include "platform/autostart.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/services.h"
+#include "platform/window.h"
+
+namespace {
+
+TWindow* MainWindowNow() {
+  return HasPlatform() && Sys().app ? Sys().app->MainWindow() : nullptr;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon() {
+  show_ = menu_.addAction("Show");
+  login_ = menu_.addAction("Start at Login");
+  login_->setCheckable(true);
+  menu_.addSeparator();
+  close_ = menu_.addAction("Close");
+  QObject::connect(show_, &QAction::triggered, [this] { ShowMain(); });
+  QObject::connect(login_, &QAction::triggered, [this](bool on) { SetStartAtLogin(on); });
+  QObject::connect(close_, &QAction::triggered, [this] { CloseMain(); });
+  QObject::connect(&menu_, &QMenu::aboutToShow, [this] { MenuOpening(); });
+  QObject::connect(&icon_, &QSystemTrayIcon::activated,
+                   [this](QSystemTrayIcon::ActivationReason r) {
+                     if (r == QSystemTrayIcon::Trigger) ShowMain();
+                   });
+  icon_.setIcon(ProgramIcon());
+  icon_.setContextMenu(&menu_);
+  icon_.setToolTip("Tolvarek");
+}
+
+void TrayIcon::Show() {
+  icon_.show();
+}
+
+void TrayIcon::SetToolTip(const std::string& tooltip) {
+  icon_.setToolTip(QString::fromStdString(tooltip));
+}
+
+void TrayIcon::ShowMain() {
+  if (TWindow* w = MainWindowNow()) ShowWindow(w, SW_SHOWNORMAL);
+}
+
+void TrayIcon::SetStartAtLogin(bool on) {
+  std::string error;
+  if (!SetAutostart(on, &error)) {
+    std::string text = std::string("Tolvarek could not ") +
+                       (on ? "set itself to start at login" : "stop starting at login") + ":\n" +
+                       error;
+    MessageBox(MainWindowNow(), text, "Start at Login", MB_OK | MB_ICONEXCLAMATION);
+  }
+  login_->setChecked(AutostartEnabled());
+}
+
+void TrayIcon::CloseMain() {
+  TWindow* w = MainWindowNow();
+  if (w && TrayCloseCommand() != 0) w->UserPress(TrayCloseCommand());
+}
+
+void TrayIcon::MenuOpening() {
+  login_->setChecked(AutostartEnabled());
+}

@@ -1,0 +1,40 @@
+// The program's icon in the desktop's system tray: the armed event as its
+// tooltip, a click shows the main window, and a menu of Show, Start at Login
+// and Close. The actions are plain member functions, usable without a tray.
+#pragma once
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <string>
+
+class QAction;
+
+class TrayIcon {
+ public:
+  // A QApplication must exist. Built hidden; Show puts it in the tray.
+  TrayIcon();
+  void Show();
+  void SetToolTip(const std::string& tooltip);
+
+  QMenu& Menu() { return menu_; }
+  QSystemTrayIcon& Icon() { return icon_; }
+  QAction* ShowAction() const { return show_; }
+  QAction* LoginAction() const { return login_; }
+  QAction* CloseAction() const { return close_; }
+
+  // Shows the main window, restored and raised.
+  void ShowMain();
+  // Writes or removes the autostart entry; a failure is said in a box.
+  void SetStartAtLogin(bool on);
+  // The main window's Close button, questions and all.
+  void CloseMain();
+  // The check mark from the entry itself, each time the menu opens.
+  void MenuOpening();
+
+ private:
+  QMenu menu_;
+  QSystemTrayIcon icon_;
+  QAction* show_;
+  QAction* login_;
+  QAction* close_;
+};

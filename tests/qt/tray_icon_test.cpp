@@ -1,0 +1,173 @@
+// The tray's menu and actions, without a tray (offscreen has none): the
+// actions are called the way the menu and a click call them.
+#include "platform/qt/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/autostart.h"
+#include "platform/qt/qt_desktop.h"
+#include "tests/support/app_fixture.h"
+#include "ui/dialog_templates.h"
+
+namespace {
+
+// A whole Tolvarek on the scripted desktop, its autostart folder in the test's directory.
+class TrayIconTest : public AppTest {
+ protected:
+  TrayIconTest() {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old ? old : "";
+    hadConfig_ = old != nullptr;
+    setenv("XDG_CONFIG_HOME", (dir.Path() / "config").c_str(), 1);
+  }
+  ~TrayIconTest() override {
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  std::filesystem::path Entry() const {
+    return dir.Path() / "config" / "autostart" / "tolvarek.desktop";
+  }
+
+ private:
+  std::string oldConfig_;
+  bool hadConfig_ = false;
+};
+
+TEST_F(TrayIconTest, TheMenuHasShowStartAtLoginAndClose) {
+  TrayIcon tray;
+  std::vector<std::string> texts;
+  for (QAction* a : tray.Menu().actions())
+    if (!a->isSeparator()) texts.push_back(a->text().toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Start at Login", "Close"}));
+  EXPECT_TRUE(tray.LoginAction()->isCheckable());
+  EXPECT_FALSE(tray.ShowAction()->isCheckable());
+  EXPECT_EQ(tray.Icon().contextMenu(), &tray.Menu());
+  tray.SetToolTip("Next: calc at 09:05 12/22/26");
+  EXPECT_EQ(tray.Icon().toolTip().toStdString(), "Next: calc at 09:05 12/22/26");
+}
+
+TEST_F(TrayIconTest, ShowAndAClickRestoreTheMinimizedMainWindow) {
+  TEventDialog& w = StartApp();
+  Arm("calc", "23:00", DateText());
+  ASSERT_TRUE(w.Minimized());
+  TrayIcon tray;
+  tray.ShowAction()->trigger();
+  EXPECT_TRUE(w.Visible());
+  EXPECT_FALSE(w.Minimized());
+  EXPECT_EQ(desk.Trace.back(), "show 100 " + std::to_string(SW_SHOWNORMAL));
+
+  ShowWindow(&w, SW_SHOWMINIMIZED);
+  ASSERT_TRUE(w.Minimized());
+  emit tray.Icon().activated(QSystemTrayIcon::Context);
+  EXPECT_TRUE(w.Minimized()) << "only a click shows the window, not the menu's button";
+  emit tray.Icon().activated(QSystemTrayIcon::Trigger);
+  EXPECT_FALSE(w.Minimized());
+  EXPECT_TRUE(w.Visible());
+}
+
+TEST_F(TrayIconTest, StartAtLoginWritesAndRemovesTheEntry) {
+  StartApp();
+  TrayIcon tray;
+  emit tray.Menu().aboutToShow();
+  EXPECT_FALSE(tray.LoginAction()->isChecked());
+  tray.LoginAction()->trigger();
+  EXPECT_TRUE(std::filesystem::is_regular_file(Entry()));
+  EXPECT_NE(ReadFile(Entry()).find("--start"), std::string::npos);
+  EXPECT_TRUE(tray.LoginAction()->isChecked());
+  tray.LoginAction()->trigger();
+  EXPECT_FALSE(std::filesystem::exists(Entry()));
+  EXPECT_FALSE(tray.LoginAction()->isChecked());
+  EXPECT_TRUE(desk.BoxesCaptioned("Start at Login").empty());
+}
+
+TEST_F(TrayIconTest, TheCheckMarkIsReadFromTheEntryEachTimeTheMenuOpens) {
+  StartApp();
+  TrayIcon tray;
+  emit tray.Menu().aboutToShow();
+  ASSERT_FALSE(tray.LoginAction()->isChecked());
+  // Turned on elsewhere (tolvarek --autostart on) while the program runs.
+  std::string error;
+  ASSERT_TRUE(SetAutostart(true, &error)) << error;
+  emit tray.Menu().aboutToShow();
+  EXPECT_TRUE(tray.LoginAction()->isChecked());
+  std::filesystem::remove(Entry());
+  emit tray.Menu().aboutToShow();
+  EXPECT_FALSE(tray.LoginAction()->isChecked());
+}
+
+TEST_F(TrayIconTest, AnEntryThatCannotBeWrittenIsSaidInABox) {
+  StartApp();
+  // The autostart folder's place is taken by a file: nothing can be written there.
+  std::filesystem::create_directories(dir.Path() / "config");
+  WriteFile(dir.Path() / "config" / "autostart", "in the way");
+  desk.Answer("Start at Login", IDOK);
+  TrayIcon tray;
+  tray.LoginAction()->trigger();
+  auto boxes = desk.BoxesCaptioned("Start at Login");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("could not set itself to start at login"), std::string::npos);
+  EXPECT_FALSE(tray.LoginAction()->isChecked()) << "the mark follows the entry, not the click";
+  EXPECT_EQ(ReadFile(dir.Path() / "config" / "autostart"), "in the way");
+}
+
+TEST_F(TrayIconTest, CloseAsksTheExitQuestionAndCancelKeepsTheProgram) {
+  StartApp();
+  TrayIcon tray;
+  desk.Answer("EXIT", IDCANCEL);
+  tray.CloseAction()->trigger();
+  EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), 1u);
+  ASSERT_NE(app->MainWindow(), nullptr) << "Cancel keeps Tolvarek running";
+  desk.Answer("EXIT", IDNO);
+  tray.CloseAction()->trigger();
+  EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), 2u);
+  EXPECT_EQ(app->MainWindow(), nullptr);
+}
+
+// On the real back end: the tooltip is kept though there is no tray to show it,
+// and Show brings a minimized window back.
+TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
+  TempDir dir;
+  QtDesktop desk;
+  Platform platform;
+  platform.desktop = &desk;
+  platform.settingsDir = dir.Path();
+  PlatformScope scope(platform);
+  SetTrayStatus("Nothing armed");
+  EXPECT_EQ(desk.LastTooltip(), "Nothing armed");
+  SetTrayStatus("WAITING FOR DAY CHANGE");
+  EXPECT_EQ(desk.LastTooltip(), "WAITING FOR DAY CHANGE");
+
+  class OneWindow : public TApplication {
+   public:
+    OneWindow() : TApplication("Tray", SW_SHOWNORMAL) {}
+    TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+  } app;
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  ShowWindow(main, SW_SHOWMINIMIZED);
+  auto* top = static_cast<QWidget*>(main->Peer);
+  ASSERT_TRUE(top->isMinimized());
+  TrayIcon tray;
+  tray.ShowMain();
+  EXPECT_TRUE(top->isVisible());
+  EXPECT_FALSE(top->isMinimized());
+  EXPECT_FALSE(main->Minimized());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Q_INIT_RESOURCE(resources);
+  QApplication qt(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
