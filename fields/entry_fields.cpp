@@ -32,6 +32,12 @@ void Replace(TEdit* field, const std::string& text) {
   field->Insert(text);
 }
 
+// At most 80 characters, and bytes that fit the buffer: stray continuation
+// bytes count as no character, so the length alone does not bound the copy.
+bool FitsCommand(const std::string& text) {
+  return Utf8Length(text) <= kCommandChars && text.size() < Utf8Size(kCommandChars);
+}
+
 }  // namespace
 
 const char* TEventDialog::ParseCommand() {
@@ -44,7 +50,7 @@ const char* TEventDialog::ParseCommand() {
   if (text[0] == '+' || text[0] == '=') {
     std::string command = Part(text, 18, std::string::npos);
     // Only a hand-edited file holds a longer one; refused rather than armed cut.
-    if (Utf8Length(command) > kCommandChars) return nullptr;
+    if (!FitsCommand(command)) return nullptr;
     Replace(TimeEdit, Part(text, 11, 5));
     Replace(DateEdit, Part(text, 1, 8));
     std::memcpy(CommandBuffer, command.c_str(), command.size() + 1);
@@ -52,7 +58,7 @@ const char* TEventDialog::ParseCommand() {
   }
   auto first = static_cast<unsigned char>(text[0]);
   if (first < 32 || first >= 127) return nullptr;
-  if (Utf8Length(text) > kCommandChars) return nullptr;
+  if (!FitsCommand(text)) return nullptr;
   std::memcpy(CommandBuffer, text.c_str(), text.size() + 1);
   return CommandBuffer;
 }

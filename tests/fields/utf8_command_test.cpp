@@ -79,4 +79,22 @@ TEST_F(Utf8CommandTest, ANulInsideAnEntryIsRefused) {
   EXPECT_TRUE(desk.Starts.empty());
 }
 
+// Stray continuation bytes count as no character: a hand-edited entry of a few
+// letters and hundreds of them must be refused, not copied past the buffer
+// (found by the fuzzer).
+TEST_F(Utf8CommandTest, AnEntryTooLongInBytesIsRefused) {
+  std::string entry = "=12/22/26  09:01  rec " + std::string(400, '\xaa');
+  std::string file =
+      Options("WarnPreEvent=0\nWarnPostEvent=0\n") + "[cmdlist]\nCmdList1=" + entry + "\n";
+  WriteFile(Ini(), file);
+  TEventDialog& w = StartApp();
+  ASSERT_EQ(w.CommandBox->GetCount(), 1);
+  w.UserPick(700, 0);
+  desk.Answer("Invalid Command Line", IDOK);
+  w.UserPress(400);
+  EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line").size(), 1u);
+  EXPECT_STREQ(app->EventCommand, "");
+  EXPECT_EQ(*w.CommandBox->Item(0), entry) << "the list keeps the entry as read";
+}
+
 }  // namespace

@@ -74,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       Check(typed == c, "command taken whole");
   } else {
-    Check(typed.empty() || typed[0] <= ' ' || static_cast<unsigned char>(typed[0]) >= 127,
+    bool entry = !typed.empty() && (typed[0] == '+' || typed[0] == '=');
+    std::string part = entry ? (typed.size() > 18 ? typed.substr(18) : "") : typed;
+    bool tooLong = Utf8Length(part) > 80 || part.size() >= Utf8Size(80);
+    Check(typed.empty() || typed[0] <= ' ' || static_cast<unsigned char>(typed[0]) >= 127 ||
+              tooLong || typed.find('\0') != std::string::npos,
           "command refused without reason");
   }
   return 0;
