@@ -449,18 +449,19 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
 }
 
 void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
-  int ms = WaitMillis(*this, until, 60000);
   if (gone_) {
     TerminalGone();
-    ::poll(nullptr, 0, ms < 0 ? 1000 : ms);
+    // Nothing to read any more: only the time ends the wait.
+    if (!until) until = Now() + 1000;
+    poll_.Wait(nullptr, 0, until, Now());
     return;
   }
   for (Layer& l : stack_)
     if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) Invalidate();
   if (dirty_) Draw();
-  // The keyboard and the signal pipe, whichever speaks first.
+  // The keyboard and the signal pipe, whichever speaks first, or the next timer's moment.
   pollfd fds[2] = {{0, POLLIN, 0}, {ShutdownSignalFd(), POLLIN, 0}};
-  int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, ms);
+  int ready = poll_.Wait(fds, fds[1].fd >= 0 ? 2 : 1, until, Now());
   KeyPress k;
   if (ready < 0 && errno == EINTR) {
     // A resize interrupts the wait; ncurses tells of it as a key.
@@ -474,6 +475,7 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     return;
   }
   pollfd& p = fds[0];
+  if (!p.revents) return;
   int avail = 0;
   // A hung-up terminal or the end of input: nobody is left to answer.
   if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::ioctl(0, FIONREAD, &avail) != 0 ||

@@ -23,6 +23,7 @@
 
 #include "platform/desktop.h"
 #include "platform/key_input.h"
+#include "platform/timed_poll.h"
 
 class TControl;
 
@@ -44,7 +45,7 @@ class TerminalDesktop : public Desktop {
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
   void Beep() override;
-  // The loop waits in poll() on the keyboard until the earliest timer.
+  // The loop waits in poll() on the keyboard and on a wake timer set to the earliest timer.
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void TimersChanged() override {}
   void WakeLoops() override {}
@@ -95,4 +96,5 @@ class TerminalDesktop : public Desktop {
   bool gone_ = false;
   bool wasSmall_ = false;
   std::optional<std::pair<int, int>> caret_;  // where the focused field's caret is drawn
+  TimedPoll poll_;
 };
