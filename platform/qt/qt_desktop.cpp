@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -611,11 +610,15 @@ void QtDesktop::Help(TWindow* w, const std::string&, unsigned command) {
         if (helpOwner_) helpOwner_->activateWindow();
       });
     }
-    QString path = Q(HelpDocument());
-    if (QFileInfo::exists(path))
-      help_->setSource(QUrl::fromLocalFile(path));
-    else
-      help_->setPlainText("The help document was not found: " + path);
+    // Read here, not by the browser: its own open would wait on a FIFO for good.
+    std::string path = HelpDocument(), note;
+    std::string html = ReadHelpDocument(path, &note);
+    if (note.empty()) {
+      help_->document()->setBaseUrl(QUrl::fromLocalFile(Q(path)));
+      help_->setHtml(QString::fromUtf8(html));
+    } else {
+      help_->setPlainText(Q(note));
+    }
   }
   helpOwner_ = w ? WindowOf(*w) : nullptr;
   help_->show();

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <fstream>
 #include <sstream>
 
 #include "platform/application.h"
@@ -603,13 +602,9 @@ void TerminalDesktop::Help(TWindow*, const std::string&, unsigned command) {
   } else {
     l.viewer = std::make_shared<Viewer>();
     l.viewer->title = "Tolvarek Help";
-    std::ifstream in(HelpDocument());
-    std::stringstream html;
-    html << in.rdbuf();
-    std::string text = HtmlText(html.str());
-    std::istringstream lines(text);
+    std::string html = ReadHelpDocument(HelpDocument(), &l.viewer->note);
+    std::istringstream lines(HtmlText(html));
     for (std::string line; std::getline(lines, line);) l.viewer->lines.push_back(line);
-    l.viewer->note = "The help document was not found: " + HelpDocument();
   }
   stack_.push_back(l);
   Invalidate();

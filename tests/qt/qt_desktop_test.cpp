@@ -1,7 +1,10 @@
 // The Qt back end under the offscreen platform: built windows, keys and loops.
 #include "platform/qt/qt_desktop.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +15,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <tuple>
 
 #include "platform/application.h"
@@ -207,6 +215,52 @@ TEST_F(QtDesktopTest, HelpFitsTheScreenAndClosesOnEscapeAndCtrlW) {
     EXPECT_LE(help->height(), screen.height());
     QTest::keyClick(help, key, mods);
     EXPECT_FALSE(help->isVisible());
+  }
+}
+
+TEST_F(QtDesktopTest, HelpShowsItsDocumentAndOpensAtOnceOnAFifo) {
+  struct Case {
+    const char* name;
+    bool fifo;
+    std::string shown;
+  } cases[] = {
+      {"regular", false, "Tolvarek Help\nThe first \xC3\xA9vent."},
+      {"fifo", true, "The help document cannot be read: %s (it is not a regular file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = dir.Path() / (std::string(c.name) + ".html");
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      WriteFile(file, "<h1>Tolvarek Help</h1><p><a name=\"first\">The first</a> \xC3\xA9vent.</p>");
+    std::string shown = c.shown;
+    if (auto at = shown.find("%s"); at != std::string::npos) shown.replace(at, 2, file.string());
+    ::setenv("TOLVAREK_HELP", file.c_str(), 1);
+    // Help held in open() is let go by a writer after a while, so a failing run still ends.
+    std::promise<void> opened;
+    std::atomic<bool> released = false;
+    std::thread release([&, done = opened.get_future()] {
+      if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        released = true;
+        ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+      }
+    });
+    desk.Help(nullptr, "", HELP_INDEX);
+    opened.set_value();
+    release.join();
+    ::unsetenv("TOLVAREK_HELP");
+    EXPECT_FALSE(released) << "Help waited for a writer";
+    QTextBrowser* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowTitle() == "Tolvarek Help" && top->isVisible())
+        help = qobject_cast<QTextBrowser*>(top);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toPlainText().toStdString(), shown);
+    // A link inside the page, as a click follows it: the same page, scrolled.
+    help->setSource(QUrl("#first"));
+    EXPECT_EQ(help->toPlainText().toStdString(), shown);
+    desk.Help(nullptr, "", HELP_QUIT);
   }
 }
 
