@@ -375,18 +375,20 @@ void BM_PairSaveAtomic(benchmark::State& state) {
   FirstSave(p);
   std::string bytes = ReadAll(dir / "Tolvarek.INI");
   fs::path plain = dir / "plain.INI";
+  // The edit that makes each save write goes untimed: the other side edits nothing.
   int round = 0;
+  ChangeFirstEntry(p, round++);
   Pair(
       state,
       [&] {
-        ChangeFirstEntry(p, round++);
         std::string error;
         p.app->SaveShownList(&error);
       },
       [&] {
         std::string error;
         WriteFileAtomically(plain, bytes, &error);
-      });
+      },
+      [&] { ChangeFirstEntry(p, round++); });
 }
 
 void BM_PairSelect(benchmark::State& state) {

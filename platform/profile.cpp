@@ -19,6 +19,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// One pass over the key; find_first_of would search the set once per character.
+bool KeyWritable(std::string_view key) {
+  for (char c : key)
+    if (c == '\r' || c == '\n' || c == '=' || c == '[') return false;
+  return !Trim(key).empty();
+}
+
 // The name of a "[name]" line, or false.
 bool SectionName(std::string_view line, std::string_view* name) {
   std::string_view t = Trim(line);
@@ -143,13 +150,26 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
+size_t IniFile::FindSection(std::string_view section) const {
+  if (lastSection_ != std::string_view::npos && NoCaseEqual{}(lastSectionName_, section))
+    return lastSection_;
+  auto si = index_.find(section);
+  if (si == index_.end()) return std::string_view::npos;
+  // Sections are only ever added, so a name once found keeps its index.
+  lastSectionName_ = si->first;
+  lastSection_ = si->second;
+  return si->second;
+}
+
 size_t IniFile::FindLine(size_t si, std::string_view key) const {
   const Section& s = sections_[si];
   size_t next = hintLine_ + 1;
   size_t line;
-  if (!s.keyTwice && hintSection_ == si && next < s.lines.size() &&
-      NoCaseEqual{}(s.lines[next].key, key)) {
+  bool hinted = !s.keyTwice && hintSection_ == si;
+  if (hinted && next < s.lines.size() && NoCaseEqual{}(s.lines[next].key, key)) {
     line = next;
+  } else if (hinted && hintLine_ < s.lines.size() && NoCaseEqual{}(s.lines[hintLine_].key, key)) {
+    line = hintLine_;  // a Set of the key just read
   } else {
     auto ki = s.keys.find(key);
     if (ki == s.keys.end()) return std::string_view::npos;
@@ -161,25 +181,26 @@ size_t IniFile::FindLine(size_t si, std::string_view key) const {
 }
 
 const std::string_view* IniFile::Get(std::string_view section, std::string_view key) const {
-  auto si = index_.find(section);
-  if (si == index_.end()) return nullptr;
-  size_t line = FindLine(si->second, key);
-  return line == std::string_view::npos ? nullptr : &sections_[si->second].lines[line].text;
+  size_t si = FindSection(section);
+  if (si == std::string_view::npos) return nullptr;
+  size_t line = FindLine(si, key);
+  return line == std::string_view::npos ? nullptr : &sections_[si].lines[line].text;
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  auto si = index_.find(section);
-  if (si == index_.end()) {
+  size_t si = FindSection(section);
+  if (si == std::string_view::npos) {
     // A new section goes at the end, after a blank line when the file has text.
     Section* last = &sections_.back();
     bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
     if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}});
     std::string_view header = Keep("[" + std::string(section) + "]");
     AddSection(header);
-    si = index_.emplace(header.substr(1, section.size()), sections_.size() - 1).first;
+    si = sections_.size() - 1;
+    index_.emplace(header.substr(1, section.size()), si);
   }
-  Section& s = sections_[si->second];
-  if (size_t line = FindLine(si->second, key); line != std::string_view::npos) {
+  Section& s = sections_[si];
+  if (size_t line = FindLine(si, key); line != std::string_view::npos) {
     s.lines[line].text = Keep(value);
     return;
   }
@@ -308,14 +329,16 @@ bool ProfileStore::SetIn(const std::filesystem::path& file, Cached& c, std::stri
   };
   if (!c.refused.empty())
     return refuse(file.string() + " is not written in this run: " + c.refused);
-  // A line break would end the line early and make the rest a line of its own.
-  if (!IniFile::Writable(value))
-    return refuse("the value of " + std::string(key) + " holds a line break");
-  if (key.find_first_of("\r\n=[") != std::string_view::npos || Trim(key).empty())
-    return refuse("the key \"" + std::string(key) + "\" holds a line break or '=' or is empty");
   const std::string_view* old = c.ini.Get(section, key);
-  if (old && *old == value && c.stamp.exists) return true;
-  if (!(old && *old == value)) c.ini.Set(section, key, value);
+  bool same = old && *old == value;
+  // A value the file holds was read from one line, so only a new one is checked.
+  // A line break would end the line early and make the rest a line of its own.
+  if (!same && !IniFile::Writable(value))
+    return refuse("the value of " + std::string(key) + " holds a line break");
+  if (!same && !KeyWritable(key))
+    return refuse("the key \"" + std::string(key) + "\" holds a line break or '=' or is empty");
+  if (same && c.stamp.exists) return true;
+  if (!same) c.ini.Set(section, key, value);
   c.dirty = true;  // changed, or the file is missing and writing creates it
   if (c.batch > 0) return true;
   return Flush(file, c);

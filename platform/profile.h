@@ -67,6 +67,8 @@ class IniFile {
   // The line of key in section s, or npos: the line after the last one found
   // first (keys are mostly read and written in file order), else the index.
   size_t FindLine(size_t s, std::string_view key) const;
+  // The index of the named section, or npos: the last one found first.
+  size_t FindSection(std::string_view section) const;
   // A lasting copy of text written by Set.
   std::string_view Keep(std::string_view text);
 
@@ -76,6 +78,8 @@ class IniFile {
   Index index_;
   bool byteOrderMark_ = false;
   mutable size_t hintSection_ = 0, hintLine_ = 0;
+  mutable std::string_view lastSectionName_;
+  mutable size_t lastSection_ = std::string_view::npos;
 };
 
 // The parsed files, kept while they are unchanged on disk. A file that could

@@ -90,7 +90,10 @@ bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* erro
 
 bool TEventApp::SaveShownList(std::string* error) {
   TEventDialog* w = Main();
-  if (!SaveList(w ? w->CommandBox->Items() : std::vector<std::string>(), error)) return false;
+  // Bound by reference: a conditional between the list and a temporary would copy every entry.
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& shown = w ? w->CommandBox->Items() : none;
+  if (!SaveList(shown, error)) return false;
   if (w) w->ListSaved();
   return true;
 }
