@@ -338,19 +338,25 @@ void BM_PairLoadInih(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fs::path dir = SettingsFolder(n);
   ScriptedDesktop desk;
-  // A fresh platform each round, nothing cached; the application object's end
-  // writes the options back, which is not reading: it goes untimed.
+  // A fresh platform and application each round, nothing cached, made and
+  // ended untimed (the end writes the options back, which is not reading):
+  // timed is reading the options and the list, as inih reads the file.
   std::unique_ptr<Platform> platform;
   std::unique_ptr<PlatformScope> scope;
   std::unique_ptr<TEventApp> app;
+  auto fresh = [&] {
+    app.reset();
+    scope.reset();
+    platform = std::make_unique<Platform>();
+    platform->desktop = &desk;
+    platform->settingsDir = dir;
+    scope = std::make_unique<PlatformScope>(*platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+  };
+  fresh();
   Pair(
       state,
       [&] {
-        platform = std::make_unique<Platform>();
-        platform->desktop = &desk;
-        platform->settingsDir = dir;
-        scope = std::make_unique<PlatformScope>(*platform);
-        app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
         app->ReadOptions();
         app->LoadList();
         benchmark::DoNotOptimize(app->ListData->size());
@@ -360,11 +366,9 @@ void BM_PairLoadInih(benchmark::State& state) {
         ini_parse((dir / "Tolvarek.INI").c_str(), InihEntry, &list);
         benchmark::DoNotOptimize(list.size());
       },
-      [&] {
-        app.reset();
-        scope.reset();
-        platform.reset();
-      });
+      fresh);
+  app.reset();
+  scope.reset();
 }
 
 void BM_PairSaveAtomic(benchmark::State& state) {
