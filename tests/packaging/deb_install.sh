@@ -37,9 +37,13 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tolvarek ./usr/share/applications/tolvarek.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tolvarek.svg ./usr/share/tolvarek/help.html \
   ./usr/share/tolvarek/TOLVAREK.TXT ./usr/share/doc/tolvarek/TOLVAREK.TXT \
-  ./usr/share/man/man1/tolvarek.1.gz ./usr/share/metainfo/tolvarek.metainfo.xml; do
+  ./usr/share/man/man1/tolvarek.1.gz ./usr/share/metainfo/tolvarek.metainfo.xml \
+  ./usr/share/doc/tolvarek/copyright ./usr/share/doc/tolvarek/changelog.gz; do
   grep -q " $file\$" <<<"$contents" || fail "$file is not in the package"
 done
+
+# What Debian's own checker calls an error; its warnings and notes are its to judge.
+lintian --fail-on error "$deb" >"$out/lintian.log" 2>&1 || fail "lintian: $(cat "$out/lintian.log")"
 
 # One package test on this machine at a time, whoever runs it.
 exec 8>/tmp/tolvarek-package-test.lock
