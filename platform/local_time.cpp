@@ -59,12 +59,11 @@ LocalMillis FromCivil(int year, int month, int day, int hour, int minute, int se
 }
 
 bool IsCivilDate(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  // The day count and back give the same day only for a day the month has.
-  int y, m, d;
-  CivilFromDays(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)), &y,
-                &m, &d);
-  return y == year && m == month && d == day;
+  if (month < 1 || month > 12 || day < 1) return false;
+  // Read for every entry of a long list: a table, not a round trip through a day count.
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
 }
 
 namespace {
