@@ -12,10 +12,17 @@ void TEventDialog::AddEntry() {
   unsigned limit = App()->MaxList;
   if (static_cast<unsigned>(CommandBox->GetCount()) >= limit) {
     char text[240];
-    std::snprintf(text, sizeof text,
-                  "The list already holds %u entries, the most that %s keeps.\n"
-                  "To keep more, raise the MaxList key in the [options] section of %s.",
-                  limit, kSettingsFile, kSettingsFile);
+    // MaxList is a 16-bit number: at its top there is nothing left to raise.
+    if (limit >= 65535)
+      std::snprintf(text, sizeof text,
+                    "The list already holds %u entries, the most that %s can keep.\n"
+                    "Remove an entry to add another.",
+                    limit, kSettingsFile);
+    else
+      std::snprintf(text, sizeof text,
+                    "The list already holds %u entries, the most that %s keeps.\n"
+                    "To keep more, raise the MaxList key in the [options] section of %s.",
+                    limit, kSettingsFile, kSettingsFile);
     MessageBox(this, text, "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;
   }

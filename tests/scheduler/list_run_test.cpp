@@ -159,6 +159,23 @@ TEST_F(ListRunTest, AddStopsAtTheLimitTheSettingsFileKeeps) {
   EXPECT_EQ(w.CommandBox->GetText(), "three") << "the typed command stays for another try";
 }
 
+TEST_F(ListRunTest, AtTheHighestMaxListTheBoxDoesNotSayRaiseIt) {
+  std::vector<std::string> full;
+  for (int i = 0; i < 65535; ++i) full.push_back("=12/22/26  09:30  run" + std::to_string(i));
+  WriteFile(Ini(), Options("MaxList=65535\n") + List(full));
+  desk.Answer("List Full", IDOK);
+  TEventDialog& w = StartApp();
+  ASSERT_EQ(w.CommandBox->GetCount(), 65535);
+  w.UserType(700, "one more");
+  w.UserPress(405);
+  EXPECT_EQ(w.CommandBox->GetCount(), 65535);
+  auto boxes = desk.BoxesCaptioned("List Full");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("65535 entries"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("Remove an entry"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.find("raise"), std::string::npos) << boxes[0].text;
+}
+
 TEST_F(ListRunTest, RemoveDeletesTheSelectedEntryOnly) {
   WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\n") +
                        List({"=12/22/26  09:30  a", "=12/22/26  09:40  b"}));
