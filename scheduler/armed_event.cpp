@@ -1,11 +1,11 @@
 // The armed event across a restart: kept in the settings file while armed,
 // and armed again by "tolvarek --start" without waiting for the start-up notice.
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "app/event_app.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
@@ -23,8 +23,11 @@ std::optional<SavedEvent> ReadSaved() {
   SavedEvent e{GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
                GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
                GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
-  // A cut command would start another program than the one armed.
-  if (e.command.empty() || e.command.size() > 80 || !MomentOf(e.date, e.time)) return std::nullopt;
+  // A cut command would start another program than the one armed. The limit
+  // is in characters, as typing counts it; the bytes must fit the buffer too.
+  if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
+      e.command.size() >= Utf8Size(kEventCommandChars) || !MomentOf(e.date, e.time))
+    return std::nullopt;
   for (unsigned char c : e.command)
     if (c < 32 || c == 127) return std::nullopt;
   return e;
@@ -62,9 +65,10 @@ void TEventDialog::ArmAtLaunch() {
   bool recycle = app->RecycleList == 1;
 
   auto restore = [&] {
-    std::snprintf(app->EventCommand, sizeof app->EventCommand, "%s", saved->command.c_str());
-    std::snprintf(app->EventTime, sizeof app->EventTime, "%s", saved->time.c_str());
-    std::snprintf(app->EventDate, sizeof app->EventDate, "%s", saved->date.c_str());
+    // Whole, as read above; were a text ever cut, it would end on a character.
+    FormatText(app->EventCommand, sizeof app->EventCommand, "%s", saved->command.c_str());
+    FormatText(app->EventTime, sizeof app->EventTime, "%s", saved->time.c_str());
+    FormatText(app->EventDate, sizeof app->EventDate, "%s", saved->date.c_str());
     CommandBox->SetText(saved->command);
     TimeEdit->DeleteLine();
     TimeEdit->Insert(saved->time);

@@ -2,9 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/local_time.h"
+#include "platform/utf8_text.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
+
+// A command of chars characters: two-byte letters, then a four-byte one at the end
+// (80 characters are 157 bytes).
+std::string LongCommand(size_t chars) {
+  std::string command = "echo ";
+  for (size_t i = 5; i + 1 < chars; ++i) command += "\xC3\xA9";
+  return command + "\xF0\x9F\x98\x80";
+}
 
 class ArmedEventTest : public AppTest {
  protected:
@@ -158,6 +167,15 @@ TEST_F(ArmedEventTest, LaunchedToArm) {
        false,
        {},
        "neither"},
+      {"a saved command of 81 characters in many bytes is not armed cut",
+       "",
+       "",
+       Saved(LongCommand(81).c_str(), "10:00", "12/22/26"),
+       true,
+       "  ",
+       false,
+       {},
+       "neither"},
       {"missed while not running, no list",
        "",
        "",
@@ -221,6 +239,29 @@ TEST_F(ArmedEventTest, LaunchedToArm) {
     }
     EndApp();
   }
+}
+
+TEST_F(ArmedEventTest, ACommandOfEightyCharactersInManyBytesIsArmedAgainWhole) {
+  const std::string command = LongCommand(80);
+  ASSERT_EQ(Utf8Length(command), 80u);
+  const std::string user = Options("WarnPreEvent=0\nWarnPostEvent=0\n");
+  WriteFile(Ini(), user);
+  StartApp();
+  Arm(command, "10:00", "12/22/26");
+  EndApp();
+  // The options written back at the end of the run, then the event as typed.
+  const std::string saved = ReadFile(Ini());
+  const std::string armed = "\n" + Saved(command.c_str(), "10:00", "12/22/26");
+  ASSERT_GT(saved.size(), armed.size());
+  ASSERT_EQ(saved.substr(saved.size() - armed.size()), armed);
+  desk.SetNow(At(9, 0));
+  Launch(true, 1);
+  EXPECT_EQ(Armed(), command + " 10:00 12/22/26");
+  EXPECT_TRUE(desk.BoxesCaptioned("Nothing Armed").empty());
+  EXPECT_EQ(ReadFile(Ini()), saved) << "the kept event was dropped or cut";
+  desk.AdvanceTo(At(10, 1));
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(desk.Starts[0].command, command);
 }
 
 TEST_F(ArmedEventTest, ReArmedByStartIsCalledAtItsMinute) {
