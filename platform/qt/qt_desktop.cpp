@@ -177,10 +177,13 @@ class QtWindow : public QDialog {
   TWindow* win_;
 };
 
-// The typing limit, widened to hold a longer text the program set: shown whole, never cut.
+// Room for the typing limit in UTF-16 units, which is what the widget counts:
+// a character outside the first plane takes two. The window system holds the
+// limit itself, in characters, and hands back what it keeps of a longer text;
+// a longer text the program set is shown whole, never cut.
 int TypingRoom(const TTextControl& c) {
   if (!c.TextLimit()) return 32767;
-  return static_cast<int>(std::max(c.TextLimit(), static_cast<size_t>(Q(c.GetText()).size())));
+  return static_cast<int>(std::max(c.TextLimit() * 2, static_cast<size_t>(Q(c.GetText()).size())));
 }
 
 QtWindow* WindowOf(TWindow& w) {

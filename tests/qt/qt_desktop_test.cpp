@@ -123,6 +123,32 @@ TEST_F(QtDesktopTest, TypingLimitsAndUpperCaseReachTheWindowSystem) {
   EXPECT_EQ(w->Control<TComboBox>(700)->GetText(), std::string(80, 'x'));
 }
 
+TEST_F(QtDesktopTest, TheTypingLimitCountsCharactersNotUtf16Units) {
+  auto w = Open(100);
+  w->Control<TEdit>(301)->SetTextLimit(5);
+  w->Control<TComboBox>(700)->SetTextLimit(80);
+  desk.CloseWindow(*w);
+  desk.OpenWindow(*w);
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+  auto type = [&](QLineEdit* edit, const QString& text, int times) {
+    edit->setFocus();
+    for (int i = 0; i < times; ++i)
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+  };
+  auto* command = Widget<QComboBox>(*w, 700)->lineEdit();
+  type(command, "x", 78);
+  type(command, emoji, 3);  // the second reaches the limit, the third is one too many
+  std::string full = std::string(78, 'x') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+  EXPECT_EQ(w->Control<TComboBox>(700)->GetText(), full);
+  EXPECT_EQ(command->text().toStdString(), full);
+  auto* time = Widget<QLineEdit>(*w, 301);
+  type(time, emoji, 6);
+  std::string five;
+  for (int i = 0; i < 5; ++i) five += "\xF0\x9F\x98\x80";
+  EXPECT_EQ(w->Control<TEdit>(301)->GetText(), five);
+  EXPECT_EQ(time->text().toStdString(), five);
+}
+
 TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
   auto w = Open(100);
   auto* state = w->Control<TComboBox>(700);
