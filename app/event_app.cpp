@@ -17,8 +17,11 @@ void TEventApp::InitInstance() {
   ReadOptions();
   LoadList();
   TApplication::InitInstance();
-  // Armed by --start while the notice was up: minimized as after Start.
   TEventDialog* w = Main();
+  // Once the main window is shown, over it: before, a window manager has no
+  // window to place the box on.
+  if (w) ReportSettingsRefusal(w);
+  // Armed by --start while the notice was up: minimized as after Start.
   if (w && w->LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
 }
 

@@ -65,7 +65,6 @@ void TEventDialog::SetupWindow() {
     ActivateTimer();
   }
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
-  App()->ReportSettingsRefusal(this);
 
   // The tray's Close takes the Close button's path, questions and all.
   SetTrayCloseCommand(401);

@@ -190,6 +190,18 @@ QtWindow* WindowOf(TWindow& w) {
   return static_cast<QtWindow*>(w.Peer);
 }
 
+// A box is centred on its owner's frame; an owner just shown has none until
+// the window manager has placed it, so the box waits for that, briefly at most.
+void AwaitPlaced(QWidget* owner) {
+  if (!owner || !owner->isVisible() || owner->isMinimized() || !owner->windowHandle()) return;
+  QTimer backstop;
+  backstop.setSingleShot(true);
+  backstop.start(2000);
+  while (!owner->windowHandle()->isExposed() && backstop.isActive())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+}
+
 // Every key pressed in a window goes to the window system first; what it
 // leaves (typing in a field, the list's own keys) goes on to the widget.
 class KeyReport : public QObject {
@@ -568,6 +580,7 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   }
   bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
   QWidget* parent = owner ? WindowOf(*owner) : nullptr;
+  AwaitPlaced(parent);
   QMessageBox box(
       icon, Q(caption), Q(text),
       question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok,

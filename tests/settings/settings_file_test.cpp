@@ -375,10 +375,17 @@ TEST_F(RefusedSettingsTest, NothingIsWrittenToARefusedFile) {
     auto before = Folder();
 
     desk.Answer("Settings Not Read", IDOK);
+    // Shown over the main window, so that a window manager places it there.
+    bool ownerShown = false;
+    desk.BoxOpened = [&](const ScriptedDesktop::Box& b) {
+      if (b.caption == "Settings Not Read") ownerShown = b.owner && b.owner->Visible();
+    };
     TEventDialog& w = StartApp();
+    desk.BoxOpened = nullptr;
     auto boxes = desk.BoxesCaptioned("Settings Not Read");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, &w);
+    EXPECT_TRUE(ownerShown) << "the box came before the main window";
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_NE(boxes[0].text.find(Ini().string()), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
