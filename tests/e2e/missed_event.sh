@@ -37,7 +37,10 @@ record() {
   return 1
 }
 
-start_program "$program" --start
+# In a session of its own: should the shell that started the tests exit while
+# the program is stopped, the kernel would hang up the whole orphaned process
+# group, this script included.
+start_program setsid "$program" --start
 window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
 record "Next Event Loaded;" "touch $home/a" "$E2E_DEADLINE" || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
 [ "$(date +%s)" -lt $(( first - 2 )) ] || fail "armed too late to stop it before its minute"
