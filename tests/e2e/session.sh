@@ -10,6 +10,10 @@ app=
 trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 start_xvfb
 export TOLVAREK_HOME=$home
+# The program's local time is about noon whatever the hour here, so that the
+# every-day entry below (19:30) and the typed 23:59 are later today: Start
+# refuses a minute already gone.
+export TZ="TVK$(( $(date -u +%-H) - 12 ))"
 printf '[options]\nActLog=1\n' > "$home/Tolvarek.INI"
 
 start_program "$program"
@@ -44,7 +48,7 @@ add() {  # command, time, date: typed into the fields, then Alt+A
   settle
 }
 add "gedit letter.txt" "18:00" "12-24-30"
-add "backup --all" "7:30" "00/00/00"
+add "backup --all" "19:30" "00/00/00"
 add "report" "0930" "01/15/31"
 
 # Start on a typed command minimizes the window.
@@ -65,7 +69,7 @@ wait "$app" || fail "exit code $?"
 
 ini=$(cat "$home/Tolvarek.INI")
 expected_list='[cmdlist]
-CmdList1=+00/00/00  07:30  backup --all
+CmdList1=+00/00/00  19:30  backup --all
 CmdList2==01/15/31  09:30  report
 CmdList3==12/24/30  18:00  gedit letter.txt
 CmdList4='
