@@ -222,11 +222,3 @@ TEST_F(LogViewerTest, ALogNotThereYetShowsAnEmptyViewerThatSaysSoUntilItComes) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Q_INIT_RESOURCE(resources);
-  QApplication qt(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -163,11 +163,3 @@ TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  Q_INIT_RESOURCE(resources);
-  QApplication qt(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
