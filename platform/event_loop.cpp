@@ -9,10 +9,10 @@ std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
   return Sys().timers.Earliest();
 }
 
-int WaitMillis(Desktop& desk, std::optional<LocalMillis> until, int capMs) {
+int WaitMillis(std::optional<LocalMillis> until, LocalMillis now, int capMs) {
   if (!until) return -1;
   // Now() is rounded down, so this wait never ends before the boundary.
-  LocalMillis wait = *until - desk.Now();
+  LocalMillis wait = *until - now;
   return static_cast<int>(std::clamp<LocalMillis>(wait, 0, capMs));
 }
 

@@ -11,7 +11,7 @@
 std::optional<LocalMillis> FireDueTimers(Desktop& desk);
 
 // How long to wait from now for until, at most capMs; -1 (wait for input only) without until.
-int WaitMillis(Desktop& desk, std::optional<LocalMillis> until, int capMs);
+int WaitMillis(std::optional<LocalMillis> until, LocalMillis now, int capMs);
 
 // Runs until done() holds. wait(until) returns once input has been handled or
 // the time until has come; without until, only input wakes it.

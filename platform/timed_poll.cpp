@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/event_loop.h"
+
 namespace {
 // A wait is measured again at least this often, so that a change of zone or
 // daylight-saving time moves a far moment.
@@ -11,15 +13,13 @@ constexpr LocalMillis kLongestWait = 60000;
 int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalMillis now) {
   timeCame_ = false;
   n = std::clamp(n, 0, kMostFds);
-  int timeout = -1;
-  if (until) {
+  // Without a wake timer the poll timeout alone keeps the time; with one it
+  // only stands behind it: it never runs out before the timer fires.
+  int timeout = WaitMillis(until, now, kLongestWait);
+  if (until)
     wake_.At(*until, now);
-    // Without a wake timer the poll timeout alone keeps the time; with one it
-    // only stands behind it: it never runs out before the timer fires.
-    timeout = static_cast<int>(std::clamp<LocalMillis>(*until - now, 0, kLongestWait));
-  } else {
+  else
     wake_.Cancel();
-  }
   pollfd all[kMostFds + 1];
   std::copy_n(fds, n, all);
   bool timer = until && wake_.Fd() >= 0;

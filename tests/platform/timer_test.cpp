@@ -167,7 +167,7 @@ TEST_F(TimerTest, TheLoopRuleFiresWhatIsDueThenWaitsForTheEarliest) {
       desk, [&] { return ticks >= 2; },
       [&](std::optional<LocalMillis> until) {
         ASSERT_TRUE(until.has_value());
-        seen.push_back("wait " + std::to_string(WaitMillis(desk, until, 60000)));
+        seen.push_back("wait " + std::to_string(WaitMillis(until, desk.Now(), 60000)));
         ++waits;
         desk.SetNow(*until);  // the wait ends when the time comes, with no input
       });
@@ -175,9 +175,9 @@ TEST_F(TimerTest, TheLoopRuleFiresWhatIsDueThenWaitsForTheEarliest) {
   EXPECT_EQ(seen,
             (std::vector<std::string>{"wait 600", "tick@09:00:06", "wait 1000", "tick@09:00:07"}));
   EXPECT_EQ(waits, 2);
-  EXPECT_EQ(WaitMillis(desk, std::nullopt, 60000), -1);
-  EXPECT_EQ(WaitMillis(desk, desk.Now() - 5, 60000), 0);
-  EXPECT_EQ(WaitMillis(desk, desk.Now() + 3600000, 60000), 60000);
+  EXPECT_EQ(WaitMillis(std::nullopt, desk.Now(), 60000), -1);
+  EXPECT_EQ(WaitMillis(desk.Now() - 5, desk.Now(), 60000), 0);
+  EXPECT_EQ(WaitMillis(desk.Now() + 3600000, desk.Now(), 60000), 60000);
 }
 
 }  // namespace
