@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/window_system/application.h"
 #include "scheduler/current_event.h"
 
 class TEventDialog;

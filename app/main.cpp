@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/event_app.h"
-#include "platform/autostart.h"
-#include "platform/back_end.h"
+#include "platform/os/autostart.h"
+#include "platform/os/shutdown_signals.h"
+#include "platform/os/single_instance.h"
 #include "platform/qt/qt_main.h"
-#include "platform/services.h"
-#include "platform/shutdown_signals.h"
-#include "platform/single_instance.h"
 #include "platform/tui/terminal_main.h"
+#include "platform/window_system/back_end.h"
+#include "platform/window_system/services.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "app/event_app.h"
 #include "call/activity_log.h"
 #include "platform/headless/scripted_desktop.h"
-#include "platform/profile.h"
-#include "platform/services.h"
+#include "platform/os/profile.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include "call/activity_log.h"
 
 #include "app/event_app.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 // Appends the record and returns the file's size after it, or -1 when the
 // file could not be written (nothing is reported). Creates the file's folder

@@ -1,6 +1,6 @@
 #include "call/advisory_dialog.h"
 
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 

@@ -1,7 +1,7 @@
 // TAdvisoryDialog: the Post Event Advisory, which closes itself on its eleventh tick.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/window_system/window.h"
 
 class TAdvisoryDialog : public TDialog {
  public:

@@ -6,8 +6,8 @@
 
 #include "app/event_app.h"
 #include "call/advisory_dialog.h"
-#include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/utf8_text.h"
 #include "ui/event_dialog.h"
 
 std::string CallFailureText(unsigned code) {

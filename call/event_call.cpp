@@ -4,7 +4,7 @@
 
 #include "app/event_app.h"
 #include "call/pending_dialog.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 void TEventDialog::CallEvent() {

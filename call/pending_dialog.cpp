@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/event_app.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 

@@ -1,7 +1,7 @@
 // TPendingDialog: the ten-second countdown before a call, which the user may cancel.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/window_system/window.h"
 
 class TEventDialog;
 

@@ -1,7 +1,7 @@
 #include "fields/calendar_date.h"
 
-#include "platform/local_time.h"
-#include "platform/services.h"
+#include "platform/os/local_time.h"
+#include "platform/window_system/services.h"
 
 namespace {
 bool Digits2(std::string_view s, size_t at, int* value) {

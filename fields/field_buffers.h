@@ -1,7 +1,7 @@
 // What the entry-field readers own: the text each last accepted.
 #pragma once
 
-#include "platform/utf8_text.h"
+#include "platform/window_system/utf8_text.h"
 
 struct FieldBuffers {
   char CommandBuffer[Utf8Size(80)] = "";

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "app/event_app.h"
-#include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/utf8_text.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"

@@ -1,7 +1,7 @@
 // The current event: what Start (or the list) armed, for the whole run.
 #pragma once
 
-#include "platform/utf8_text.h"
+#include "platform/window_system/utf8_text.h"
 
 // The characters a command may have.
 inline constexpr size_t kEventCommandChars = 80;

@@ -6,7 +6,7 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"

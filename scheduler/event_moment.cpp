@@ -1,7 +1,7 @@
 #include "scheduler/event_moment.h"
 
 #include "fields/calendar_date.h"
-#include "platform/local_time.h"
+#include "platform/os/local_time.h"
 
 namespace {
 LocalMillis MillisOf(const EventMoment& m) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fields/calendar_date.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 namespace {

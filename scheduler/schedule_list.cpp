@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/event_app.h"
-#include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/utf8_text.h"
 #include "ui/event_dialog.h"
 
 void TEventDialog::AddEntry() {

@@ -1,7 +1,7 @@
 #include "scheduler/tray_status.h"
 
 #include "app/event_app.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 namespace {

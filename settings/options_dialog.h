@@ -1,7 +1,7 @@
 // TOptionsDialog: the eight on/off settings; TAboutDialog: the About box.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/window_system/window.h"
 
 class TEventApp;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/event_app.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/win_types.h"
+#include "platform/window_system/win_types.h"
 
 const char* const kMakerLine1 = "Tolvarek 1.0 for Linux desktops.";
 const char* const kMakerLine2 = "Free to use; provided as is, without warranty.";

@@ -2,7 +2,7 @@
 // 102 Options, 103 About, 105 Post Event Advisory.
 #pragma once
 
-#include "platform/dialog_template.h"
+#include "platform/window_system/dialog_template.h"
 
 // Throws std::out_of_range for an id that is not one of ours.
 const DialogTemplate& DialogResource(int id);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/event_app.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
 #include "ui/dialog_templates.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fields/field_buffers.h"
-#include "platform/window.h"
+#include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
 
 class TEventApp;

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 class FaultyFileSystem : public FileSystem {
  public:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/event_loop.h"
-#include "platform/local_time.h"
-#include "platform/services.h"
-#include "platform/shutdown_signals.h"
-#include "platform/window.h"
+#include "platform/os/local_time.h"
+#include "platform/os/shutdown_signals.h"
+#include "platform/window_system/event_loop.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 
 namespace {
 LocalMillis Ms(double seconds) {

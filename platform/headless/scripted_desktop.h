@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/key_input.h"
+#include "platform/window_system/desktop.h"
+#include "platform/window_system/key_input.h"
 
 class ScriptError : public std::runtime_error {
  public:

@@ -27,19 +27,19 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/event_loop.h"
-#include "platform/help_document.h"
-#include "platform/local_time.h"
+#include "platform/os/help_document.h"
+#include "platform/os/local_time.h"
 #include "platform/qt/caret_rest.h"
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/log_viewer.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/quiet_show.h"
 #include "platform/qt/tray_icon.h"
-#include "platform/services.h"
-#include "platform/template_text.h"
-#include "platform/win_types.h"
-#include "platform/window.h"
+#include "platform/window_system/event_loop.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/template_text.h"
+#include "platform/window_system/win_types.h"
+#include "platform/window_system/window.h"
 
 namespace {
 

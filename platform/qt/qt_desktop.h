@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/wake_timer.h"
+#include "platform/window_system/desktop.h"
+#include "platform/window_system/wake_timer.h"
 
 class CaretRest;
 class LogViewer;

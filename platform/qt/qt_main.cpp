@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/application.h"
+#include "platform/os/shutdown_signals.h"
+#include "platform/os/single_instance.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/services.h"
-#include "platform/shutdown_signals.h"
-#include "platform/single_instance.h"
+#include "platform/window_system/application.h"
+#include "platform/window_system/services.h"
 
 // Outside any namespace, as Qt asks.
 static void InitResources() {

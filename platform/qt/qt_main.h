@@ -3,6 +3,6 @@
 // on the signal pipe, a second start's request to show the main window).
 #pragma once
 
-#include "platform/back_end.h"
+#include "platform/window_system/back_end.h"
 
 const BackEnd& QtBackEnd();

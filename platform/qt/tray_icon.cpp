@@ -2,11 +2,11 @@
 
 #include <QAction>
 
-#include "platform/application.h"
-#include "platform/autostart.h"
+#include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/services.h"
-#include "platform/window.h"
+#include "platform/window_system/application.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <clocale>
 #include <sstream>
 
-#include "platform/application.h"
-#include "platform/event_loop.h"
-#include "platform/help_document.h"
-#include "platform/local_time.h"
-#include "platform/services.h"
-#include "platform/shutdown_signals.h"
-#include "platform/template_text.h"
-#include "platform/text_lines.h"
-#include "platform/win_types.h"
-#include "platform/window.h"
+#include "platform/os/help_document.h"
+#include "platform/os/local_time.h"
+#include "platform/os/shutdown_signals.h"
+#include "platform/window_system/application.h"
+#include "platform/window_system/event_loop.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/template_text.h"
+#include "platform/window_system/text_lines.h"
+#include "platform/window_system/win_types.h"
+#include "platform/window_system/window.h"
 
 struct TerminalDesktop::Box {
   std::string text, caption;

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/key_input.h"
-#include "platform/timed_poll.h"
+#include "platform/window_system/desktop.h"
+#include "platform/window_system/key_input.h"
+#include "platform/window_system/timed_poll.h"
 
 class TControl;
 

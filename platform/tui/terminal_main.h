@@ -1,6 +1,6 @@
 // The terminal back end's entry: the test for a usable terminal, and the run.
 #pragma once
 
-#include "platform/back_end.h"
+#include "platform/window_system/back_end.h"
 
 const BackEnd& TerminalBackEnd();

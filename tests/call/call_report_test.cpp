@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/local_time.h"
+#include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

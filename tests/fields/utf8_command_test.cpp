@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/local_time.h"
-#include "platform/utf8_text.h"
+#include "platform/os/local_time.h"
+#include "platform/window_system/utf8_text.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/event_app.h"
 #include "platform/headless/scripted_desktop.h"
-#include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/utf8_text.h"
 #include "tests/fuzz/check.h"
 #include "ui/event_dialog.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/command_line.h"
+#include "platform/os/command_line.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/application.h"
-#include "platform/services.h"
-#include "platform/window.h"
+#include "platform/window_system/application.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/dialog_templates.h"
 

@@ -15,8 +15,8 @@
 
 #include "platform/qt/log_viewer.h"
 #include "platform/qt/qt_desktop.h"
-#include "platform/services.h"
-#include "platform/window.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/dialog_templates.h"
 

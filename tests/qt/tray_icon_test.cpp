@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/autostart.h"
+#include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
 #include "tests/support/app_fixture.h"
 #include "ui/dialog_templates.h"

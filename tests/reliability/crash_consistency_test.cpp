@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "platform/profile.h"
+#include "platform/os/profile.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/sanitizers.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/local_time.h"
-#include "platform/win_exec.h"
+#include "platform/os/local_time.h"
+#include "platform/os/win_exec.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/sanitizers.h"
 

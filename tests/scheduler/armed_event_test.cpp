@@ -1,8 +1,8 @@
 // The armed event across a restart, and "tolvarek --start".
 #include <gtest/gtest.h>
 
-#include "platform/local_time.h"
-#include "platform/utf8_text.h"
+#include "platform/os/local_time.h"
+#include "platform/window_system/utf8_text.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

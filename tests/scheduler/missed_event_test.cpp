@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/local_time.h"
+#include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/local_time.h"
+#include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

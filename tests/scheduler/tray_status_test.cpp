@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/local_time.h"
+#include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 
 namespace {

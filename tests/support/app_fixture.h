@@ -9,7 +9,7 @@
 
 #include "app/event_app.h"
 #include "platform/headless/scripted_desktop.h"
-#include "platform/services.h"
+#include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
 class TempDir {

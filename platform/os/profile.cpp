@@ -1,0 +1,385 @@
+#include "platform/os/profile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view Trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One pass over the key; find_first_of would search the set once per character.
+bool KeyWritable(std::string_view key) {
+  for (char c : key)
+    if (c == '\r' || c == '\n' || c == '=' || c == '[') return false;
+  return !Trim(key).empty();
+}
+
+// The name of a "[name]" line, or false.
+bool SectionName(std::string_view line, std::string_view* name) {
+  std::string_view t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+}  // namespace
+
+size_t IniFile::NoCaseHash::operator()(std::string_view s) const {
+  size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+IniFile::IniFile()
+    : text_(std::make_unique<std::string>()),
+      written_(std::make_unique<std::deque<std::string>>()) {
+  AddSection({});
+}
+
+IniFile::Section& IniFile::AddSection(std::string_view header) {
+  sections_.push_back(Section{header, {}, {}, {}});
+  return sections_.back();
+}
+
+std::string_view IniFile::Keep(std::string_view text) {
+  return written_->emplace_back(text);
+}
+
+IniFile IniFile::Parse(std::string text) {
+  IniFile f;
+  *f.text_ = std::move(text);
+  std::string_view all = *f.text_;
+  size_t pos = 0;
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") {
+    f.byteOrderMark_ = true;
+    pos = 3;
+  }
+  while (pos < all.size()) {
+    size_t end = all.find('\n', pos);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(pos, end - pos);
+    pos = end + 1;
+    while (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
+
+    std::string_view name;
+    if (SectionName(line, &name)) {
+      f.AddSection(line);
+      // A section named twice: the first one is the one read and written.
+      f.index_.emplace(name, f.sections_.size() - 1);
+      continue;
+    }
+    Section& s = f.sections_.back();
+    size_t eq = line.find('=');
+    std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
+    if (key.empty() || key.front() == ';') {
+      s.lines.push_back(Line{{}, line, {}});
+      continue;
+    }
+    s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq)});
+    if (!s.keys.emplace(key, s.lines.size() - 1).second) s.keyTwice = true;
+  }
+  for (Section& s : f.sections_) {
+    size_t at = s.lines.size();
+    while (at > 0 && IsBlank(s.lines[at - 1])) --at;
+    s.tail.assign(s.lines.begin() + static_cast<long>(at), s.lines.end());
+    s.lines.resize(at);
+  }
+  return f;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> IniFile::Keys() const {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  for (const Section& s : sections_) {
+    std::string_view name;
+    if (!s.header.empty() && !SectionName(s.header, &name)) continue;
+    for (const Line& l : s.lines)
+      if (!l.key.empty()) out.emplace_back(name, l.key);
+  }
+  return out;
+}
+
+bool IniFile::IsBlank(const Line& l) {
+  return l.key.empty() && Trim(l.text).empty();
+}
+
+bool IniFile::Writable(std::string_view value) {
+  // One memchr-style scan for the line feed; a final CR is one look.
+  return value.find('\n') == std::string_view::npos && (value.empty() || value.back() != '\r');
+}
+
+std::string IniFile::Serialize() const {
+  size_t size = 3;
+  for (const Section& s : sections_) {
+    size += s.header.size() + 1;
+    for (const Line& l : s.lines) size += l.written.size() + l.text.size() + 2;
+    for (const Line& l : s.tail) size += l.text.size() + 1;
+  }
+  std::string out;
+  out.reserve(size);
+  if (byteOrderMark_) out.append("\xEF\xBB\xBF");
+  for (const Section& s : sections_) {
+    if (!s.header.empty()) out.append(s.header).push_back('\n');
+    for (const Line& l : s.lines) {
+      if (!l.key.empty()) out.append(l.written).push_back('=');
+      out.append(l.text).push_back('\n');
+    }
+    for (const Line& l : s.tail) out.append(l.text).push_back('\n');
+  }
+  return out;
+}
+
+size_t IniFile::FindSection(std::string_view section) const {
+  if (lastSection_ != std::string_view::npos && NoCaseEqual{}(lastSectionName_, section))
+    return lastSection_;
+  auto si = index_.find(section);
+  if (si == index_.end()) return std::string_view::npos;
+  // Sections are only ever added, so a name once found keeps its index.
+  lastSectionName_ = si->first;
+  lastSection_ = si->second;
+  return si->second;
+}
+
+size_t IniFile::FindLine(size_t si, std::string_view key) const {
+  const Section& s = sections_[si];
+  size_t next = hintLine_ + 1;
+  size_t line;
+  bool hinted = !s.keyTwice && hintSection_ == si;
+  if (hinted && next < s.lines.size() && NoCaseEqual{}(s.lines[next].key, key)) {
+    line = next;
+  } else if (hinted && hintLine_ < s.lines.size() && NoCaseEqual{}(s.lines[hintLine_].key, key)) {
+    line = hintLine_;  // a Set of the key just read
+  } else {
+    auto ki = s.keys.find(key);
+    if (ki == s.keys.end()) return std::string_view::npos;
+    line = ki->second;
+  }
+  hintSection_ = si;
+  hintLine_ = line;
+  return line;
+}
+
+const std::string_view* IniFile::Get(std::string_view section, std::string_view key) const {
+  size_t si = FindSection(section);
+  if (si == std::string_view::npos) return nullptr;
+  size_t line = FindLine(si, key);
+  return line == std::string_view::npos ? nullptr : &sections_[si].lines[line].text;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  size_t si = FindSection(section);
+  if (si == std::string_view::npos) {
+    // A new section goes at the end, after a blank line when the file has text.
+    Section* last = &sections_.back();
+    bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
+    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}});
+    std::string_view header = Keep("[" + std::string(section) + "]");
+    AddSection(header);
+    si = sections_.size() - 1;
+    index_.emplace(header.substr(1, section.size()), si);
+  }
+  Section& s = sections_[si];
+  if (size_t line = FindLine(si, key); line != std::string_view::npos) {
+    s.lines[line].text = Keep(value);
+    return;
+  }
+  // A new key follows the section's last line, before the blank lines that close it.
+  std::string_view kept = Keep(key);
+  s.lines.push_back(Line{kept, Keep(value), kept});
+  s.keys.emplace(kept, s.lines.size() - 1);
+}
+
+namespace {
+
+std::string Octal(mode_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+}  // namespace
+
+ProfileStore::Stamp ProfileStore::StampOf(const FileInfo& info) {
+  return {info.exists, info.dev, info.ino, info.size, info.mtimeNs};
+}
+
+std::filesystem::path ProfileStore::Target(const std::filesystem::path& file) {
+  std::filesystem::path at = file, next;
+  // As many links as the system itself follows.
+  for (int hops = 0; hops < 40 && Files().ReadLink(at, &next); ++hops)
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  return at;
+}
+
+std::string ProfileStore::Unsafe(const std::filesystem::path& file) {
+  const uid_t me = ::geteuid();
+  std::string why;
+  auto check = [&](const std::filesystem::path& p, bool followLinks) {
+    FileInfo info;
+    if (!why.empty() || !Files().Stat(p, followLinks, &info, nullptr) || !info.exists || info.link)
+      return;
+    if (info.mode & 022)
+      why = p.string() + " can be written by " +
+            ((info.mode & 022) == 022 ? "group and others"
+             : (info.mode & 020)      ? "its group"
+                                      : "others") +
+            " (mode " + Octal(info.mode) + "); chmod go-w " + p.string() + " mends it";
+    else if (info.owner != me && info.owner != 0)
+      why = p.string() + " belongs to user " + std::to_string(info.owner) + ", not to user " +
+            std::to_string(me) + "; chown " + std::to_string(me) + " " + p.string() +
+            " (as root) mends it";
+  };
+  check(file.parent_path(), true);
+  check(file, false);
+  std::filesystem::path target = Target(file);
+  if (target != file) {
+    check(target.parent_path(), true);
+    check(target, false);
+  }
+  return why;
+}
+
+void ProfileStore::Refuse(const std::filesystem::path& file, Cached& c, std::string why,
+                          bool unsafe) {
+  c.refused = std::move(why);
+  c.ini = IniFile();
+  c.stamp = Stamp{};
+  c.loaded = true;
+  if (unsafe) unsafeDirs_.push_back(file.parent_path());
+}
+
+ProfileStore::Cached& ProfileStore::Load(const std::filesystem::path& file) {
+  Cached& c = cache_[file];
+  // While a batch is open or a write is pending our own text is the truth;
+  // a refused file stays refused for the run.
+  if (c.batch > 0 || c.dirty || !c.refused.empty()) return c;
+  FileInfo info;
+  std::string why;
+  if (!Files().Stat(file, true, &info, &why)) {
+    Refuse(file, c, why, false);
+    return c;
+  }
+  Stamp now = StampOf(info);
+  if (c.loaded && now == c.stamp) return c;
+  if (info.exists && !info.regular) {
+    Refuse(file, c, "it is not a regular file", false);
+    return c;
+  }
+  if (std::string unsafe = Unsafe(file); !unsafe.empty()) {
+    Refuse(file, c, unsafe, true);
+    return c;
+  }
+  std::string text;
+  if (info.exists && Files().Read(file, kSizeLimit, &text, &why) == ReadResult::Failed) {
+    Refuse(file, c, why, false);
+    return c;
+  }
+  c.ini = IniFile::Parse(std::move(text));
+  c.stamp = now;
+  c.loaded = true;
+  return c;
+}
+
+const std::string* ProfileStore::Refusal(const std::filesystem::path& file) {
+  Cached& c = Load(file);
+  return c.refused.empty() ? nullptr : &c.refused;
+}
+
+bool ProfileStore::MayWriteIn(const std::filesystem::path& dir) const {
+  return std::find(unsafeDirs_.begin(), unsafeDirs_.end(), dir) == unsafeDirs_.end();
+}
+
+const std::string_view* ProfileStore::Get(const std::filesystem::path& file,
+                                          std::string_view section, std::string_view key) {
+  return Load(file).ini.Get(section, key);
+}
+
+bool ProfileStore::Set(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view value) {
+  return SetIn(file, Load(file), section, key, value);
+}
+
+bool ProfileStore::SetIn(const std::filesystem::path& file, Cached& c, std::string_view section,
+                         std::string_view key, std::string_view value) {
+  auto refuse = [&](std::string why) {
+    error_ = std::move(why);
+    if (c.batch > 0) c.failed = true;  // the batch then writes nothing at all
+    return false;
+  };
+  if (!c.refused.empty())
+    return refuse(file.string() + " is not written in this run: " + c.refused);
+  const std::string_view* old = c.ini.Get(section, key);
+  bool same = old && *old == value;
+  // A value the file holds was read from one line, so only a new one is checked.
+  // A line break would end the line early and make the rest a line of its own.
+  if (!same && !IniFile::Writable(value))
+    return refuse("the value of " + std::string(key) + " holds a line break");
+  if (!same && !KeyWritable(key))
+    return refuse("the key \"" + std::string(key) + "\" holds a line break or '=' or is empty");
+  if (same && c.stamp.exists) return true;
+  if (!same) c.ini.Set(section, key, value);
+  c.dirty = true;  // changed, or the file is missing and writing creates it
+  if (c.batch > 0) return true;
+  return Flush(file, c);
+}
+
+ProfileStore::Batch* ProfileStore::BeginBatch(const std::filesystem::path& file) {
+  Cached& c = Load(file);
+  ++c.batch;
+  auto it = batches_.find(file);
+  if (it == batches_.end()) it = batches_.emplace(file, Batch{}).first;
+  it->second.store = this;
+  it->second.path = &it->first;
+  it->second.cached = &c;
+  return &it->second;
+}
+
+bool ProfileStore::EndBatch(Batch* batch) {
+  Cached& c = *batch->cached;
+  if (c.batch > 0) --c.batch;
+  if (c.batch > 0) return true;
+  if (c.failed) {
+    // All or nothing: forget the batch's writes; what the disk holds stands.
+    c.failed = false;
+    c.dirty = false;
+    if (c.refused.empty()) c.loaded = false;
+    return false;
+  }
+  if (!c.dirty) return true;
+  return Flush(*batch->path, c);
+}
+
+bool ProfileStore::Flush(const std::filesystem::path& file, Cached& c) {
+  c.dirty = false;
+  // A link keeps its place: the file it leads to is replaced, in its own folder.
+  std::filesystem::path target = Target(file);
+  bool ok = Files().MakeDirectories(target.parent_path(), &error_) &&
+            Files().Replace(target, c.ini.Serialize(), &error_);
+  // After a failure forget what could not be written: what we read is what the disk holds.
+  c.loaded = ok;
+  FileInfo info;
+  Files().Stat(file, true, &info, nullptr);
+  c.stamp = StampOf(info);
+  return ok;
+}

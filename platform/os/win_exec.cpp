@@ -1,0 +1,123 @@
+#include "platform/os/win_exec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/os/command_line.h"
+
+extern char** environ;
+
+namespace {
+
+unsigned CodeFor(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+      return 5;
+    case ENOMEM:
+    case EAGAIN:
+    case EMFILE:
+    case ENFILE:
+      return 8;
+    case ENOEXEC:
+    case ELIBBAD:
+    case EISDIR:
+      return 11;
+    default:
+      return 1;
+  }
+}
+
+// For a program named by a path, tells a missing directory from a missing file.
+unsigned CheckProgramPath(const std::string& program) {
+  if (program.find('/') == std::string::npos) return 0;
+  std::filesystem::path p(program);
+  std::filesystem::path dir = p.parent_path();
+  struct stat st {};
+  if (!dir.empty() && (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return 3;
+  if (::stat(p.c_str(), &st) != 0) return 2;
+  if (S_ISDIR(st.st_mode)) return 11;
+  return 0;
+}
+
+// Children whose reaper thread could not be started; reaped at the next start.
+std::mutex leftoverLock;
+std::vector<pid_t> leftovers;
+
+void ReapLeftovers() {
+  std::lock_guard<std::mutex> hold(leftoverLock);
+  std::erase_if(leftovers, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// The started program is our own child: one thread waits for that pid alone,
+// so it leaves no zombie and no other child of the process is touched.
+void Reap(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> hold(leftoverLock);
+    leftovers.push_back(pid);
+  }
+}
+
+// Starts argv[0], searched on PATH when it names no folder: 0 or an errno.
+int Spawn(const std::vector<std::string>& args, pid_t* pid) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&files);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  // Whatever we block or ignore (signals we handle ourselves) is not the program's.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int error = ::posix_spawnp(pid, argv[0], &files, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&files);
+  return error;
+}
+
+}  // namespace
+
+unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/) {
+  if (commandLine.find_first_not_of(" \t\r\n") == std::string::npos) return 2;
+  std::vector<std::string> argv;
+  if (!SplitCommandLine(commandLine, &argv)) return 1;  // unbalanced quotes: no program to name
+  ReapLeftovers();
+  if (unsigned code = CheckProgramPath(argv[0])) return code;
+  pid_t pid = 0;
+  if (int error = Spawn(argv, &pid)) return CodeFor(error);
+  Reap(pid);
+  return 33 + static_cast<unsigned>(pid) % 32000;
+}

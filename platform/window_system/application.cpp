@@ -1,0 +1,120 @@
+#include "platform/window_system/application.h"
+
+#include "platform/window_system/services.h"
+#include "platform/window_system/win_types.h"
+
+TApplication::TApplication(std::string name, int cmdShow)
+    : name_(std::move(name)), cmdShow_(cmdShow) {
+  if (HasPlatform()) Sys().app = this;
+}
+
+TApplication::~TApplication() {
+  DestroyMainWindow();
+  if (HasPlatform() && Sys().app == this) Sys().app = nullptr;
+}
+
+void TApplication::DestroyMainWindow() {
+  if (!mainWindow_) return;
+  TWindow* w = mainWindow_;
+  mainWindow_ = nullptr;
+  w->destroyed_ = true;
+  if (HasPlatform() && Sys().desktop && w->created_) Sys().desktop->CloseWindow(*w);
+  delete w;
+}
+
+bool TApplication::Start() {
+  InitInstance();
+  return Status == 0;
+}
+
+int TApplication::Run() {
+  if (Start()) Sys().desktop->RunLoop(nullptr, [this] { return quit_; });
+  if (terminating_) {
+    EndInOrder();
+    Status = 128 + terminating_;
+  }
+  return Status;
+}
+
+void TApplication::Terminate(int signal) {
+  if (terminating_ || signal <= 0) return;
+  terminating_ = signal;
+  Sys().timers.Hold();
+  Desktop& desk = *Sys().desktop;
+  desk.TimersChanged();
+  // Innermost first, as a user pressing Escape in each would.
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) CancelModal(*it);
+  PostQuit(128 + signal);
+}
+
+void TApplication::CancelModal(TWindow* d) {
+  if (d->Ended()) return;
+  {
+    TWindow::Dispatch guard(d);
+    d->Command(IDCANCEL);
+  }
+  if (!d->Ended()) d->EndDialog(IDCANCEL);
+}
+
+void TApplication::InitInstance() {
+  TWindow* w = InitMainWindow();
+  if (!w) {
+    Status = -1;
+    MessageBox(nullptr, "Could not create the main window.", name_, MB_OK | MB_ICONSTOP);
+    return;
+  }
+  mainWindow_ = w;
+  Desktop& d = *Sys().desktop;
+  d.OpenWindow(*w);
+  w->created_ = true;
+  {
+    TWindow::Dispatch guard(w);
+    w->SetupWindow();
+  }
+  if (mainWindow_ && !w->destroyed_) ShowWindow(w, cmdShow_);
+}
+
+bool TApplication::CanClose() {
+  return mainWindow_ ? mainWindow_->CanClose() : true;
+}
+
+int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
+  if (!dialog) return -1;
+  TWindow* d = dialog.get();
+  Desktop& desk = *Sys().desktop;
+  d->modal_ = true;
+  desk.OpenWindow(*d);
+  d->created_ = true;
+  TWindow* owner = d->Parent();
+  if (owner) WindowState::Enable(*owner, false);
+  {
+    TWindow::Dispatch guard(d);
+    d->SetupWindow();
+  }
+  // A dialog opened while the program ends is cancelled at once, never waited for.
+  if (terminating_) CancelModal(d);
+  if (!d->Ended()) {
+    ShowWindow(d, SW_SHOWNORMAL);
+    modals_.push_back(d);
+    desk.RunLoop(d, [d] { return d->Ended(); });
+    std::erase(modals_, d);
+  }
+  int result = d->Result();
+  if (owner) WindowState::Enable(*owner, true);
+  desk.CloseWindow(*d);
+  d->destroyed_ = true;
+  dialog.reset();
+  return result;
+}
+
+void TApplication::PostQuit(int code) {
+  Status = code;
+  quit_ = true;
+  if (HasPlatform() && Sys().desktop) Sys().desktop->WakeLoops();
+}
+
+void TApplication::MainWindowGone(TWindow* w) {
+  if (w != mainWindow_) return;
+  mainWindow_ = nullptr;
+  PostQuit(0);
+}

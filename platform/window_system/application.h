@@ -1,0 +1,67 @@
+// The application object: instance initialisation, the main window, modal
+// runs of dialogs, the close check and the message loop's status code.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window_system/window.h"
+
+class TApplication {
+ public:
+  TApplication(std::string name, int cmdShow);
+  virtual ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // Instance initialisation, then the message loop until the main window is gone.
+  // Returns the status code.
+  int Run();
+  // Instance initialisation only; false when the status code is not 0.
+  bool Start();
+
+  // The close check; the base asks the main window's own.
+  virtual bool CanClose();
+
+  // Runs dialog modally: creates its window, runs its set-up, blocks until it
+  // ends, then releases it. Returns its result, or -1 when it could not be made.
+  int ExecDialog(std::unique_ptr<TDialog> dialog);
+
+  TWindow* MainWindow() const { return mainWindow_; }
+  int Status = 0;
+  bool QuitPosted() const { return quit_; }
+  void PostQuit(int code);
+
+  // Ends the run in order for a signal: no timer fires any more, every modal
+  // dialog ends as its cancel would, a box opened from now on answers Cancel
+  // at once, and the loop ends. Run then calls EndInOrder and returns 128 + signal.
+  void Terminate(int signal);
+  // The signal that ends the run, 0 when none.
+  int Terminating() const { return terminating_; }
+
+ protected:
+  virtual void InitInstance();
+  // Creates the main window object; the base makes and shows its window.
+  virtual TWindow* InitMainWindow() = 0;
+  // Destroys the main window now, if it still exists.
+  void DestroyMainWindow();
+  // What an end by a signal does before the usual end (the main window goes,
+  // the application object goes).
+  virtual void EndInOrder() {}
+
+ private:
+  friend class TWindow;
+  void MainWindowGone(TWindow* w);
+  void CancelModal(TWindow* d);
+
+  std::string name_;
+  int cmdShow_;
+  TWindow* mainWindow_ = nullptr;
+  bool quit_ = false;
+  int terminating_ = 0;
+  // The modal dialogs running now, innermost last.
+  std::vector<TWindow*> modals_;
+};

@@ -1,0 +1,300 @@
+#include "platform/window_system/controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/window_system/services.h"
+#include "platform/window_system/template_text.h"
+#include "platform/window_system/utf8_text.h"
+#include "platform/window_system/win_types.h"
+#include "platform/window_system/window.h"
+
+namespace {
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool BeginsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(s[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+// A text field holds no NUL: what is typed ends at the first.
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+}  // namespace
+
+bool ListTextLess(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
+    auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+TControl::TControl(TWindow* parent, const ControlTemplate& t)
+    : text_(t.text), parent_(parent), tmpl_(t) {}
+
+void TControl::SetWindowText(std::string_view text) {
+  text_.assign(text);
+  TextSet();
+  Changed();
+}
+
+bool TControl::Focusable() const {
+  return ::Focusable(Kind());
+}
+
+bool TControl::StartsGroup() const {
+  return (tmpl_.style & WS_GROUP) != 0;
+}
+bool TControl::TabStop() const {
+  return (tmpl_.style & WS_TABSTOP) != 0;
+}
+
+void TControl::Changed() {
+  if (Peer && HasPlatform() && Sys().desktop) Sys().desktop->Refresh(*this);
+}
+
+bool TButton::IsDefault() const {
+  return (Style() & 0xF) == BS_DEFPUSHBUTTON;
+}
+
+void TCheckBox::SetCheck(int state) {
+  check_ = state;
+  Changed();
+}
+
+void TCheckBox::UserClick() {
+  SetCheck((check_ & 1) ? 0 : 1);
+}
+
+void TRadioButton::UserClick() {
+  for (TRadioButton* r : Parent()->RadioGroup(Id()))
+    if (r != this && r->GetCheck() != 0) r->SetCheck(0);
+  SetCheck(1);
+}
+
+namespace {
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+size_t CharBefore(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  do --at;
+  while (at > 0 && Continuation(s[at]));
+  return at;
+}
+size_t CharAfter(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  do ++at;
+  while (at < s.size() && Continuation(s[at]));
+  return at;
+}
+}  // namespace
+
+TTextControl::TTextControl(TWindow* parent, const ControlTemplate& t) : TControl(parent, t) {
+  text_.clear();
+}
+
+void TTextControl::TextSet() {
+  caret_ = text_.size();
+  textSelected_ = false;
+}
+
+void TTextControl::SelectAll() {
+  caret_ = text_.size();
+  textSelected_ = !text_.empty();
+  Changed();
+}
+
+std::string TTextControl::Limited(std::string_view text) const {
+  text = UpToNul(text);
+  // Characters, not bytes: 80 accented or Cyrillic letters are 80 characters.
+  size_t chars = Utf8Length(text);
+  if (!limit_ || chars <= limit_ || chars <= Utf8Length(text_)) return std::string(text);
+  // A longer text the program set stays whole, but typing adds nothing to it.
+  if (Utf8Length(text_) >= limit_) return text_;
+  return std::string(Utf8Prefix(text, limit_));
+}
+
+void TTextControl::UserSetText(std::string_view text) {
+  std::string t = Limited(text);
+  Normalize(t);
+  text_ = std::move(t);
+  caret_ = text_.size();
+  textSelected_ = false;
+  Edited();
+  Changed();
+}
+
+bool TTextControl::UserEditKey(const KeyPress& k) {
+  if (k.mods & (kCtrl | kAlt)) return false;
+  std::string t = text_;
+  size_t at = std::min(caret_, t.size());
+  switch (k.key) {
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End:
+      if (k.key == Key::Left) at = CharBefore(t, at);
+      if (k.key == Key::Right) at = CharAfter(t, at);
+      if (k.key == Key::Home) at = 0;
+      if (k.key == Key::End) at = t.size();
+      caret_ = at;
+      textSelected_ = false;
+      Changed();
+      return true;
+    case Key::Backspace:
+    case Key::Delete:
+      if (textSelected_) {
+        t.clear();
+        at = 0;
+      } else if (k.key == Key::Backspace && at > 0) {
+        size_t from = CharBefore(t, at);
+        t.erase(from, at - from);
+        at = from;
+      } else if (k.key == Key::Delete && at < t.size()) {
+        t.erase(at, CharAfter(t, at) - at);
+      }
+      break;
+    case Key::Char:
+      if (k.text.empty()) return true;
+      if (textSelected_) {
+        t.clear();
+        at = 0;
+      }
+      t.insert(at, k.text);
+      at += k.text.size();
+      // The limit refuses the character rather than cutting the text's end.
+      if (Limited(t) != t) return true;
+      break;
+    default:
+      return false;
+  }
+  UserSetText(t);
+  caret_ = std::min(at, text_.size());
+  Changed();
+  return true;
+}
+
+TEdit::TEdit(TWindow* parent, const ControlTemplate& t) : TTextControl(parent, t) {}
+
+bool TEdit::Uppercase() const {
+  return (Style() & ES_UPPERCASE) != 0;
+}
+
+bool TEdit::GetLine(char* buffer, size_t size) const {
+  if (text_.empty() || text_.size() + 1 > size) return false;
+  std::memcpy(buffer, text_.c_str(), text_.size() + 1);
+  return true;
+}
+
+void TEdit::DeleteLine() {
+  SetWindowText("");
+}
+
+void TEdit::Insert(std::string_view text) {
+  // The caret stands at the end after a delete, which is the only way it is used.
+  std::string t = text_;
+  t.append(text);
+  SetWindowText(t);
+}
+
+void TEdit::Normalize(std::string& t) const {
+  if (Uppercase())
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+TComboBox::TComboBox(TWindow* parent, const ControlTemplate& t) : TTextControl(parent, t) {}
+
+int TComboBox::GetString(int index, char* buffer, size_t size) const {
+  const std::string* item = Item(index);
+  if (!item) return -1;
+  if (size > 0) {
+    size_t n = Utf8Fit(*item, size - 1).size();
+    std::memcpy(buffer, item->data(), n);
+    buffer[n] = '\0';
+  }
+  return static_cast<int>(item->size());
+}
+
+const std::string* TComboBox::Item(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return &items_[static_cast<size_t>(index)];
+}
+
+int TComboBox::AddString(std::string_view text) {
+  auto at = items_.end();
+  if (Style() & CBS_SORT) at = std::upper_bound(items_.begin(), items_.end(), text, ListTextLess);
+  int index = static_cast<int>(at - items_.begin());
+  items_.emplace(at, text);
+  if (selected_ >= index) ++selected_;
+  Changed();
+  return index;
+}
+
+void TComboBox::DeleteString(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  items_.erase(items_.begin() + index);
+  if (selected_ == index)
+    selected_ = -1;
+  else if (selected_ > index)
+    --selected_;
+  Changed();
+}
+
+void TComboBox::SetText(std::string_view text) {
+  selected_ = -1;
+  textSelected_ = false;
+  if (!text.empty()) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (BeginsWithNoCase(items_[i], text)) {
+        selected_ = static_cast<int>(i);
+        break;
+      }
+    }
+    textSelected_ = true;
+  }
+  text_ = selected_ >= 0 ? items_[static_cast<size_t>(selected_)] : std::string(text);
+  caret_ = text_.size();
+  Changed();
+}
+
+void TComboBox::Transfer(const std::vector<std::string>& items) {
+  // One sort for the lot: the same order as adding them one by one, in O(n log n).
+  items_.insert(items_.end(), items.begin(), items.end());
+  if (Style() & CBS_SORT) std::stable_sort(items_.begin(), items_.end(), ListTextLess);
+  selected_ = -1;
+  Changed();
+}
+
+void TComboBox::Edited() {
+  selected_ = -1;
+}
+
+void TComboBox::UserPick(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  selected_ = index;
+  textSelected_ = true;
+  text_ = items_[static_cast<size_t>(index)];
+  caret_ = text_.size();
+  dropped_ = false;
+  Changed();
+}
+
+void TComboBox::UserDrop(bool open) {
+  dropped_ = open && !items_.empty();
+  dropIndex_ = std::max(0, selected_);
+  Changed();
+}
+
+void TComboBox::UserMoveDrop(int step) {
+  dropIndex_ = std::clamp(dropIndex_ + step, 0, std::max(0, GetCount() - 1));
+  Changed();
+}

@@ -1,0 +1,26 @@
+#include "platform/window_system/event_loop.h"
+
+#include <algorithm>
+
+#include "platform/window_system/services.h"
+
+std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
+  Sys().timers.FireDue(desk.Now());
+  return Sys().timers.Earliest();
+}
+
+int WaitMillis(std::optional<LocalMillis> until, LocalMillis now, int capMs) {
+  if (!until) return -1;
+  // Now() is rounded down, so this wait never ends before the boundary.
+  LocalMillis wait = *until - now;
+  return static_cast<int>(std::clamp<LocalMillis>(wait, 0, capMs));
+}
+
+void RunMessageLoop(Desktop& desk, const std::function<bool()>& done,
+                    const std::function<void(std::optional<LocalMillis> until)>& wait) {
+  while (!done()) {
+    auto next = FireDueTimers(desk);
+    if (done()) break;
+    wait(next);
+  }
+}

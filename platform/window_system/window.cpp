@@ -1,0 +1,374 @@
+#include "platform/window_system/window.h"
+
+#include "platform/window_system/application.h"
+#include "platform/window_system/services.h"
+#include "platform/window_system/template_text.h"
+#include "platform/window_system/win_types.h"
+
+TWindow::Dispatch::Dispatch(TWindow* w) : w_(w) {
+  ++w_->depth_;
+}
+
+TWindow::Dispatch::~Dispatch() {
+  if (--w_->depth_ == 0 && w_->deletePending_) delete w_;
+}
+
+TWindow::TWindow(TWindow* parent, const DialogTemplate& t) : parent_(parent), tmpl_(t) {
+  for (const ControlTemplate& c : tmpl_.controls) {
+    std::unique_ptr<TControl> control;
+    switch (c.kind) {
+      case ControlKind::GroupBox:
+        control = std::make_unique<TGroupBox>(this, c);
+        break;
+      case ControlKind::PushButton:
+        control = std::make_unique<TButton>(this, c);
+        break;
+      case ControlKind::CheckBox:
+        control = std::make_unique<TCheckBox>(this, c);
+        break;
+      case ControlKind::RadioButton:
+        control = std::make_unique<TRadioButton>(this, c);
+        break;
+      case ControlKind::Static:
+        control = std::make_unique<TStatic>(this, c);
+        break;
+      case ControlKind::Edit:
+        control = std::make_unique<TEdit>(this, c);
+        break;
+      case ControlKind::ComboBox:
+        control = std::make_unique<TComboBox>(this, c);
+        break;
+    }
+    controls_.push_back(std::move(control));
+  }
+  // The first tab stop has the focus when the window opens.
+  focus_ = NextTabStop(nullptr, false);
+}
+
+TWindow::~TWindow() {
+  if (HasPlatform()) {
+    Sys().timers.KillAll(this);
+    if (created_ && !destroyed_ && Sys().desktop) Sys().desktop->CloseWindow(*this);
+    if (Sys().desktop) Sys().desktop->TimersChanged();
+    if (Sys().app) Sys().app->MainWindowGone(this);
+  }
+}
+
+TApplication* TWindow::GetApplication() const {
+  return HasPlatform() ? Sys().app : nullptr;
+}
+
+TControl* TWindow::FindControl(int id) const {
+  for (const auto& c : controls_)
+    if (c->Id() == id) return c.get();
+  return nullptr;
+}
+
+std::vector<TRadioButton*> TWindow::RadioGroup(int id) const {
+  size_t at = 0;
+  while (at < controls_.size() && controls_[at]->Id() != id) ++at;
+  if (at == controls_.size()) return {};
+  size_t first = at;
+  while (first > 0 && !controls_[first]->StartsGroup()) --first;
+  std::vector<TRadioButton*> group;
+  for (size_t i = first; i < controls_.size(); ++i) {
+    if (i > first && controls_[i]->StartsGroup()) break;
+    if (auto* r = dynamic_cast<TRadioButton*>(controls_[i].get())) group.push_back(r);
+  }
+  return group;
+}
+
+void TWindow::Command(int id) {
+  auto it = commands_.find(id);
+  if (it != commands_.end())
+    it->second();
+  else
+    DefaultCommand(id);
+}
+
+void TWindow::DefaultCommand(int id) {
+  // The dialog manager's cancel ends the dialog, or a modeless one at once.
+  if (id == IDCANCEL) ShutDownWindow();
+}
+
+void TWindow::Timer(unsigned timerId) {
+  if (!timer_ || destroyed_) return;
+  Dispatch d(this);
+  timer_(timerId);
+}
+
+void TWindow::UserPress(int id) {
+  if (!Enabled() || destroyed_) return;
+  auto* b = dynamic_cast<TButton*>(FindControl(id));
+  if (!b && id != IDOK && id != IDCANCEL) return;
+  Dispatch d(this);
+  Command(id);
+}
+
+void TWindow::UserType(int id, const std::string& text) {
+  if (!Enabled() || destroyed_) return;
+  if (auto* e = dynamic_cast<TEdit*>(FindControl(id)))
+    e->UserSetText(text);
+  else if (auto* c = dynamic_cast<TComboBox*>(FindControl(id)))
+    c->UserSetText(text);
+}
+
+void TWindow::UserPick(int id, int index) {
+  if (!Enabled() || destroyed_) return;
+  if (auto* c = dynamic_cast<TComboBox*>(FindControl(id))) c->UserPick(index);
+}
+
+void TWindow::UserClick(int id) {
+  if (!Enabled() || destroyed_) return;
+  if (auto* c = dynamic_cast<TCheckBox*>(FindControl(id))) c->UserClick();
+}
+
+TButton* TWindow::DefaultButton() const {
+  for (const auto& c : controls_)
+    if (auto* b = dynamic_cast<TButton*>(c.get()); b && b->IsDefault()) return b;
+  return nullptr;
+}
+
+void TWindow::UserEnter(int focusId) {
+  if (!Enabled() || destroyed_) return;
+  // A push button with the focus takes Enter; else the default button, else IDOK.
+  auto* focused = dynamic_cast<TButton*>(FindControl(focusId));
+  int id = focused ? focused->Id() : (DefaultButton() ? DefaultButton()->Id() : IDOK);
+  Dispatch d(this);
+  Command(id);
+}
+
+void TWindow::UserEscape() {
+  if (!Enabled() || destroyed_) return;
+  Dispatch d(this);
+  Command(IDCANCEL);
+}
+
+void TWindow::UserCloseBox() {
+  // The close box acts as the cancel command, as in any dialog.
+  UserEscape();
+}
+
+size_t TWindow::IndexOf(const TControl* c) const {
+  for (size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i].get() == c) return i;
+  return controls_.size();
+}
+
+TControl* TWindow::NextTabStop(const TControl* from, bool back) const {
+  size_t n = controls_.size();
+  if (n == 0) return nullptr;
+  size_t at = IndexOf(from);
+  // From nowhere, Tab reaches the first stop and Shift+Tab the last.
+  if (at == n) at = back ? 0 : n - 1;
+  for (size_t i = 1; i <= n; ++i) {
+    size_t j = back ? (at + n * 2 - i) % n : (at + i) % n;
+    TControl* c = controls_[j].get();
+    if (c->Focusable() && c->TabStop()) return c;
+  }
+  return nullptr;
+}
+
+TControl* TWindow::NextInGroup(const TControl* from, bool back) const {
+  size_t at = IndexOf(from);
+  if (at == controls_.size()) return nullptr;
+  size_t first = at, last = at;
+  while (first > 0 && !controls_[first]->StartsGroup()) --first;
+  while (last + 1 < controls_.size() && !controls_[last + 1]->StartsGroup()) ++last;
+  size_t size = last - first + 1;
+  for (size_t i = 1; i < size; ++i) {
+    size_t j = first + (back ? (at - first + size * 2 - i) : (at - first + i)) % size;
+    if (controls_[j]->Focusable()) return controls_[j].get();
+  }
+  return nullptr;
+}
+
+TControl* TWindow::MnemonicTarget(char letter) const {
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  size_t n = controls_.size();
+  size_t at = IndexOf(focus_);
+  for (size_t i = 1; i <= n; ++i) {
+    size_t j = at == n ? i - 1 : (at + i) % n;
+    TControl* c = controls_[j].get();
+    if (letter == 0 || MnemonicLetter(c->GetText()) != letter) continue;
+    if (c->Focusable()) return c;
+    // A group box's or label's letter leads to the next tab stop after it.
+    for (size_t k = j + 1; k < n; ++k)
+      if (controls_[k]->Focusable() && controls_[k]->TabStop()) return controls_[k].get();
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void TWindow::MoveFocus(TControl* to, bool byKeyboard) {
+  if (!to || !to->Focusable()) return;
+  if (to != focus_) {
+    if (auto* list = dynamic_cast<TComboBox*>(focus_); list && list->Dropped())
+      list->UserDrop(false);
+    focus_ = to;
+    if (HasPlatform() && Sys().desktop && Peer) Sys().desktop->FocusChanged(*this);
+  }
+  if (auto* t = dynamic_cast<TTextControl*>(to); t && byKeyboard) t->SelectAll();
+}
+
+void TWindow::SetFocus(int id) {
+  MoveFocus(FindControl(id), true);
+}
+
+void TWindow::UserFocus(int id) {
+  if (!Enabled() || destroyed_) return;
+  TControl* c = FindControl(id);
+  if (c && c != focus_) MoveFocus(c, false);
+}
+
+void TWindow::UserClickControl(int id) {
+  if (!Enabled() || destroyed_) return;
+  TControl* c = FindControl(id);
+  if (!c || !c->Focusable()) return;
+  MoveFocus(c, false);
+  if (c->Kind() == ControlKind::PushButton) return UserPress(id);
+  if (c->Kind() == ControlKind::CheckBox || c->Kind() == ControlKind::RadioButton) UserClick(id);
+}
+
+bool TWindow::DialogKey(const KeyPress& k) {
+  if (!Enabled() || destroyed_) return false;
+  bool field = dynamic_cast<TTextControl*>(focus_) != nullptr;
+  bool shift = k.mods & kShift, alt = k.mods & kAlt, ctrl = k.mods & kCtrl;
+  switch (k.key) {
+    case Key::Tab:
+      if (alt || ctrl) return false;
+      MoveFocus(NextTabStop(focus_, shift), true);
+      return true;
+    case Key::Return:
+      UserEnter(focus_ ? focus_->Id() : 0);
+      return true;
+    case Key::Escape:
+      UserEscape();
+      return true;
+    case Key::F1:
+      if (!helpCommand_) return false;
+      {
+        Dispatch d(this);
+        Command(helpCommand_);
+      }
+      return true;
+    case Key::Up:
+    case Key::Down:
+    case Key::Left:
+    case Key::Right: {
+      // Arrows belong to a text field; elsewhere they walk the group.
+      if (field || alt || ctrl || !focus_) return false;
+      TControl* to = NextInGroup(focus_, k.key == Key::Up || k.key == Key::Left);
+      if (!to) return true;
+      MoveFocus(to, true);
+      if (to->Kind() == ControlKind::RadioButton) UserClick(to->Id());
+      return true;
+    }
+    case Key::Char: {
+      if (ctrl || k.text.size() != 1) return false;
+      char ch = k.text[0];
+      if (!alt && field) return false;
+      if (!alt && ch == ' ') {
+        if (!focus_) return false;
+        if (focus_->Kind() == ControlKind::PushButton)
+          UserPress(focus_->Id());
+        else
+          UserClick(focus_->Id());
+        return true;
+      }
+      TControl* to = MnemonicTarget(ch);
+      if (!to) return alt;
+      MoveFocus(to, true);
+      // The control carrying the letter acts; one reached through a label only gets the focus.
+      if (MnemonicLetter(to->GetText()) != MnemonicLetter(std::string("&") + ch)) return true;
+      if (to->Kind() == ControlKind::PushButton)
+        UserPress(to->Id());
+      else if (to->Kind() == ControlKind::CheckBox || to->Kind() == ControlKind::RadioButton)
+        UserClick(to->Id());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TWindow::ListKey(const KeyPress& k) {
+  auto* list = dynamic_cast<TComboBox*>(focus_);
+  if (!list) return false;
+  if (!list->Dropped()) {
+    if (k.key == Key::Down && (k.mods & ~kAlt) == 0 && list->GetCount() > 0) {
+      list->UserDrop(true);
+      return true;
+    }
+    return false;
+  }
+  switch (k.key) {
+    case Key::Up:
+    case Key::Down:
+      list->UserMoveDrop(k.key == Key::Up ? -1 : 1);
+      return true;
+    case Key::Return:
+      list->UserPick(list->DropIndex());
+      return true;
+    case Key::Escape:
+    case Key::Tab:
+      list->UserDrop(false);
+      return k.key == Key::Escape;
+    default:
+      return true;
+  }
+}
+
+bool TWindow::UserKey(const KeyPress& k) {
+  if (!Enabled() || destroyed_) return false;
+  if (ListKey(k)) return true;
+  if (DialogKey(k)) return true;
+  if (auto* t = dynamic_cast<TTextControl*>(focus_)) return t->UserEditKey(k);
+  return false;
+}
+
+void TWindow::EndDialog(int result) {
+  if (ended_) return;
+  ended_ = true;
+  result_ = result;
+  if (HasPlatform() && Sys().desktop) Sys().desktop->WakeLoops();
+}
+
+void TWindow::CloseWindow() {
+  TApplication* app = GetApplication();
+  bool may = (app && app->MainWindow() == this) ? app->CanClose() : CanClose();
+  if (may) ShutDownWindow();
+}
+
+void TWindow::ShutDownWindow() {
+  if (modal_) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (HasPlatform()) {
+    Sys().timers.KillAll(this);
+    if (Sys().desktop) {
+      if (created_) Sys().desktop->CloseWindow(*this);
+      Sys().desktop->TimersChanged();
+    }
+  }
+  if (depth_ > 0)
+    deletePending_ = true;
+  else
+    delete this;
+}
+
+void WindowState::Enable(TWindow& w, bool on) {
+  bool was = w.Enabled();
+  w.disabled_ += on ? -1 : 1;
+  if (w.disabled_ < 0) w.disabled_ = 0;
+  if (was != w.Enabled() && w.created_ && !w.destroyed_ && HasPlatform() && Sys().desktop)
+    Sys().desktop->EnableWindow(w, w.Enabled());
+}
+
+void WindowState::SetVisible(TWindow& w, bool visible, bool minimized) {
+  w.visible_ = visible;
+  w.minimized_ = minimized;
+}

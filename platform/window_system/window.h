@@ -1,0 +1,163 @@
+// Windows built from a dialog template: their controls, response tables,
+// the dialog manager's keys, modal ends and the close request.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/window_system/controls.h"
+#include "platform/window_system/dialog_template.h"
+#include "platform/window_system/key_input.h"
+
+class TApplication;
+
+class TWindow {
+ public:
+  TWindow(TWindow* parent, const DialogTemplate& t);
+  virtual ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  const DialogTemplate& Template() const { return tmpl_; }
+  TWindow* Parent() const { return parent_; }
+  TApplication* GetApplication() const;
+  const std::string& Caption() const { return tmpl_.caption; }
+
+  const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+  TControl* FindControl(int id) const;
+  // The control with that id as its class; throws when the template has no such control.
+  template <class C>
+  C* Control(int id) const {
+    auto* c = dynamic_cast<C*>(FindControl(id));
+    if (!c) throw std::logic_error("no control " + std::to_string(id) + " of that kind");
+    return c;
+  }
+  // The group of radio buttons that control id belongs to, in template order.
+  std::vector<TRadioButton*> RadioGroup(int id) const;
+
+  // Set-up step: runs once the window and its controls exist, before it is shown.
+  virtual void SetupWindow() {}
+
+  // Response tables.
+  using CommandResponse = std::function<void()>;
+  using TimerResponse = std::function<void(unsigned timerId)>;
+  void OnCommand(int id, CommandResponse r) { commands_[id] = std::move(r); }
+  void OnTimer(TimerResponse r) { timer_ = std::move(r); }
+  const TimerResponse& FindTimerResponse() const { return timer_; }
+
+  // Messages. Commands without a response fall to DefaultCommand.
+  void Command(int id);
+  void Timer(unsigned timerId);
+
+  // What the user did, as the back ends report it. Ignored while the window is disabled.
+  void UserPress(int id);
+  void UserType(int id, const std::string& text);
+  void UserPick(int id, int index);
+  void UserClick(int id);  // check box or radio button
+  void UserEnter(int focusId = 0);
+  void UserEscape();
+  void UserCloseBox();
+
+  // The default push button, or nullptr.
+  TButton* DefaultButton() const;
+
+  // The dialog manager. The window keeps the focus and decides what a key means;
+  // back ends only report keys and clicks.
+  TControl* Focused() const { return focus_; }
+  // Moves the focus (the back end hears of it); a text control gets all its text selected.
+  void SetFocus(int id);
+  // The tab stop after (or before) from in template order, round the end; null when there is none.
+  TControl* NextTabStop(const TControl* from, bool back) const;
+  // The next control of from's group (WS_GROUP bounds), round the group's end.
+  TControl* NextInGroup(const TControl* from, bool back) const;
+  // The control a mnemonic letter reaches, searching on from the focus: the control
+  // carrying the letter, or for a group box or static the next tab stop after it.
+  TControl* MnemonicTarget(char letter) const;
+  // A key the dialog manager takes (Tab, arrows in a group, Alt+letter, a plain letter
+  // outside a text field, Space on a button, Enter, Escape, F1); false when the key
+  // belongs to the focused control. For back ends whose toolkit edits text itself.
+  bool DialogKey(const KeyPress& k);
+  // DialogKey, else the focused control's own keys: editing at the caret, the open list.
+  bool UserKey(const KeyPress& k);
+  // A click on a control: it takes the focus and acts as a click does.
+  void UserClickControl(int id);
+  // The user moved the focus with the toolkit's own means (a click in a field).
+  void UserFocus(int id);
+  // F1 sends this command; 0 is none.
+  void SetHelpCommand(int id) { helpCommand_ = id; }
+
+  // Modal dialogs: end with a result.
+  void EndDialog(int result);
+  bool Ended() const { return ended_; }
+  int Result() const { return result_; }
+  bool IsModal() const { return modal_; }
+
+  // Close request: asks the close check (the application's, for the main window),
+  // then shuts the window down.
+  void CloseWindow();
+  virtual bool CanClose() { return true; }
+  // Ends a modal dialog, or destroys a modeless window at once, without asking.
+  void ShutDownWindow();
+
+  bool Enabled() const { return disabled_ == 0; }
+  bool Visible() const { return visible_; }
+  bool Minimized() const { return minimized_; }
+  bool Destroyed() const { return destroyed_; }
+
+  // Back ends keep their window here.
+  void* Peer = nullptr;
+
+ protected:
+  virtual void DefaultCommand(int id);
+
+ private:
+  friend class TApplication;
+  friend class WindowState;
+  // Counts the messages being handled by a window, so that a window destroyed
+  // from inside one of its own handlers is deleted only once they have returned.
+  class Dispatch {
+   public:
+    explicit Dispatch(TWindow* w);
+    ~Dispatch();
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+
+   private:
+    TWindow* w_;
+  };
+
+  void MoveFocus(TControl* to, bool byKeyboard);
+  size_t IndexOf(const TControl* c) const;
+  bool ListKey(const KeyPress& k);
+
+  TWindow* parent_;
+  const DialogTemplate& tmpl_;
+  TControl* focus_ = nullptr;
+  int helpCommand_ = 0;
+  std::vector<std::unique_ptr<TControl>> controls_;
+  std::map<int, CommandResponse> commands_;
+  TimerResponse timer_;
+  bool modal_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+  int disabled_ = 0;
+  bool visible_ = false;
+  bool minimized_ = false;
+  bool created_ = false;
+  bool destroyed_ = false;
+  bool deletePending_ = false;
+  int depth_ = 0;
+};
+
+using TDialog = TWindow;
+
+// Lets the window system switch a window's enable count without friendship sprawl.
+class WindowState {
+ public:
+  static void Enable(TWindow& w, bool on);
+  static void SetVisible(TWindow& w, bool visible, bool minimized);
+};

@@ -1,0 +1,72 @@
+#include "platform/os/local_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+constexpr LocalMillis kHour = 3600 * 1000;
+
+// Puts TZ back as it was.
+class TzGuard {
+ public:
+  TzGuard() {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+  }
+  ~TzGuard() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    SystemLocalNow();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// How far the local clock moved, in whole hours, across a change.
+long long HoursMoved(LocalMillis before, LocalMillis after) {
+  return std::llround(static_cast<double>(after - before) / kHour);
+}
+
+TEST(LocalTimeTest, FollowsAChangedTzVariable) {
+  TzGuard guard;
+  setenv("TZ", "UTC0", 1);
+  LocalMillis utc = SystemLocalNow();
+  setenv("TZ", "JST-9", 1);
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow()), 9);
+  setenv("TZ", "EST5", 1);
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow()), -5);
+}
+
+// The zone file replaced under the same TZ, as a change of the system's zone
+// replaces /etc/localtime.
+TEST(LocalTimeTest, FollowsAReplacedZoneFile) {
+  TzGuard guard;
+  TempDir dir;
+  std::filesystem::path zone = dir.Path() / "localtime";
+  std::filesystem::copy_file("/usr/share/zoneinfo/UTC", zone);
+  setenv("TZ", (":" + zone.string()).c_str(), 1);
+  LocalMillis utc = SystemLocalNow();
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow()), 0);
+
+  std::filesystem::path next = dir.Path() / "localtime.new";
+  std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Tokyo", next);
+  std::filesystem::rename(next, zone);
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow()), 9);
+
+  std::filesystem::remove(zone);
+  std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Kolkata", zone);
+  LocalMillis kolkata = SystemLocalNow();
+  EXPECT_EQ(std::llround(static_cast<double>(kolkata - utc) / (kHour / 2)), 11) << "UTC+5:30";
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "platform/window_system/window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/window_system/application.h"
+#include "platform/window_system/services.h"
+#include "tests/support/app_fixture.h"
+#include "ui/dialog_templates.h"
+
+namespace {
+
+class WindowTest : public PlatformTest {};
+
+TEST_F(WindowTest, ComboBoxKeepsItemsSortedWithDuplicatesAfterTheirTwins) {
+  TWindow w(nullptr, DialogResource(100));
+  auto* box = w.Control<TComboBox>(700);
+  for (const char* s : {"=12/01/92  08:00  b", "+00/00/00  07:30  a", "=01/15/93  09:00  c",
+                        "=12/01/92  08:00  b", "+00/00/00  06:00  z"})
+    box->AddString(s);
+  std::vector<std::string> expected = {"+00/00/00  06:00  z", "+00/00/00  07:30  a",
+                                       "=01/15/93  09:00  c", "=12/01/92  08:00  b",
+                                       "=12/01/92  08:00  b"};
+  EXPECT_EQ(box->Items(), expected);
+  char buf[100];
+  EXPECT_EQ(box->GetString(2, buf, sizeof buf), 19);
+  EXPECT_STREQ(buf, "=01/15/93  09:00  c");
+  EXPECT_EQ(box->GetString(5, buf, sizeof buf), -1);
+  EXPECT_EQ(box->GetString(-1, buf, sizeof buf), -1);
+}
+
+TEST_F(WindowTest, ComboBoxSetTextSelectsFirstItemBeginningWithIt) {
+  TWindow w(nullptr, DialogResource(100));
+  auto* box = w.Control<TComboBox>(700);
+  box->Transfer({"=12/24/92  18:00  pbrush.exe", "+00/00/00  08:15  calc.exe"});
+  EXPECT_EQ(box->GetSelIndex(), -1);
+  EXPECT_EQ(box->GetText(), "");
+
+  box->SetText("=12/24");
+  EXPECT_EQ(box->GetSelIndex(), 1);
+  EXPECT_EQ(box->GetText(), "=12/24/92  18:00  pbrush.exe");
+
+  box->SetText("calc.exe");  // matches no entry: the text goes into the edit part
+  EXPECT_EQ(box->GetSelIndex(), -1);
+  EXPECT_EQ(box->GetText(), "calc.exe");
+  EXPECT_TRUE(box->TextSelected());
+
+  box->SetText("");
+  EXPECT_EQ(box->GetText(), "");
+  EXPECT_EQ(box->GetSelIndex(), -1);
+}
+
+TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
+  TWindow w(nullptr, DialogResource(100));
+  auto* box = w.Control<TComboBox>(700);
+  box->Transfer({"+a", "+b", "+c"});
+  w.UserPick(700, 1);
+  EXPECT_EQ(box->GetText(), "+b");
+  EXPECT_EQ(box->GetSelIndex(), 1);
+  box->DeleteString(0);
+  EXPECT_EQ(box->GetSelIndex(), 0);
+  box->DeleteString(-1);  // nothing happens
+  EXPECT_EQ(box->GetCount(), 2);
+  box->DeleteString(0);
+  EXPECT_EQ(box->GetSelIndex(), -1);
+}
+
+TEST_F(WindowTest, TypingLimitsAndUpperCase) {
+  TWindow w(nullptr, DialogResource(100));
+  auto* time = w.Control<TEdit>(301);
+  auto* date = w.Control<TEdit>(302);
+  auto* box = w.Control<TComboBox>(700);
+  time->SetTextLimit(5);
+  date->SetTextLimit(8);
+  box->SetTextLimit(80);
+  w.UserType(301, "12:345678");
+  w.UserType(302, "ab/cd/efgh");
+  w.UserType(700, std::string(100, 'x'));
+  EXPECT_EQ(time->GetText(), "12:34");
+  EXPECT_EQ(date->GetText(), "AB/CD/EF");
+  EXPECT_EQ(box->GetText().size(), 80u);
+  // The program itself may set longer texts; only typing is limited.
+  box->SetText(std::string(98, 'y'));
+  EXPECT_EQ(box->GetText().size(), 98u);
+}
+
+TEST_F(WindowTest, EditLineCopyFailsWhenEmptyOrTooLong) {
+  TWindow w(nullptr, DialogResource(100));
+  auto* time = w.Control<TEdit>(301);
+  char buf[6];
+  EXPECT_FALSE(time->GetLine(buf, sizeof buf));
+  time->Insert("12:30");
+  EXPECT_TRUE(time->GetLine(buf, sizeof buf));
+  EXPECT_STREQ(buf, "12:30");
+  time->Insert("x");
+  EXPECT_FALSE(time->GetLine(buf, sizeof buf));
+  time->DeleteLine();
+  EXPECT_EQ(time->GetText(), "");
+}
+
+TEST_F(WindowTest, RadioGroupsFollowTheGroupMarks) {
+  TWindow w(nullptr, DialogResource(102));
+  auto* fast = w.Control<TRadioButton>(600);
+  auto* slow = w.Control<TRadioButton>(601);
+  auto* yes = w.Control<TRadioButton>(602);
+  fast->SetCheck(1);
+  yes->SetCheck(1);
+  w.UserClick(601);
+  EXPECT_EQ(fast->GetCheck(), 0);
+  EXPECT_EQ(slow->GetCheck(), 1);
+  EXPECT_EQ(yes->GetCheck(), 1);  // another group
+  std::vector<int> ids;
+  for (auto* r : w.RadioGroup(605)) ids.push_back(r->Id());
+  EXPECT_EQ(ids, (std::vector<int>{604, 605}));
+}
+
+TEST_F(WindowTest, AutoCheckBoxToggles) {
+  TWindow w(nullptr, DialogResource(102));
+  auto* box = w.Control<TCheckBox>(502);
+  w.UserClick(502);
+  EXPECT_EQ(box->GetCheck(), 1);
+  w.UserClick(502);
+  EXPECT_EQ(box->GetCheck(), 0);
+  box->SetCheck(2);  // as a hand-edited file may give it
+  EXPECT_EQ(box->GetCheck(), 2);
+  w.UserClick(502);
+  EXPECT_EQ(box->GetCheck(), 1);
+}
+
+TEST_F(WindowTest, EnterPressesFocusedOrDefaultButtonEscapeSendsCancel) {
+  TWindow w(nullptr, DialogResource(102));
+  std::vector<int> got;
+  for (int id : {401, 2, 404, 408}) w.OnCommand(id, [&got, id] { got.push_back(id); });
+  w.UserEnter(0);    // nothing focused: the default button, Close
+  w.UserEnter(502);  // a check box focused: still the default
+  w.UserEnter(404);  // a push button focused takes Enter
+  w.UserEscape();
+  w.UserCloseBox();
+  EXPECT_EQ(got, (std::vector<int>{401, 401, 404, 2, 2}));
+}
+
+TEST_F(WindowTest, DisabledWindowIgnoresTheUser) {
+  TWindow w(nullptr, DialogResource(100));
+  int pressed = 0;
+  w.OnCommand(400, [&] { ++pressed; });
+  WindowState::Enable(w, false);
+  w.UserPress(400);
+  w.UserType(301, "x");
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(w.Control<TEdit>(301)->GetText(), "");
+  WindowState::Enable(w, true);
+  w.UserPress(400);
+  EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
+  struct Case {
+    int id;
+    const char* caption;
+    std::vector<int> controls;
+  } cases[] = {
+      {100,
+       "Tolvarek - 1.0",
+       {106, 700, 107, 201, 200, -1, 301, 302, 400, 401, 403, 405, 406, 402}},
+      {101, "Pending Event", {407, 202, -1, -1, 203}},
+      {102,
+       "Options",
+       {101, 500, 501, 502, 504, 102, 600, 601, 103, 602, 603, 103, 604, 605, 401, 2, 404, 408,
+        505}},
+      {103, "About Tolvarek", {401, -1, -1, -1, -1, -1, -1}},
+      {105, "Post Event Advisory", {205, 206, 2}},
+  };
+  for (const Case& c : cases) {
+    const DialogTemplate& t = DialogResource(c.id);
+    EXPECT_EQ(t.caption, c.caption);
+    std::vector<int> ids;
+    for (const auto& ct : t.controls) ids.push_back(ct.id);
+    EXPECT_EQ(ids, c.controls) << c.id;
+  }
+  EXPECT_EQ(DialogResource(100).className, "Tolvarek");
+  EXPECT_EQ(DialogResource(100).controls[1].style & 0xFFFF, 0x0142u);
+}
+
+TEST_F(WindowTest, MinimizingWhereTheDesktopCannotIsRecordedAsShown) {
+  TWindow w(nullptr, DialogResource(100));
+  ShowWindow(&w, SW_SHOWMINIMIZED);
+  EXPECT_TRUE(w.Minimized());
+  desk.Caps.minimize = false;
+  ShowWindow(&w, SW_SHOWMINIMIZED);
+  EXPECT_TRUE(w.Visible());
+  EXPECT_FALSE(w.Minimized());
+  EXPECT_EQ(desk.Trace.back(), "show 100 1");
+}
+
+}  // namespace
