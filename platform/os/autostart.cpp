@@ -7,18 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
-#include "platform/os/profile.h"
+#include "platform/os/file_system.h"
 
 namespace {
-
-std::filesystem::path ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/") / ".config";
-}
 
 // The running program, so that a build outside PATH starts itself at login.
 std::filesystem::path ThisProgram() {
@@ -27,32 +19,64 @@ std::filesystem::path ThisProgram() {
   return ec ? std::filesystem::path("tolvarek") : self;
 }
 
-// One Exec argument: quoted when it holds a blank or a reserved character,
-// then the backslashes doubled once more for the entry's string level.
-std::string ExecArgument(const std::string& arg) {
-  bool plain = !arg.empty();
-  for (char c : arg)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%", c)))
-      plain = false;
-  if (plain) return arg;
-  std::string quoted = "\"";
-  for (char c : arg) {
-    if (std::strchr("\"`$\\", c)) quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
+// A value's string-level escapes: a backslash doubled, control characters
+// as \n \t \r, a leading blank as \s.
+std::string StringValue(const std::string& text) {
   std::string out;
-  for (char c : quoted) {
-    if (c == '\\') out += '\\';
-    out += c;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == ' ' && out.empty())
+      out += "\\s";
+    else
+      out += c;
   }
   return out;
+}
+
+// One Exec argument: quoted when it holds a reserved character, with the
+// quote, backquote, dollar and backslash escaped inside the quotes; a % is
+// doubled wherever it stands, since the launcher reads %f, %u and the like
+// as field codes.
+std::string ExecArgument(const std::string& arg) {
+  bool plain = !arg.empty();
+  for (unsigned char c : arg)
+    if (c < 32 || c == 127 || std::strchr(" \"'\\><~|&;$*?#()`", c)) plain = false;
+  std::string quoted = plain ? "" : "\"";
+  for (char c : arg) {
+    if (!plain && std::strchr("\"`$\\", c)) quoted += '\\';
+    quoted += c;
+    if (c == '%') quoted += '%';
+  }
+  if (!plain) quoted += '"';
+  return quoted;
+}
+
+// The file a write of entry replaces: a link keeps its place (dotfiles kept
+// in a repository), the file it leads to is written, in its own folder.
+std::filesystem::path Target(const std::filesystem::path& entry) {
+  std::filesystem::path at = entry;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
 }
 
 }  // namespace
 
 std::filesystem::path AutostartEntryPath() {
-  return ConfigHome() / "autostart" / "tolvarek.desktop";
+  std::filesystem::path config = ConfigHome();
+  return (config.empty() ? std::filesystem::path("/.config") : config) / "autostart" /
+         "tolvarek.desktop";
 }
 
 std::string AutostartEntryText(const std::filesystem::path& programPath) {
@@ -60,8 +84,11 @@ std::string AutostartEntryText(const std::filesystem::path& programPath) {
          "Type=Application\n"
          "Name=Tolvarek\n"
          "Comment=Arms the next event of Tolvarek at login\n"
+         "TryExec=" +
+         StringValue(programPath.string()) +
+         "\n"
          "Exec=" +
-         ExecArgument(programPath.string()) +
+         StringValue(ExecArgument(programPath.string())) +
          " --start\n"
          "Icon=tolvarek\n"
          "Terminal=false\n"
@@ -89,6 +116,10 @@ bool SetAutostart(bool on, std::string* error) {
     if (error) *error = entry.string() + ": " + std::strerror(errno);
     return false;
   }
-  if (!MakeDirectories(entry.parent_path(), error)) return false;
-  return WriteFileAtomically(entry, AutostartEntryText(ThisProgram()), error);
+  std::filesystem::path target = Target(entry);
+  if (!MakeDirectories(target.parent_path(), error)) return false;
+  std::string why;
+  if (WriteFileAtomically(target, AutostartEntryText(ThisProgram()), &why)) return true;
+  if (error) *error = why;
+  return false;
 }

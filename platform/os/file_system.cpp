@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -100,6 +101,13 @@ FileSystem& RealFileSystem() {
   return files;
 }
 
+std::filesystem::path ConfigHome() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".config";
+  return {};
+}
+
 bool IsOurTemporary(const std::filesystem::path& file, std::string_view name) {
   const std::string base = file.filename().string();
   if (name.size() != base.size() + kTemporaryInfix.size() + 6) return false;
@@ -179,7 +187,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
   };
   std::string tmp = file.string() + std::string(kTemporaryInfix) + "XXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return fail("cannot create a file in the settings directory", errno);
+  if (fd < 0)
+    return fail(("cannot create a file in " + file.parent_path().string()).c_str(), errno);
   struct stat st {};
   mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0600;
   ::fchmod(fd, mode);

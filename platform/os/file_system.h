@@ -74,6 +74,11 @@ long long AppendToFile(const std::filesystem::path& file, std::string_view bytes
                        const FileFaults& faults = {});
 bool MakeDirectories(const std::filesystem::path& dir, std::string* error);
 
+// Where per-user settings live: $XDG_CONFIG_HOME when it is an absolute path
+// (a relative one is ignored, as the XDG rules say), else $HOME/.config;
+// empty when neither is set.
+std::filesystem::path ConfigHome();
+
 // Names of our temporary files: the file's name, this infix, six characters.
 inline constexpr std::string_view kTemporaryInfix = ".tolvarek-save-";
 // True for a name that only a replace of file can have made.

@@ -125,10 +125,7 @@ unsigned WinExec(const std::string& commandLine, int show) {
 std::filesystem::path GetWindowsDirectory() {
   if (HasPlatform() && !Sys().settingsDir.empty()) return Sys().settingsDir;
   if (const char* home = std::getenv("TOLVAREK_HOME"); home && *home) return home;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "tolvarek";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".config" / "tolvarek";
+  if (std::filesystem::path config = ConfigHome(); !config.empty()) return config / "tolvarek";
   return std::filesystem::path(".tolvarek");
 }
 

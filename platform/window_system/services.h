@@ -75,7 +75,7 @@ bool MayWriteIn(const std::filesystem::path& dir);
 // Starts a command line: above 32 on success, else the error code 0 to 32.
 unsigned WinExec(const std::string& commandLine, int show);
 
-// The settings directory: $TOLVAREK_HOME, else $XDG_CONFIG_HOME/tolvarek,
+// The settings directory: $TOLVAREK_HOME, else ConfigHome()/tolvarek,
 // else ~/.config/tolvarek. Not created here.
 std::filesystem::path GetWindowsDirectory();
 

@@ -10,25 +10,18 @@ namespace {
 
 class AutostartTest : public ::testing::Test {
  protected:
-  AutostartTest() {
-    const char* was = std::getenv("XDG_CONFIG_HOME");
-    if (was) saved_ = was;
-    had_ = was != nullptr;
-    ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-  }
-  ~AutostartTest() override {
-    if (had_)
-      ::setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-  }
   std::filesystem::path Entry() const { return dir.Path() / "autostart" / "tolvarek.desktop"; }
   TempDir dir;
-
- private:
-  std::string saved_;
-  bool had_ = false;
+  ScopedEnv config{"XDG_CONFIG_HOME", dir.Path().c_str()};
 };
+
+// The value of key in text, or "" when it has none.
+std::string Value(const std::string& text, const std::string& key) {
+  size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 2;
+  return text.substr(at, text.find('\n', at) - at);
+}
 
 TEST_F(AutostartTest, OnWritesTheEntryOffRemovesItAndTheFileIsTheState) {
   EXPECT_EQ(AutostartEntryPath(), Entry());
@@ -57,6 +50,42 @@ TEST_F(AutostartTest, OnWritesTheEntryOffRemovesItAndTheFileIsTheState) {
   EXPECT_TRUE(SetAutostart(false, &error)) << "off when already off is no failure";
 }
 
+TEST_F(AutostartTest, ALinkedEntryStaysALinkAndItsTargetIsWritten) {
+  std::filesystem::create_directories(dir.Path() / "dotfiles");
+  std::filesystem::create_directories(Entry().parent_path());
+  const std::filesystem::path kept = dir.Path() / "dotfiles" / "tolvarek.desktop";
+  WriteFile(kept, "[Desktop Entry]\nHidden=true\n");
+  std::filesystem::create_symlink("../dotfiles/tolvarek.desktop", Entry());
+  EXPECT_FALSE(AutostartEnabled());
+  std::string error;
+  ASSERT_TRUE(SetAutostart(true, &error)) << error;
+  ASSERT_TRUE(std::filesystem::is_symlink(Entry())) << "the link was replaced by a plain file";
+  EXPECT_EQ(std::filesystem::read_symlink(Entry()), "../dotfiles/tolvarek.desktop");
+  EXPECT_EQ(ReadFile(kept).rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << ReadFile(kept);
+  EXPECT_TRUE(AutostartEnabled());
+}
+
+TEST_F(AutostartTest, AnUnwritableFolderIsNamed) {
+  // A folder even root cannot create a file in.
+  std::filesystem::create_directory_symlink("/proc/self/fdinfo", dir.Path() / "autostart");
+  std::string error;
+  EXPECT_FALSE(SetAutostart(true, &error));
+  EXPECT_NE(error.find((dir.Path() / "autostart").string() + ":"), std::string::npos) << error;
+  EXPECT_EQ(error.find("settings"), std::string::npos)
+      << "the autostart folder is no settings folder: " << error;
+}
+
+TEST_F(AutostartTest, ARelativeConfigHomeIsIgnoredForTheEntryAndTheSettings) {
+  ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");
+  ScopedEnv home("HOME", dir.Path().c_str());
+  ScopedEnv settings("TOLVAREK_HOME", nullptr);
+  EXPECT_EQ(AutostartEntryPath(), dir.Path() / ".config" / "autostart" / "tolvarek.desktop");
+  EXPECT_EQ(GetWindowsDirectory(), dir.Path() / ".config" / "tolvarek");
+  ScopedEnv absolute("XDG_CONFIG_HOME", (dir.Path() / "cfg").c_str());
+  EXPECT_EQ(AutostartEntryPath(), dir.Path() / "cfg" / "autostart" / "tolvarek.desktop");
+  EXPECT_EQ(GetWindowsDirectory(), dir.Path() / "cfg" / "tolvarek");
+}
+
 TEST_F(AutostartTest, AFolderThatCannotBeMadeIsReported) {
   WriteFile(dir.Path() / "autostart", "not a folder");
   std::string error;
@@ -75,11 +104,30 @@ TEST(AutostartEntry, ProgramPathsAreQuotedForTheExecKey) {
       {"plain", "/usr/bin/tolvarek", "Exec=/usr/bin/tolvarek --start\n"},
       {"blank", "/home/a b/tolvarek", "Exec=\"/home/a b/tolvarek\" --start\n"},
       {"dollar and quote", "/x/$y\"z", "Exec=\"/x/\\\\$y\\\\\"z\" --start\n"},
+      // A lone % starts a field code; %% is the percent sign itself.
+      {"percent", "/opt/50%/tolvarek", "Exec=/opt/50%%/tolvarek --start\n"},
+      {"percent quoted", "/opt/a b%f/tolvarek", "Exec=\"/opt/a b%%f/tolvarek\" --start\n"},
+      {"reserved", "/opt/a#b~c", "Exec=\"/opt/a#b~c\" --start\n"},
+      {"tab", "/opt/a\tb", "Exec=\"/opt/a\\tb\" --start\n"},
   };
   for (const Case& c : cases) {
     std::string text = AutostartEntryText(c.path);
     EXPECT_NE(text.find(c.exec), std::string::npos) << c.name << "\n" << text;
   }
+}
+
+TEST(AutostartEntry, TryExecNamesTheProgramSoARemovedOneIsNotStarted) {
+  struct Case {
+    const char* path;
+    const char* tryExec;
+  } cases[] = {
+      {"/usr/bin/tolvarek", "/usr/bin/tolvarek"},
+      // Not an Exec line: no quotes, no doubled %, only the string escapes.
+      {"/opt/50% off/tolvarek", "/opt/50% off/tolvarek"},
+      {"/opt/back\\slash", "/opt/back\\\\slash"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Value(AutostartEntryText(c.path), "TryExec"), c.tryExec) << c.path;
 }
 
 }  // namespace
