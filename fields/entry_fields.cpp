@@ -45,6 +45,8 @@ const char* TEventDialog::ParseCommand() {
   // The whole text: a cut would start another program than the one typed or saved.
   std::string text = CommandBox->GetText();
   if (text.empty() || IsWhite(text[0])) return nullptr;
+  // The program's own words in the box are no command to arm or to keep in the list.
+  if (text == kWaitingText) return nullptr;
   // A NUL (a hand-edited entry) would end the command early: refused, never run cut.
   if (text.find('\0') != std::string::npos) return nullptr;
   if (text[0] == '+' || text[0] == '=') {

@@ -90,7 +90,7 @@ void TEventDialog::ArmAtLaunch() {
     if (i != -1) {
       LaunchArmed = LoadNextEvent(i) == 1;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      CommandBox->SetText("WAITING FOR DAY CHANGE");
+      CommandBox->SetText(kWaitingText);
       LaunchArmed = true;
     }
   }

@@ -4,14 +4,10 @@
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
-namespace {
-constexpr const char* kWaiting = "WAITING FOR DAY CHANGE";
-}
-
 std::string TrayText(const std::string& command, const std::string& time, const std::string& date,
                      const std::string& commandBox) {
   if (!time.empty()) return "Next: " + command + " at " + time + " " + date;
-  if (commandBox == kWaiting) return kWaiting;
+  if (commandBox == kWaitingText) return kWaitingText;
   return "Nothing armed";
 }
 

@@ -144,7 +144,7 @@ TEST_F(EntryFieldsTest, CommandBoxExamples) {
        "\xe9"
        "calc",
        nullptr, "07:07", "07/07/07"},
-      {"waiting text", "WAITING FOR DAY CHANGE", "WAITING FOR DAY CHANGE", "07:07", "07/07/07"},
+      {"the program's own waiting text", "WAITING FOR DAY CHANGE", nullptr, "07:07", "07/07/07"},
   };
   TEventDialog& w = Main();
   for (const Case& c : cases) {
