@@ -53,15 +53,10 @@ bool TEventDialog::TimePassedAtStart() {
   std::optional<EventMoment> event = MomentOf(date, TimeBuffer);
   std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
-  if (everyDay && App()->RecycleList == 1) {
-    // The change of day arms the list anyway; until then nothing stale stays armed.
-    App()->EventTime[0] = '\0';
-    App()->EventDate[0] = '\0';
-    SaveArmedEvent();
-    CommandBox->SetText("WAITING FOR DAY CHANGE");
-    ShowArmedInTray(*this);
-    ShowWindow(this, SW_SHOWMINIMIZED);
-    return true;
+  if (everyDay) {
+    // Every day means tomorrow too: the time that passed today comes next then.
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateTextOf(DayAfter(now->day)).c_str());
+    return false;
   }
   // Armed, it would only be missed.
   std::string text = "The event time " + std::string(TimeBuffer) + " on " + date +
@@ -153,10 +148,16 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
 
   if (app->RecycleList == 1) {
     int i = SelectNextEvent(NextTodayOrEveryDay);
-    if (i != -1) {
+    // Armed by hand for the new day (an every-day time typed after it had
+    // passed) and due before the list's choice: it is called first, and the
+    // list goes on after it.
+    bool handFirst = i != -1 && reason == DayChange && ComesFirst(*CommandBox->Item(i));
+    if (handFirst) {
+      ShowArmedInTray(*this);
+    } else if (i != -1) {
       LoadNextEvent(i);
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      CommandBox->SetText("WAITING FOR DAY CHANGE");
+      CommandBox->SetText(kWaitingText);
     } else {
       KillTimer(this, TimerId);
       TimerId = 0;
@@ -169,6 +170,12 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
+}
+
+bool TEventDialog::ComesFirst(const std::string& entry) const {
+  const TEventApp* app = App();
+  return app->EventTime[0] != '\0' && std::strcmp(app->EventDate, LastDate) == 0 &&
+         entry.size() >= 16 && entry.compare(11, 5, app->EventTime) > 0;
 }
 
 int TEventDialog::LoadNextEvent(int index) {

@@ -59,6 +59,8 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void TimerTick(unsigned timerId);
   void AdvanceEvent(AdvanceReason reason);
   int LoadNextEvent(int index);
+  // Whether the armed event is due on the day just begun before the list entry's minute.
+  bool ComesFirst(const std::string& entry) const;
   // Missed events and days that passed between two ticks, in their order.
   void CatchUp();
   // Keeps the armed event (or its absence) in the settings file.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
@@ -16,21 +19,20 @@ TEST_F(PassedStartTest, ATimeAlreadyPassedAtStart) {
     const char* time;
     const char* date;
     bool refused;
-    bool waiting;  // accepted: waits for the change of day
     const char* armedTime;
   } cases[] = {
-      {"dated today, a minute ago", "", "08:59", "12/22/26", true, false, "07:00"},
-      {"dated yesterday, later in the day", "", "10:00", "12/21/26", true, false, "07:00"},
-      {"dated last year by the calendar", "", "10:00", "12/23/25", true, false, "07:00"},
-      {"every day, an hour ago", "", "8:00", "00/00/00", true, false, "07:00"},
-      {"empty date is today", "", "08:00", "", true, false, "07:00"},
-      {"every day with Recycle List", "RecycleList=1\n", "08:00", "00/00/00", false, true, ""},
-      {"dated today with Recycle List is still refused", "RecycleList=1\n", "08:00", "12/22/26",
-       true, false, "07:00"},
-      {"the current minute is not passed", "", "09:00", "12/22/26", false, false, "09:00"},
-      {"a later date with an earlier time", "", "08:00", "12/23/26", false, false, "08:00"},
-      {"January next year sorts before by its text", "", "08:00", "01/05/27", false, false,
+      {"dated today, a minute ago", "", "08:59", "12/22/26", true, "07:00"},
+      {"dated yesterday, later in the day", "", "10:00", "12/21/26", true, "07:00"},
+      {"dated last year by the calendar", "", "10:00", "12/23/25", true, "07:00"},
+      {"every day, an hour ago, comes tomorrow", "", "8:00", "00/00/00", false, "08:00"},
+      {"empty date is today", "", "08:00", "", true, "07:00"},
+      {"every day with Recycle List comes tomorrow", "RecycleList=1\n", "08:00", "00/00/00", false,
        "08:00"},
+      {"dated today with Recycle List is still refused", "RecycleList=1\n", "08:00", "12/22/26",
+       true, "07:00"},
+      {"the current minute is not passed", "", "09:00", "12/22/26", false, "09:00"},
+      {"a later date with an earlier time", "", "08:00", "12/23/26", false, "08:00"},
+      {"January next year sorts before by its text", "", "08:00", "01/05/27", false, "08:00"},
   };
   for (const Case& c : cases) {
     WriteFile(Ini(), Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\n") + c.options) +
@@ -58,14 +60,75 @@ TEST_F(PassedStartTest, ATimeAlreadyPassedAtStart) {
       EXPECT_EQ(boxes[0].owner, &w);
       EXPECT_STREQ(app->EventCommand, "earlier");
       EXPECT_EQ(w.CommandBox->GetText(), "calc") << "the fields stay for another try";
-    } else if (c.waiting) {
-      EXPECT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
-      // The change of day arms the list's every-day entry.
-      desk.AdvanceTo(FromCivil(2026, 12, 23, 7, 1));
-      ASSERT_EQ(desk.Starts.size(), 1u) << c.name;
-      EXPECT_EQ(desk.Starts[0].command, "daily");
-      EXPECT_EQ(desk.Starts[0].at, FromCivil(2026, 12, 23, 7, 0));
     }
+    desk.Starts.clear();
+    EndApp();
+  }
+}
+
+// An every-day time that passed today is armed for the same minute tomorrow,
+// in every list mode, and the call then comes tomorrow.
+TEST_F(PassedStartTest, AnEveryDayTimeThatPassedTodayComesTomorrow) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* time;
+    const char* armedDate;
+    std::vector<std::string> started;  // "MM/DD HH:MM command", up to 12/23 10:30
+  } cases[] = {
+      {"no list mode", "", "08:00", "12/23/26", {"12/23 08:00 calc"}},
+      {"Call From List goes on with the list after it",
+       "RunList=1\n",
+       "08:00",
+       "12/23/26",
+       {"12/23 08:00 calc", "12/23 10:00 mail"}},
+      {"Recycle List keeps it over midnight, then recycles",
+       "RecycleList=1\n",
+       "08:00",
+       "12/23/26",
+       {"12/23 08:00 calc", "12/23 10:00 daily"}},
+      {"later today stays today", "", "09:30", "12/22/26", {"12/22 09:30 calc"}},
+      {"later today with Recycle List stays today",
+       "RecycleList=1\n",
+       "09:30",
+       "12/22/26",
+       {"12/22 09:30 calc", "12/22 10:00 daily", "12/23 10:00 daily"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\n") + c.options) +
+                         "[cmdlist]\nCmdList1=+00/00/00  10:00  daily\n"
+                         "CmdList2==12/23/26  10:00  mail\n");
+    desk.SetNow(2026, 12, 22, 9, 0, 20);
+    desk.Boxes.clear();
+    desk.Trace.clear();
+    desk.Tooltips.clear();
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    Arm("calc", c.time, "00/00/00");
+    EXPECT_TRUE(desk.BoxesCaptioned("Event Time Passed").empty()) << c.name;
+    EXPECT_TRUE(w.Minimized()) << c.name;
+    EXPECT_STREQ(app->EventCommand, "calc") << c.name;
+    EXPECT_STREQ(app->EventTime, c.time) << c.name;
+    EXPECT_STREQ(app->EventDate, c.armedDate) << c.name;
+    EXPECT_EQ(w.DateEdit->GetText(), c.armedDate) << c.name;
+    EXPECT_EQ(w.CommandBox->GetText(), "calc") << c.name;
+    ASSERT_FALSE(desk.Tooltips.empty()) << c.name;
+    EXPECT_EQ(desk.Tooltips.back(), "Next: calc at " + std::string(c.time) + " " + c.armedDate)
+        << c.name;
+    std::string ini = ReadFile(Ini());
+    EXPECT_NE(ini.find("[armed]\nEventCommand=calc\nEventTime=" + std::string(c.time) +
+                       "\nEventDate=" + c.armedDate + "\n"),
+              std::string::npos)
+        << c.name << ": " << ini;
+    desk.AdvanceTo(FromCivil(2026, 12, 23, 10, 30));
+    std::vector<std::string> started;
+    for (const auto& s : desk.Starts) {
+      CivilTime t = ToCivil(s.at);
+      char at[16];
+      std::snprintf(at, sizeof at, "%02d/%02d %02d:%02d ", t.month, t.day, t.hour, t.minute);
+      started.push_back(at + s.command);
+    }
+    EXPECT_EQ(started, c.started) << c.name;
     desk.Starts.clear();
     EndApp();
   }
