@@ -5,7 +5,9 @@
 #include "platform/window_system/services.h"
 
 std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
-  Sys().timers.FireDue(desk.Now());
+  // The next expiry is known before a handler runs, so a box or dialog it
+  // opens runs its loop with the clock going on.
+  Sys().timers.FireDue(desk.Now(), [&desk] { desk.TimersChanged(); });
   return Sys().timers.Earliest();
 }
 

@@ -55,7 +55,7 @@ void TimerQueue::Realign(LocalMillis now) {
     if (t.due - now > static_cast<LocalMillis>(t.period)) t.due = NextDue(now, t.period);
 }
 
-void TimerQueue::FireDue(LocalMillis now) {
+void TimerQueue::FireDue(LocalMillis now, const std::function<void()>& rescheduled) {
   if (held_) return;
   Realign(now);
   for (;;) {
@@ -67,6 +67,7 @@ void TimerQueue::FireDue(LocalMillis now) {
     next->due = NextDue(now, next->period);
     TWindow* w = next->window;
     unsigned id = next->id;
+    if (rescheduled) rescheduled();
     w->Timer(id);
   }
 }

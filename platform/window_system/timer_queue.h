@@ -2,6 +2,7 @@
 // the window system at the right moment.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,9 @@ class TimerQueue {
   // next from now before its handler runs, so a nested loop sees it pending;
   // a timer set inside a handler waits for the next pass. A timer due further
   // ahead than its period (the clock was set back) is re-aligned to now.
-  void FireDue(LocalMillis now);
+  // rescheduled runs before each handler, so a back end can wake for the next
+  // expiry while that handler waits in a box.
+  void FireDue(LocalMillis now, const std::function<void()>& rescheduled = {});
   // Timers due further ahead than their period (the clock was set back) are re-aligned to now.
   void Realign(LocalMillis now);
   size_t Count() const { return timers_.size(); }

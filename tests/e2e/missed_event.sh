@@ -2,7 +2,8 @@
 # The real program under Xvfb, started with --start on Call From List: it arms
 # the list's first entry while the start-up notice is still up; stopped across
 # that minute (as a suspend does) and continued, it logs the event as missed,
-# does not start it, and arms the next entry.
+# does not start it, and arms the next entry. Its "Event Missed" box is left
+# open: the next entry is still called on its minute, under the box.
 # Usage: missed_event.sh PATH_TO_TOLVAREK
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
@@ -19,10 +20,10 @@ log=$home/TOLVAREK.LOG
 now=$(date +%s)
 first=$(( (now / 60 + 1) * 60 ))
 [ $(( first - now )) -lt 40 ] && first=$(( first + 60 ))
-second=$(( first + 600 ))
+second=$(( first + 120 ))
 entry() { echo "=$(date -d "@$1" +%m/%d/%y)  $(date -d "@$1" +%H:%M)  touch $home/$2"; }
 {
-  printf '[options]\nRunList=1\nRecycleList=0\nWarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n'
+  printf '[options]\nRunList=1\nRecycleList=0\nWarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n'
   printf '[cmdlist]\nCmdList1=%s\nCmdList2=%s\n' "$(entry "$first" a)" "$(entry "$second" b)"
 } > "$home/Tolvarek.INI"
 
@@ -55,6 +56,11 @@ record "Next Event Loaded;" "touch $home/b" "$E2E_DEADLINE" || fail "the next en
 [ -e "$home/a" ] && fail "the missed event was started"
 # The settings file is written after the log record: wait for it too.
 wait_until "$E2E_DEADLINE" grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
+
+missed=$(window '^Event Missed$') || fail "no Event Missed box"
+wait_until 150 test -e "$home/b" || fail "the next entry was not called under the open box: $(tr -d '\r' < "$log")"
+[ "$(date +%s)" -lt $(( second + 30 )) ] || fail "the next entry was called late, at $(date +%T)"
+xdotool search --onlyvisible --name '^Event Missed$' | grep -qx "$missed" || fail "the Event Missed box did not stay open"
 
 kill -TERM "$app"
 wait "$app" || true

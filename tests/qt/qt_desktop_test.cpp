@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -346,6 +347,45 @@ TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
   EXPECT_TRUE(modal) << "the dialog was not modal";
   EXPECT_GE(mainTicks, 1);
   EXPECT_LE(mainTicks, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A box opened from a tick stays up across further ticks: the clock goes on
+// under it, as it does under any other modal loop.
+TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
+  TickApp app;
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  int ticks = 0;
+  int ticksUnderBox = 0;
+  bool boxUp = false;
+  // Should the clock stop, the box is closed after a while so the test ends.
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  main->OnTimer([&](unsigned) {
+    ++ticks;
+    if (boxUp) {
+      if (++ticksUnderBox == 2)
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok)->click();
+      return;
+    }
+    if (ticks > 1) return;
+    boxUp = true;
+    rescue.start(8000);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBox(main, "Missed", "Event Missed", MB_OK);
+    boxUp = false;
+    KillTimer(main, 1);
+  });
+  SetTimer(main, 1, 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0 && !boxUp; }, 15000));
+  EXPECT_EQ(ticksUnderBox, 2) << "no tick reached the window while the box was up";
 }
 
 }  // namespace
