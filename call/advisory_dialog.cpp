@@ -1,6 +1,7 @@
 #include "call/advisory_dialog.h"
 
 #include "platform/window_system/services.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 
@@ -10,9 +11,9 @@ int16_t AdvisoryCount = 10;
 }  // namespace
 
 TAdvisoryDialog::TAdvisoryDialog(TWindow* parent, const char* summary, const char* details)
-    : TDialog(parent, DialogResource(105)), Summary(summary), Details(details) {
-  SummaryText = Control<TStatic>(205);
-  DetailsText = Control<TStatic>(206);
+    : TDialog(parent, DialogResource(IdAdvisoryDialog)), Summary(summary), Details(details) {
+  SummaryText = Control<TStatic>(IdAdvisorySummary);
+  DetailsText = Control<TStatic>(IdAdvisoryDetails);
   AdvisoryCount = 10;
   // Continue, Escape and the close box: every advisory starts its count from 10.
   OnCommand(IDCANCEL, [this] {

@@ -4,6 +4,7 @@
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 
@@ -13,11 +14,11 @@ int16_t PendingCount = 10;
 }  // namespace
 
 TPendingDialog::TPendingDialog(TEventDialog* parent)
-    : TDialog(parent, DialogResource(101)), EventWindow(parent) {
-  CommandText = Control<TStatic>(202);
-  SecondsText = Control<TStatic>(203);
+    : TDialog(parent, DialogResource(IdPendingDialog)), EventWindow(parent) {
+  CommandText = Control<TStatic>(IdPendingCommand);
+  SecondsText = Control<TStatic>(IdPendingSeconds);
   PendingCount = 10;
-  OnCommand(407, [this] { CancelEvent(); });
+  OnCommand(IdPendingCancel, [this] { CancelEvent(); });
   // Escape and the close box mean cancel here, as the only button does.
   OnCommand(IDCANCEL, [this] { CancelEvent(); });
   OnTimer([this](unsigned id) { CountDown(id); });

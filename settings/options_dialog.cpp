@@ -4,24 +4,25 @@
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 
-TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource(102)) {
-  PreEventBox = Control<TCheckBox>(500);
-  PostEventBox = Control<TCheckBox>(501);
-  UseSoundBox = Control<TCheckBox>(502);
-  LogActivityBox = Control<TCheckBox>(504);
-  IconizeBox = Control<TCheckBox>(505);
-  FastButton = Control<TRadioButton>(600);
-  SlowButton = Control<TRadioButton>(601);
-  CallListYesButton = Control<TRadioButton>(602);
-  CallListNoButton = Control<TRadioButton>(603);
-  RecycleYesButton = Control<TRadioButton>(604);
-  RecycleNoButton = Control<TRadioButton>(605);
-  OnCommand(404, [this] { ShowAbout(); });
-  OnCommand(401, [this] { CloseOptions(); });
-  OnCommand(408, [this] { ViewLog(); });
+TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource(IdOptionsDialog)) {
+  PreEventBox = Control<TCheckBox>(IdPreEvent);
+  PostEventBox = Control<TCheckBox>(IdPostEvent);
+  UseSoundBox = Control<TCheckBox>(IdUseSound);
+  LogActivityBox = Control<TCheckBox>(IdLogActivity);
+  IconizeBox = Control<TCheckBox>(IdIconize);
+  FastButton = Control<TRadioButton>(IdClockFast);
+  SlowButton = Control<TRadioButton>(IdClockSlow);
+  CallListYesButton = Control<TRadioButton>(IdCallListYes);
+  CallListNoButton = Control<TRadioButton>(IdCallListNo);
+  RecycleYesButton = Control<TRadioButton>(IdRecycleYes);
+  RecycleNoButton = Control<TRadioButton>(IdRecycleNo);
+  OnCommand(IdAbout, [this] { ShowAbout(); });
+  OnCommand(IdClose, [this] { CloseOptions(); });
+  OnCommand(IdViewLog, [this] { ViewLog(); });
 }
 
 TEventApp* TOptionsDialog::App() const {
@@ -64,6 +65,6 @@ void TOptionsDialog::ViewLog() {
   ViewTextFile(GetWindowsDirectory() / kLogFile);
 }
 
-TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(103)) {
-  OnCommand(401, [this] { EndDialog(IDCANCEL); });
+TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(IdAboutDialog)) {
+  OnCommand(IdClose, [this] { EndDialog(IDCANCEL); });
 }

@@ -1,5 +1,5 @@
 // The program's dialog templates: 100 main window, 101 Pending Event,
-// 102 Options, 103 About, 105 Post Event Advisory.
+// 102 Options, 103 About, 105 Post Event Advisory (named in control_ids.h).
 #pragma once
 
 #include "platform/window_system/dialog_template.h"

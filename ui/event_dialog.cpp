@@ -7,26 +7,27 @@
 #include "platform/window_system/services.h"
 #include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
-TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(100)) {
-  CommandBox = Control<TComboBox>(700);
-  TimeEdit = Control<TEdit>(301);
-  DateEdit = Control<TEdit>(302);
-  ClockTime = Control<TStatic>(201);
-  ClockDate = Control<TStatic>(200);
+TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(IdMainDialog)) {
+  CommandBox = Control<TComboBox>(IdCommandBox);
+  TimeEdit = Control<TEdit>(IdTimeEdit);
+  DateEdit = Control<TEdit>(IdDateEdit);
+  ClockTime = Control<TStatic>(IdClockTime);
+  ClockDate = Control<TStatic>(IdClockDate);
   // Typing stops one short of each text length.
   CommandBox->SetTextLimit(80);
   TimeEdit->SetTextLimit(5);
   DateEdit->SetTextLimit(8);
 
-  OnCommand(400, [this] { StartEvent(); });
-  OnCommand(401, [this] { CloseProgram(); });
-  OnCommand(402, [this] { ShowHelp(); });
-  SetHelpCommand(402);  // F1 opens Help as the button does
-  OnCommand(403, [this] { EditOptions(); });
-  OnCommand(405, [this] { AddEntry(); });
-  OnCommand(406, [this] { RemoveEntry(); });
+  OnCommand(IdStart, [this] { StartEvent(); });
+  OnCommand(IdClose, [this] { CloseProgram(); });
+  OnCommand(IdHelp, [this] { ShowHelp(); });
+  SetHelpCommand(IdHelp);  // F1 opens Help as the button does
+  OnCommand(IdOptions, [this] { EditOptions(); });
+  OnCommand(IdAdd, [this] { AddEntry(); });
+  OnCommand(IdRemove, [this] { RemoveEntry(); });
   OnCommand(IDCANCEL, [this] { QuickClose(); });
   OnTimer([this](unsigned id) { TimerTick(id); });
 }
@@ -67,7 +68,7 @@ void TEventDialog::SetupWindow() {
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
 
   // The tray's Close takes the Close button's path, questions and all.
-  SetTrayCloseCommand(401);
+  SetTrayCloseCommand(IdClose);
   ShowArmedInTray(*this);
   if (PendingLaunch) ArmAtLaunch();
   if (!App()->LaunchStart || TimerId == 0) ActivateTimer();

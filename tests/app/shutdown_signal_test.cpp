@@ -5,6 +5,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ TEST_P(ShutdownSignalCases, EndsInOrderAndKeepsTheList) {
   WriteFile(Ini(), before);
   desk.At(At(0, 5), [&] {
     if (!c.addEntry) return;
-    Window().UserType(700, "report");
-    Window().UserType(301, "08:15");
-    Window().UserType(302, "00/00/00");
-    Window().UserPress(405);
+    Window().UserType(IdCommandBox, "report");
+    Window().UserType(IdTimeEdit, "08:15");
+    Window().UserType(IdDateEdit, "00/00/00");
+    Window().UserPress(IdAdd);
   });
   desk.At(At(0, 9), [&] { desk.Signal(c.signal); });
 
@@ -96,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalCases,
 TEST_F(ShutdownSignalTest, CountdownEndsAsCanceled) {
   WriteFile(Ini(), std::string(kOptions) + kList);
   desk.At(At(0, 5), [&] {
-    Window().UserType(700, "rec A");
-    Window().UserType(301, "09:01");
-    Window().UserPress(400);
+    Window().UserType(IdCommandBox, "rec A");
+    Window().UserType(IdTimeEdit, "09:01");
+    Window().UserPress(IdStart);
   });
-  desk.After(101, 3, [&](TWindow&) { desk.Signal(SIGTERM); });
+  desk.After(IdPendingDialog, 3, [&](TWindow&) { desk.Signal(SIGTERM); });
   desk.At(At(5, 0), [] {});  // the script goes on past the call
 
   EXPECT_EQ(Run(), 128 + SIGTERM);
 
   EXPECT_TRUE(desk.Starts.empty()) << "no pending call is started";
-  EXPECT_EQ(desk.Windows.back().templateId, 101);
+  EXPECT_EQ(desk.Windows.back().templateId, IdPendingDialog);
   auto records = LogRecords();
   ASSERT_GE(records.size(), 3u);
   EXPECT_EQ(records[records.size() - 2],
@@ -118,9 +119,9 @@ TEST_F(ShutdownSignalTest, CountdownEndsAsCanceled) {
 // Open modal dialogs end as their cancel would, innermost first, and nothing waits.
 TEST_F(ShutdownSignalTest, OptionsDialogOpenEndsToo) {
   WriteFile(Ini(), std::string(kOptions) + kList);
-  desk.At(At(0, 5), [&] { Window().UserPress(403); });
-  desk.After(102, 2, [&](TWindow& options) {
-    options.UserClick(502);
+  desk.At(At(0, 5), [&] { Window().UserPress(IdOptions); });
+  desk.After(IdOptionsDialog, 2, [&](TWindow& options) {
+    options.UserClick(IdUseSound);
     desk.Signal(SIGINT);
   });
   EXPECT_EQ(Run(), 128 + SIGINT);

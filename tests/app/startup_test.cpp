@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(StartupTest, TimerRefusedAtSetUpIsToldAfterTheNoticeAndStartTriesAgain) {
 TEST_F(StartupTest, ExitQuestionCancelKeepsRunningAndWritesNothing) {
   TEventDialog& w = StartApp();
   desk.Answer("EXIT", IDCANCEL);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   ASSERT_EQ(desk.BoxesCaptioned("EXIT").size(), 1u);
   auto box = desk.BoxesCaptioned("EXIT")[0];
   EXPECT_EQ(box.text, "Save Tolvarek list?");
@@ -126,12 +127,12 @@ TEST_F(StartupTest, ExitQuestionNoEndsWithoutTheListYesSavesIt) {
     std::filesystem::remove(Ini());
     TEventDialog& w = StartApp();
     Arm("calc", "10:00", "00/00/00");
-    w.UserType(700, "calc");
-    w.UserType(301, "10:00");
-    w.UserType(302, "00/00/00");
-    w.UserPress(405);
+    w.UserType(IdCommandBox, "calc");
+    w.UserType(IdTimeEdit, "10:00");
+    w.UserType(IdDateEdit, "00/00/00");
+    w.UserPress(IdAdd);
     desk.Answer("EXIT", answer);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     EXPECT_TRUE(app->QuitPosted());
     EXPECT_EQ(app->MainWindow(), nullptr);
     EXPECT_EQ(app->Status, 0);
@@ -161,7 +162,7 @@ TEST_F(StartupTest, EscapeAndCloseBoxEndAtOnceWithoutQuestion) {
 
 TEST_F(StartupTest, HelpOpensTheIndexAndTheEndReleasesIt) {
   TEventDialog& w = StartApp();
-  w.UserPress(402);
+  w.UserPress(IdHelp);
   w.UserEscape();
   ASSERT_EQ(desk.Helps.size(), 2u);
   EXPECT_EQ(desk.Helps[0].file, "TOLVAREK.HLP");
@@ -173,7 +174,7 @@ TEST_F(StartupTest, RunEndsWithStatusZero) {
   desk.Answer("Tolvarek 1.0", IDOK);
   desk.Answer("EXIT", IDNO);
   app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
-  desk.At(desk.Now() + 5000, [this] { Main().UserPress(401); });
+  desk.At(desk.Now() + 5000, [this] { Main().UserPress(IdClose); });
   EXPECT_EQ(app->Run(), 0);
   EXPECT_EQ(ClockText(), "09:00:05");
 }
@@ -181,17 +182,17 @@ TEST_F(StartupTest, RunEndsWithStatusZero) {
 TEST_F(StartupTest, ExampleSettingsFileIsWrittenByteForByte) {
   TEventDialog& w = StartApp();
   auto add = [&](const char* command, const char* time, const char* date) {
-    w.UserType(700, command);
-    w.UserType(301, time);
-    w.UserType(302, date);
-    w.UserPress(405);
+    w.UserType(IdCommandBox, command);
+    w.UserType(IdTimeEdit, time);
+    w.UserType(IdDateEdit, date);
+    w.UserPress(IdAdd);
   };
   add("NOTEPAD.EXE LETTER.TXT", "18:00", "12/24/92");
   add("CALENDAR.EXE", "07:30", "00/00/00");
-  desk.PressAfter(102, 1, 401);  // Options, then Close
-  w.UserPress(403);
+  desk.PressAfter(IdOptionsDialog, 1, IdClose);  // Options, then Close
+  w.UserPress(IdOptions);
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EndApp();
   EXPECT_EQ(ReadFile(Ini()),
             "[options]\n"
@@ -220,13 +221,13 @@ TEST_F(StartupTest, ExampleSettingsFileIsWrittenByteForByte) {
 TEST_F(StartupTest, ListThatCannotBeSavedKeepsTheProgramOpen) {
   platform.settingsDir = dir.Path() / "settings";
   TEventDialog& w = StartApp();
-  w.UserType(700, "calc");
-  w.UserPress(405);
+  w.UserType(IdCommandBox, "calc");
+  w.UserPress(IdAdd);
   // The settings folder's place is taken by a file: nothing can be written there.
   WriteFile(dir.Path() / "settings", "in the way");
   desk.Answer("EXIT", IDYES);
   desk.Answer("List Not Saved", IDOK);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
   auto box = desk.BoxesCaptioned("List Not Saved")[0];
   EXPECT_NE(box.text.find((dir.Path() / "settings" / "Tolvarek.INI").string()), std::string::npos);
@@ -235,7 +236,7 @@ TEST_F(StartupTest, ListThatCannotBeSavedKeepsTheProgramOpen) {
   EXPECT_FALSE(app->QuitPosted());
   EXPECT_EQ(w.CommandBox->GetCount(), 1);
   desk.Answer("EXIT", IDNO);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EXPECT_TRUE(app->QuitPosted());
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -66,10 +67,10 @@ TEST_F(ActivityLogTest, CloseShowsTheLimitBeforeTheQuestionEachTime) {
   w.LogFull = 1;
   desk.Answer("Log Size", IDOK);
   desk.Answer("EXIT", IDCANCEL);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   desk.Answer("Log Size", IDOK);
   desk.Answer("EXIT", IDNO);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   std::vector<std::string> boxes;
   for (const auto& b : desk.Boxes) boxes.push_back(b.caption);
   EXPECT_EQ(boxes,

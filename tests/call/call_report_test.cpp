@@ -7,6 +7,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
   WriteFile(script, "#!/bin/sh\necho ran > \"$1\"\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   std::string details;
-  desk.After(105, 1, [&](TWindow& w) { details = w.Control<TStatic>(206)->GetText(); });
+  desk.After(IdAdvisoryDialog, 1,
+             [&](TWindow& w) { details = w.Control<TStatic>(IdAdvisoryDetails)->GetText(); });
   StartApp();
   Arm("'" + script.string() + "' " + marker.string(), "09:01", "");
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
@@ -87,7 +89,8 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
   int minute = 3;
   for (const Case& c : cases) {
     std::string shown;
-    desk.After(105, 1, [&](TWindow& w) { shown = w.Control<TStatic>(206)->GetText(); });
+    desk.After(IdAdvisoryDialog, 1,
+               [&](TWindow& w) { shown = w.Control<TStatic>(IdAdvisoryDetails)->GetText(); });
     char time[6];
     std::snprintf(time, sizeof time, "09:%02d", minute);
     Arm(c.command, time, "");

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(EntryFieldsTest, TimeExamples) {
       {"last minute of the day", "23:59", "23:59"},
   };
   CheckField(
-      301, "Invalid Time", [this] { return Main().ReadTime(false); }, cases);
+      IdTimeEdit, "Invalid Time", [this] { return Main().ReadTime(false); }, cases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].text,
             "Please enter a valid time.  Check for an out of range number or leading space.");
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].style, MB_OK | MB_ICONEXCLAMATION);
@@ -107,14 +108,14 @@ TEST_F(EntryFieldsTest, DateExamples) {
       {"day 00", "12/00/26", nullptr},
   };
   CheckField(
-      302, "Invalid Date", [this] { return Main().ReadDate(false); }, cases);
+      IdDateEdit, "Invalid Date", [this] { return Main().ReadDate(false); }, cases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Date")[0].text,
             "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00");
 }
 
 TEST_F(EntryFieldsTest, EveryDayDateIsArmedForToday) {
   TEventDialog& w = Main();
-  w.UserType(302, "00/15/93");
+  w.UserType(IdDateEdit, "00/15/93");
   ASSERT_NE(w.ReadDate(true), nullptr);
   EXPECT_STREQ(app->EventDate, "12/22/26");
   EXPECT_EQ(w.DateEdit->GetText(), "12/22/26");
@@ -170,13 +171,13 @@ TEST_F(EntryFieldsTest, CommandBoxExamples) {
 TEST_F(EntryFieldsTest, CommandsAreTakenWholeUpToEightyCharacters) {
   TEventDialog& w = Main();
   std::string typed(80, 'a');
-  w.UserType(700, typed + "bcd");
+  w.UserType(IdCommandBox, typed + "bcd");
   ASSERT_NE(w.ReadCommand(true), nullptr);
   EXPECT_EQ(std::string(app->EventCommand), typed);
 
   std::string longest = "=12/24/26  18:00  " + std::string(80, 'x');  // 98 characters
   w.CommandBox->AddString(longest);
-  w.UserPick(700, 0);
+  w.UserPick(IdCommandBox, 0);
   ASSERT_NE(w.ReadCommand(true), nullptr);
   EXPECT_EQ(std::string(app->EventCommand), std::string(80, 'x'));
 
@@ -214,8 +215,8 @@ TEST_F(EntryFieldsTest, StartReadsCommandDateTimeAndStopsAtTheFirstFailure) {
 TEST_F(EntryFieldsTest, PickedEntryIsSplitIntoTheFieldsAndArmed) {
   TEventDialog& w = Main();
   w.CommandBox->AddString("=12/24/26  18:00  pbrush.exe");
-  w.UserPick(700, 0);
-  w.UserPress(400);
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdStart);
   EXPECT_STREQ(app->EventCommand, "pbrush.exe");
   EXPECT_STREQ(app->EventTime, "18:00");
   EXPECT_STREQ(app->EventDate, "12/24/26");
@@ -227,14 +228,14 @@ TEST_F(EntryFieldsTest, PickedEntryIsSplitIntoTheFieldsAndArmed) {
 
 TEST_F(EntryFieldsTest, AddReadsDateTimeCommandAndBuildsTheEntry) {
   TEventDialog& w = Main();
-  w.UserType(700, "calc.exe");
-  w.UserType(301, "7:30");
-  w.UserType(302, "00/00/00");
-  w.UserPress(405);
-  w.UserType(700, "calc.exe");
-  w.UserType(301, "7:30");
-  w.UserType(302, "");
-  w.UserPress(405);
+  w.UserType(IdCommandBox, "calc.exe");
+  w.UserType(IdTimeEdit, "7:30");
+  w.UserType(IdDateEdit, "00/00/00");
+  w.UserPress(IdAdd);
+  w.UserType(IdCommandBox, "calc.exe");
+  w.UserType(IdTimeEdit, "7:30");
+  w.UserType(IdDateEdit, "");
+  w.UserPress(IdAdd);
   EXPECT_EQ(w.CommandBox->Items(),
             (std::vector<std::string>{"+00/00/00  07:30  calc.exe", "=12/22/26  07:30  calc.exe"}));
   EXPECT_EQ(w.CommandBox->GetText(), "");
@@ -242,18 +243,18 @@ TEST_F(EntryFieldsTest, AddReadsDateTimeCommandAndBuildsTheEntry) {
   EXPECT_STREQ(app->EventCommand, "") << "Add changes no event";
 
   // With an entry in the box the fields' own date and time go into the new entry.
-  w.UserPick(700, 0);
-  w.UserType(301, "11:11");
-  w.UserType(302, "01/02/27");
-  w.UserPress(405);
+  w.UserPick(IdCommandBox, 0);
+  w.UserType(IdTimeEdit, "11:11");
+  w.UserType(IdDateEdit, "01/02/27");
+  w.UserPress(IdAdd);
   EXPECT_EQ(w.CommandBox->Items()[1], "=01/02/27  11:11  calc.exe");
   EXPECT_EQ(w.TimeEdit->GetText(), "07:30");
   EXPECT_EQ(w.DateEdit->GetText(), "00/00/00");
 
   // A bad time stops Add before the command is read: the entry stays in the box whole.
-  w.UserPick(700, 0);
-  w.UserType(301, "25:00");
-  w.UserPress(405);
+  w.UserPick(IdCommandBox, 0);
+  w.UserType(IdTimeEdit, "25:00");
+  w.UserPress(IdAdd);
   EXPECT_EQ(w.CommandBox->GetCount(), 3);
   EXPECT_EQ(w.CommandBox->GetText(), "+00/00/00  07:30  calc.exe");
   EXPECT_EQ(Warnings("Invalid Time"), 1u);

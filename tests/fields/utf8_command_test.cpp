@@ -5,6 +5,7 @@
 #include "platform/os/local_time.h"
 #include "platform/window_system/utf8_text.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -33,22 +34,22 @@ TEST_P(TypingLimitTest, EightyCharactersAreArmedCalledAndSavedWhole) {
   std::string command = "rec " + Repeat(l, 76);
   ASSERT_EQ(Utf8Length(command), 80u);
   TEventDialog& w = StartApp();
-  w.UserType(700, command + l);
+  w.UserType(IdCommandBox, command + l);
   EXPECT_EQ(w.CommandBox->GetText(), command) << "the limit cuts after 80 characters";
-  w.UserType(301, "9:01");
-  w.UserType(302, "");
-  w.UserPress(400);
+  w.UserType(IdTimeEdit, "9:01");
+  w.UserType(IdDateEdit, "");
+  w.UserPress(IdStart);
   EXPECT_STREQ(app->EventCommand, command.c_str());
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
   ASSERT_EQ(desk.Starts.size(), 1u);
   EXPECT_EQ(desk.Starts[0].command, command);
 
-  w.UserType(700, command);
-  w.UserType(301, "7:30");
-  w.UserType(302, "00/00/00");
-  w.UserPress(405);
+  w.UserType(IdCommandBox, command);
+  w.UserType(IdTimeEdit, "7:30");
+  w.UserType(IdDateEdit, "00/00/00");
+  w.UserPress(IdAdd);
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EndApp();
   EXPECT_NE(ReadFile(Ini()).find("CmdList1=+00/00/00  07:30  " + command + "\n"), std::string::npos)
       << ReadFile(Ini());
@@ -70,9 +71,9 @@ TEST_F(Utf8CommandTest, ANulInsideAnEntryIsRefused) {
   TEventDialog& w = StartApp();
   ASSERT_EQ(w.CommandBox->GetCount(), 1);
   ASSERT_EQ(*w.CommandBox->Item(0), entry) << "the entry is read whole";
-  w.UserPick(700, 0);
+  w.UserPick(IdCommandBox, 0);
   desk.Answer("Invalid Command Line", IDOK);
-  w.UserPress(400);
+  w.UserPress(IdStart);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line").size(), 1u);
   EXPECT_STREQ(app->EventCommand, "");
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
@@ -89,9 +90,9 @@ TEST_F(Utf8CommandTest, AnEntryTooLongInBytesIsRefused) {
   WriteFile(Ini(), file);
   TEventDialog& w = StartApp();
   ASSERT_EQ(w.CommandBox->GetCount(), 1);
-  w.UserPick(700, 0);
+  w.UserPick(IdCommandBox, 0);
   desk.Answer("Invalid Command Line", IDOK);
-  w.UserPress(400);
+  w.UserPress(IdStart);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line").size(), 1u);
   EXPECT_STREQ(app->EventCommand, "");
   EXPECT_EQ(*w.CommandBox->Item(0), entry) << "the list keeps the entry as read";

@@ -10,6 +10,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
 #include "tests/fuzz/check.h"
+#include "ui/control_ids.h"
 #include "ui/event_dialog.h"
 
 namespace {
@@ -51,20 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string command = b == std::string::npos ? "" : in.substr(b + 1);
   p.desk.Boxes.clear();
 
-  p.w->UserType(301, time);
+  p.w->UserType(IdTimeEdit, time);
   if (const char* t = p.w->ReadTime(false)) {
     Check(std::strlen(t) == 5 && Digit(t[0]) && Digit(t[1]) && t[2] == ':' && Digit(t[3]) &&
               Digit(t[4]),
           "time shape");
     Check(std::strncmp(t, "24", 2) < 0 && t[3] <= '5', "time range");
   }
-  p.w->UserType(302, date);
+  p.w->UserType(IdDateEdit, date);
   if (const char* d = p.w->ReadDate(true)) {
     Check(std::strlen(d) == 8 && d[2] == '/' && d[5] == '/', "date shape");
     Check(std::strcmp(d, "00/00/00") != 0, "every-day date armed");
   }
   p.w->CommandBox->SetText("");
-  p.w->UserType(700, command);
+  p.w->UserType(IdCommandBox, command);
   std::string typed = p.w->CommandBox->GetText();
   if (const char* c = p.w->ReadCommand(false)) {
     Check(Utf8Length(c) <= 80, "command length in characters");

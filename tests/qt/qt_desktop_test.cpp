@@ -28,6 +28,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -70,7 +71,7 @@ class QtDesktopTest : public ::testing::Test {
 };
 
 TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
-  for (int id : {100, 101, 102, 103, 105}) {
+  for (int id : {IdMainDialog, IdPendingDialog, IdOptionsDialog, IdAboutDialog, IdAdvisoryDialog}) {
     auto w = Open(id);
     const DialogTemplate& t = w->Template();
     QWidget* top = Top(*w);
@@ -106,28 +107,28 @@ TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
 }
 
 TEST_F(QtDesktopTest, TypingLimitsAndUpperCaseReachTheWindowSystem) {
-  auto w = Open(100);
-  w->Control<TEdit>(301)->SetTextLimit(5);
-  w->Control<TEdit>(302)->SetTextLimit(8);
-  w->Control<TComboBox>(700)->SetTextLimit(80);
+  auto w = Open(IdMainDialog);
+  w->Control<TEdit>(IdTimeEdit)->SetTextLimit(5);
+  w->Control<TEdit>(IdDateEdit)->SetTextLimit(8);
+  w->Control<TComboBox>(IdCommandBox)->SetTextLimit(80);
   desk.CloseWindow(*w);
   desk.OpenWindow(*w);
-  auto* time = Widget<QLineEdit>(*w, 301);
-  auto* date = Widget<QLineEdit>(*w, 302);
-  auto* box = Widget<QComboBox>(*w, 700);
+  auto* time = Widget<QLineEdit>(*w, IdTimeEdit);
+  auto* date = Widget<QLineEdit>(*w, IdDateEdit);
+  auto* box = Widget<QComboBox>(*w, IdCommandBox);
   QTest::keyClicks(time, "12:3456");
   QTest::keyClicks(date, "ab/cd/efgh");
   QTest::keyClicks(box->lineEdit(), QString(90, 'x'));
-  EXPECT_EQ(w->Control<TEdit>(301)->GetText(), "12:34");
-  EXPECT_EQ(w->Control<TEdit>(302)->GetText(), "AB/CD/EF");
+  EXPECT_EQ(w->Control<TEdit>(IdTimeEdit)->GetText(), "12:34");
+  EXPECT_EQ(w->Control<TEdit>(IdDateEdit)->GetText(), "AB/CD/EF");
   EXPECT_EQ(date->text(), "AB/CD/EF");
-  EXPECT_EQ(w->Control<TComboBox>(700)->GetText(), std::string(80, 'x'));
+  EXPECT_EQ(w->Control<TComboBox>(IdCommandBox)->GetText(), std::string(80, 'x'));
 }
 
 TEST_F(QtDesktopTest, TheTypingLimitCountsCharactersNotUtf16Units) {
-  auto w = Open(100);
-  w->Control<TEdit>(301)->SetTextLimit(5);
-  w->Control<TComboBox>(700)->SetTextLimit(80);
+  auto w = Open(IdMainDialog);
+  w->Control<TEdit>(IdTimeEdit)->SetTextLimit(5);
+  w->Control<TComboBox>(IdCommandBox)->SetTextLimit(80);
   desk.CloseWindow(*w);
   desk.OpenWindow(*w);
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
@@ -136,26 +137,26 @@ TEST_F(QtDesktopTest, TheTypingLimitCountsCharactersNotUtf16Units) {
     for (int i = 0; i < times; ++i)
       QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
   };
-  auto* command = Widget<QComboBox>(*w, 700)->lineEdit();
+  auto* command = Widget<QComboBox>(*w, IdCommandBox)->lineEdit();
   type(command, "x", 78);
   type(command, emoji, 3);  // the second reaches the limit, the third is one too many
   std::string full = std::string(78, 'x') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
-  EXPECT_EQ(w->Control<TComboBox>(700)->GetText(), full);
+  EXPECT_EQ(w->Control<TComboBox>(IdCommandBox)->GetText(), full);
   EXPECT_EQ(command->text().toStdString(), full);
-  auto* time = Widget<QLineEdit>(*w, 301);
+  auto* time = Widget<QLineEdit>(*w, IdTimeEdit);
   type(time, emoji, 6);
   std::string five;
   for (int i = 0; i < 5; ++i) five += "\xF0\x9F\x98\x80";
-  EXPECT_EQ(w->Control<TEdit>(301)->GetText(), five);
+  EXPECT_EQ(w->Control<TEdit>(IdTimeEdit)->GetText(), five);
   EXPECT_EQ(time->text().toStdString(), five);
 }
 
 TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
-  auto w = Open(100);
-  auto* state = w->Control<TComboBox>(700);
+  auto w = Open(IdMainDialog);
+  auto* state = w->Control<TComboBox>(IdCommandBox);
   state->AddString("=12/24/92  18:00  pbrush.exe");
   state->AddString("+00/00/00  08:15  calc.exe");
-  auto* box = Widget<QComboBox>(*w, 700);
+  auto* box = Widget<QComboBox>(*w, IdCommandBox);
   ASSERT_EQ(box->count(), 2);
   EXPECT_EQ(box->itemText(0), "+00/00/00  08:15  calc.exe");
   state->SetText("=12");
@@ -172,51 +173,53 @@ TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
 }
 
 TEST_F(QtDesktopTest, KeysReachTheWindowSystem) {
-  auto w = Open(100);
+  auto w = Open(IdMainDialog);
   std::vector<int> commands;
-  for (int id : {2, 400, 401, 403}) w->OnCommand(id, [&commands, id] { commands.push_back(id); });
+  for (int id : {IdCancel, IdStart, IdClose, IdOptions})
+    w->OnCommand(id, [&commands, id] { commands.push_back(id); });
   QWidget* top = Top(*w);
   top->activateWindow();
-  Widget<QLineEdit>(*w, 302)->setFocus();
-  QTest::keyClick(Widget<QLineEdit>(*w, 302), Qt::Key_Return);  // Enter in a field: Start
-  QTest::keyClick(Widget<QLineEdit>(*w, 302), Qt::Key_Escape);
+  Widget<QLineEdit>(*w, IdDateEdit)->setFocus();
+  QTest::keyClick(Widget<QLineEdit>(*w, IdDateEdit), Qt::Key_Return);  // Enter in a field: Start
+  QTest::keyClick(Widget<QLineEdit>(*w, IdDateEdit), Qt::Key_Escape);
   Alt(Qt::Key_O);
-  Widget<QPushButton>(*w, 401)->setFocus();
-  QTest::keyClick(Widget<QPushButton>(*w, 401), Qt::Key_Return);  // a focused button takes Enter
-  EXPECT_EQ(commands, (std::vector<int>{400, 2, 403, 401}));
+  Widget<QPushButton>(*w, IdClose)->setFocus();
+  QTest::keyClick(Widget<QPushButton>(*w, IdClose),
+                  Qt::Key_Return);  // a focused button takes Enter
+  EXPECT_EQ(commands, (std::vector<int>{IdStart, IdCancel, IdOptions, IdClose}));
 
   // Alt+E and Alt+T name group boxes: the focus goes to the control after each.
   Alt(Qt::Key_T);
-  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 301));
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, IdTimeEdit));
   Alt(Qt::Key_E);
-  EXPECT_TRUE(QApplication::focusWidget() == Widget<QComboBox>(*w, 700) ||
-              QApplication::focusWidget() == Widget<QComboBox>(*w, 700)->lineEdit());
+  EXPECT_TRUE(QApplication::focusWidget() == Widget<QComboBox>(*w, IdCommandBox) ||
+              QApplication::focusWidget() == Widget<QComboBox>(*w, IdCommandBox)->lineEdit());
 }
 
 TEST_F(QtDesktopTest, TabMovesTheWindowSystemsFocusAndTheWidgetsFollow) {
-  auto w = Open(100);
-  ASSERT_EQ(w->Focused()->Id(), 700);
+  auto w = Open(IdMainDialog);
+  ASSERT_EQ(w->Focused()->Id(), IdCommandBox);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(w->Focused()->Id(), 301);
-  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 301));
+  EXPECT_EQ(w->Focused()->Id(), IdTimeEdit);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, IdTimeEdit));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), Widget<QPushButton>(*w, 400));
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QPushButton>(*w, IdStart));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(w->Focused()->Id(), 302);
-  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, 302));
+  EXPECT_EQ(w->Focused()->Id(), IdDateEdit);
+  EXPECT_EQ(QApplication::focusWidget(), Widget<QLineEdit>(*w, IdDateEdit));
   // The group boxes keep their letter, to be drawn underlined as the buttons' are.
-  EXPECT_EQ(Widget<QGroupBox>(*w, 106)->title(), " &Event Command List ");
+  EXPECT_EQ(Widget<QGroupBox>(*w, IdListGroup)->title(), " &Event Command List ");
 }
 
 TEST_F(QtDesktopTest, ALongEntryThePickShowsStaysWholeThoughTypingStopsAtTheLimit) {
-  auto w = Open(100);
-  auto* state = w->Control<TComboBox>(700);
+  auto w = Open(IdMainDialog);
+  auto* state = w->Control<TComboBox>(IdCommandBox);
   state->SetTextLimit(80);
   std::string entry = "=12/24/26  18:00  " + std::string(80, 'x');
   state->AddString(entry);
   state->SetText("=12");
-  auto* edit = Widget<QComboBox>(*w, 700)->lineEdit();
+  auto* edit = Widget<QComboBox>(*w, IdCommandBox)->lineEdit();
   EXPECT_EQ(edit->text().size(), 98);
   edit->setFocus();
   edit->end(false);
@@ -292,39 +295,40 @@ TEST_F(QtDesktopTest, HelpShowsItsDocumentAndOpensAtOnceOnAFifo) {
 }
 
 TEST_F(QtDesktopTest, RadioGroupsAndCheckBoxesKeepTheirStateInTheWindowSystem) {
-  auto w = Open(102);
-  w->Control<TRadioButton>(600)->SetCheck(1);
-  w->Control<TRadioButton>(603)->SetCheck(1);
-  auto* fast = Widget<QRadioButton>(*w, 600);
-  auto* slow = Widget<QRadioButton>(*w, 601);
+  auto w = Open(IdOptionsDialog);
+  w->Control<TRadioButton>(IdClockFast)->SetCheck(1);
+  w->Control<TRadioButton>(IdCallListNo)->SetCheck(1);
+  auto* fast = Widget<QRadioButton>(*w, IdClockFast);
+  auto* slow = Widget<QRadioButton>(*w, IdClockSlow);
   Top(*w)->activateWindow();
   fast->setFocus();
   QTest::keyClick(fast, Qt::Key_Right);
-  EXPECT_EQ(w->Control<TRadioButton>(601)->GetCheck(), 1);
-  EXPECT_EQ(w->Control<TRadioButton>(600)->GetCheck(), 0);
+  EXPECT_EQ(w->Control<TRadioButton>(IdClockSlow)->GetCheck(), 1);
+  EXPECT_EQ(w->Control<TRadioButton>(IdClockFast)->GetCheck(), 0);
   EXPECT_TRUE(slow->isChecked());
   EXPECT_FALSE(fast->isChecked());
   EXPECT_EQ(QApplication::focusWidget(), slow);
-  EXPECT_EQ(w->Control<TRadioButton>(603)->GetCheck(), 1) << "another group";
+  EXPECT_EQ(w->Control<TRadioButton>(IdCallListNo)->GetCheck(), 1) << "another group";
   QTest::mouseClick(slow, Qt::LeftButton);  // clicking the checked one keeps it checked
   EXPECT_TRUE(slow->isChecked());
   Alt(Qt::Key_U);  // "&Use Sound"
-  EXPECT_EQ(w->Control<TCheckBox>(502)->GetCheck(), 1);
-  w->Control<TCheckBox>(501)->SetCheck(2);
-  EXPECT_EQ(Widget<QCheckBox>(*w, 501)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(w->Control<TCheckBox>(IdUseSound)->GetCheck(), 1);
+  w->Control<TCheckBox>(IdPostEvent)->SetCheck(2);
+  EXPECT_EQ(Widget<QCheckBox>(*w, IdPostEvent)->checkState(), Qt::PartiallyChecked);
 }
 
 // A main window whose timer ticks while a dialog over it counts itself out.
 class TickApp : public TApplication {
  public:
   TickApp() : TApplication("Tick", SW_SHOWNORMAL) {}
-  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(IdMainDialog)); }
 };
 
 // Counts its own timer and ends on the second tick; says whether it was modal then.
 class Counting : public TDialog {
  public:
-  Counting(TWindow* parent, int& ticks, bool& modal) : TDialog(parent, DialogResource(101)) {
+  Counting(TWindow* parent, int& ticks, bool& modal)
+      : TDialog(parent, DialogResource(IdPendingDialog)) {
     OnTimer([this, &ticks, &modal](unsigned) {
       modal = QApplication::activeModalWidget() == static_cast<QWidget*>(Peer);
       if (++ticks == 2) EndDialog(IDCANCEL);

@@ -18,6 +18,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -60,18 +61,19 @@ class QtExtrasTest : public ::testing::Test {
 };
 
 TEST_F(QtExtrasTest, ATickRepaintsTheClockTextAlone) {
-  auto w = Open(100);
+  auto w = Open(IdMainDialog);
   QWidget* top = Top(*w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
   QTest::qWait(50);  // the first paints and the labels' backdrops are done
-  auto* group = qobject_cast<QGroupBox*>(Widget(*w, 107));
+  auto* group = qobject_cast<QGroupBox*>(Widget(*w, IdTimeGroup));
   ASSERT_NE(group, nullptr);
-  PaintCounter window(top), box(group), clock(Widget(*w, 201)), date(Widget(*w, 200));
+  PaintCounter window(top), box(group), clock(Widget(*w, IdClockTime)),
+      date(Widget(*w, IdClockDate));
   for (const char* text : {"12:00:01", "12:00:02", "12:00:03"}) {
-    w->Control<TStatic>(201)->SetText(text);
+    w->Control<TStatic>(IdClockTime)->SetText(text);
     QTest::qWait(30);
   }
-  EXPECT_EQ(static_cast<QLabel*>(Widget(*w, 201))->text(), "12:00:03");
+  EXPECT_EQ(static_cast<QLabel*>(Widget(*w, IdClockTime))->text(), "12:00:03");
   EXPECT_GE(clock.count, 3) << "the clock was not repainted";
   EXPECT_EQ(box.count, 0) << "the group box under the clock was drawn again";
   EXPECT_EQ(window.count, 0) << "the dialog under the clock was drawn again";
@@ -79,12 +81,12 @@ TEST_F(QtExtrasTest, ATickRepaintsTheClockTextAlone) {
 }
 
 TEST_F(QtExtrasTest, TheClockShowsWhatLiesBeneathItAroundItsText) {
-  auto w = Open(100);
+  auto w = Open(IdMainDialog);
   QWidget* top = Top(*w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
-  w->Control<TStatic>(201)->SetText("");
+  w->Control<TStatic>(IdClockTime)->SetText("");
   QTest::qWait(50);
-  QWidget* clock = Widget(*w, 201);
+  QWidget* clock = Widget(*w, IdClockTime);
   QImage shown = top->grab().toImage();
   // The same window with the clock hidden: what a clear label would let through.
   clock->hide();
@@ -99,11 +101,11 @@ TEST_F(QtExtrasTest, TheClockShowsWhatLiesBeneathItAroundItsText) {
 }
 
 TEST_F(QtExtrasTest, DialogsHaveACloseButtonOnlyAndAFixedSize) {
-  auto main = Open(100);
+  auto main = Open(IdMainDialog);
   Qt::WindowFlags mainFlags = Top(*main)->windowFlags();
   EXPECT_TRUE(mainFlags & Qt::WindowMinimizeButtonHint) << "the main window minimizes";
   EXPECT_FALSE(mainFlags & Qt::WindowMaximizeButtonHint);
-  for (int id : {101, 102, 103, 105}) {
+  for (int id : {IdPendingDialog, IdOptionsDialog, IdAboutDialog, IdAdvisoryDialog}) {
     auto d = Open(id, main.get());
     QWidget* top = Top(*d);
     Qt::WindowFlags f = top->windowFlags();

@@ -13,6 +13,7 @@
 #include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -148,7 +149,9 @@ TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
   class OneWindow : public TApplication {
    public:
     OneWindow() : TApplication("Tray", SW_SHOWNORMAL) {}
-    TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+    TWindow* InitMainWindow() override {
+      return new TWindow(nullptr, DialogResource(IdMainDialog));
+    }
   } app;
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();

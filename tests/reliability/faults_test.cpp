@@ -8,6 +8,7 @@
 
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ class FaultsTest : public AppTest {
     Arm("echo called", "09:01", "");
     desk.Advance(60 + 25);
     EXPECT_EQ(desk.Starts.size(), 1u) << "the program keeps working";
-    w.UserType(700, "new entry");
-    w.UserPress(405);
+    w.UserType(IdCommandBox, "new entry");
+    w.UserPress(IdAdd);
     desk.Answer("EXIT", IDYES);
     desk.Answer("List Not Saved", IDOK);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
     EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(reason), std::string::npos)
         << desk.BoxesCaptioned("List Not Saved")[0].text;
@@ -106,11 +107,11 @@ TEST_F(FaultyDiskTest, AFailedSaveSaysWhyStaysOpenAndLosesNothing) {
     desk.Boxes.clear();
     TEventDialog& w = StartApp();
     faulty.*c.fault = true;
-    w.UserType(700, "new entry");
-    w.UserPress(405);
+    w.UserType(IdCommandBox, "new entry");
+    w.UserPress(IdAdd);
     desk.Answer("EXIT", IDYES);
     desk.Answer("List Not Saved", IDOK);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
     EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(c.reason), std::string::npos)
         << desk.BoxesCaptioned("List Not Saved")[0].text;
@@ -120,7 +121,7 @@ TEST_F(FaultyDiskTest, AFailedSaveSaysWhyStaysOpenAndLosesNothing) {
     // Room again: the same Yes saves the whole list.
     faulty.*c.fault = false;
     desk.Answer("EXIT", IDYES);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     EndApp();
     std::string after = ReadFile(Ini());
     EXPECT_NE(

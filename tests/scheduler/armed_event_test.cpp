@@ -4,6 +4,7 @@
 #include "platform/os/local_time.h"
 #include "platform/window_system/utf8_text.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ TEST_F(ArmedEventTest, TheListsNextEntryIsKeptAsItIsLoaded) {
                        "[cmdlist]\nCmdList1==12/22/26  09:10  first\n"
                        "CmdList2==12/22/26  09:20  second\n");
   TEventDialog& w = StartApp();
-  w.UserPick(700, 0);
-  w.UserPress(400);
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdStart);
   desk.AdvanceTo(At(9, 11));
   EXPECT_NE(ReadFile(Ini()).find(Saved("second", "09:20", "12/22/26")), std::string::npos)
       << ReadFile(Ini());

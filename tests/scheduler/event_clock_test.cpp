@@ -3,6 +3,7 @@
 #include "call/call_report.h"
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ TEST_F(EventClockTest, CountdownElevenTicksThenTheCall) {
     desk.Beeps.clear();
     std::vector<std::string> shown;
     for (int s = 0; s <= 10; ++s)
-      desk.After(101, s + 0.5,
-                 [&shown](TWindow& w) { shown.push_back(w.Control<TStatic>(203)->GetText()); });
+      desk.After(IdPendingDialog, s + 0.5, [&shown](TWindow& w) {
+        shown.push_back(w.Control<TStatic>(IdPendingSeconds)->GetText());
+      });
     TEventDialog& w = StartApp();
     Arm("calc", "09:01", "");
     desk.AdvanceTo(At(9, 2));
@@ -88,7 +90,7 @@ TEST_F(EventClockTest, BeepBeforeACallWithoutCountdownForAnySound) {
     Arm("calc", "09:01", "");
     desk.AdvanceTo(At(9, 2));
     EXPECT_EQ(desk.Beeps.size(), sound == 0 ? 0u : 1u) << sound;
-    EXPECT_TRUE(desk.FindOpen(101) == nullptr);
+    EXPECT_TRUE(desk.FindOpen(IdPendingDialog) == nullptr);
     EndApp();
   }
 }
@@ -96,7 +98,7 @@ TEST_F(EventClockTest, BeepBeforeACallWithoutCountdownForAnySound) {
 TEST_F(EventClockTest, CancelEscapeAndCloseBoxAllCancelTheCall) {
   using Act = std::function<void(TWindow&)>;
   const std::pair<const char*, Act> ways[] = {
-      {"Cancel while 0 shows", [](TWindow& w) { w.UserPress(407); }},
+      {"Cancel while 0 shows", [](TWindow& w) { w.UserPress(IdPendingCancel); }},
       {"Enter on the default Cancel", [](TWindow& w) { w.UserEnter(); }},
       {"Escape", [](TWindow& w) { w.UserEscape(); }},
       {"close box", [](TWindow& w) { w.UserCloseBox(); }},
@@ -107,7 +109,7 @@ TEST_F(EventClockTest, CancelEscapeAndCloseBoxAllCancelTheCall) {
     desk.SetNow(2026, 12, 22, 9, 0, 0);
     desk.Beeps.clear();
     desk.Starts.clear();
-    desk.After(101, 10.5, act);
+    desk.After(IdPendingDialog, 10.5, act);
     desk.Answer("Event Call", IDOK);
     TEventDialog& w = StartApp();
     Arm("calc", "09:01", "");
@@ -131,13 +133,13 @@ TEST_F(EventClockTest, CancelEscapeAndCloseBoxAllCancelTheCall) {
 
 TEST_F(EventClockTest, AfterACancelTheNextCountdownStartsClean) {
   WriteFile(Ini(), Options("WarnPostEvent=0\n"));
-  desk.PressAfter(101, 2, 407);
+  desk.PressAfter(IdPendingDialog, 2, IdPendingCancel);
   desk.Answer("Event Call", IDOK);
   StartApp();
   Arm("calc", "09:01", "");
   desk.AdvanceTo(At(9, 2));
   // No timer for the next countdown: it closes at once and the call goes ahead.
-  desk.RefuseTimer = [](TWindow& w, unsigned) { return w.Template().id == 101; };
+  desk.RefuseTimer = [](TWindow& w, unsigned) { return w.Template().id == IdPendingDialog; };
   Arm("calc", "09:03", "");
   desk.AdvanceTo(At(9, 4));
   ASSERT_EQ(desk.Starts.size(), 1u);
@@ -146,7 +148,7 @@ TEST_F(EventClockTest, AfterACancelTheNextCountdownStartsClean) {
 
 TEST_F(EventClockTest, AdvisoryClosesOnItsEleventhTickOrOnContinue) {
   WriteFile(Ini(), Options("WarnPreEvent=0\n"));
-  desk.PressAfter(105, 3, 2);
+  desk.PressAfter(IdAdvisoryDialog, 3, IdCancel);
   StartApp();
   Arm("first", "09:01", "");
   desk.AdvanceTo(At(9, 1, 30));
@@ -167,17 +169,18 @@ TEST_F(EventClockTest, AdvisoryClosesOnItsEleventhTickOrOnContinue) {
 TEST_F(EventClockTest, AdvisoryTimingMeasured) {
   WriteFile(Ini(), Options("WarnPreEvent=0\n"));
   LocalMillis firstClosed = 0, secondClosed = 0;
-  desk.After(105, 3, [&](TWindow& w) {
-    w.UserPress(2);
+  desk.After(IdAdvisoryDialog, 3, [&](TWindow& w) {
+    w.UserPress(IdCancel);
     firstClosed = desk.Now();
   });
   StartApp();
   Arm("first", "09:01", "");
   desk.AdvanceTo(At(9, 1, 30));
   Arm("second", "09:02", "");
-  desk.At(At(9, 2, 10) + 500, [&] { EXPECT_NE(desk.FindOpen(105), nullptr) << "closed too soon"; });
+  desk.At(At(9, 2, 10) + 500,
+          [&] { EXPECT_NE(desk.FindOpen(IdAdvisoryDialog), nullptr) << "closed too soon"; });
   desk.At(At(9, 2, 11) + 500, [&] {
-    EXPECT_EQ(desk.FindOpen(105), nullptr) << "still open";
+    EXPECT_EQ(desk.FindOpen(IdAdvisoryDialog), nullptr) << "still open";
     secondClosed = desk.Now();
   });
   desk.AdvanceTo(At(9, 3));
@@ -197,9 +200,9 @@ TEST_F(EventClockTest, SuccessShowsCommandAndMinuteFailureShowsItsReason) {
     desk.Beeps.clear();
     desk.StartResult = [&c](const std::string&) { return c.code; };
     std::string summary, details;
-    desk.After(105, 1, [&](TWindow& w) {
-      summary = w.Control<TStatic>(205)->GetText();
-      details = w.Control<TStatic>(206)->GetText();
+    desk.After(IdAdvisoryDialog, 1, [&](TWindow& w) {
+      summary = w.Control<TStatic>(IdAdvisorySummary)->GetText();
+      details = w.Control<TStatic>(IdAdvisoryDetails)->GetText();
     });
     StartApp();
     Arm("/bin/prog arg", "09:01", "");
@@ -227,11 +230,11 @@ TEST_F(EventClockTest, SuccessShowsCommandAndMinuteFailureShowsItsReason) {
 TEST_F(EventClockTest, FailureIsShownEvenWithoutAdvisoriesAndWithoutATimer) {
   WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n"));
   desk.StartResult = [](const std::string&) { return 2u; };
-  desk.RefuseTimer = [](TWindow& w, unsigned) { return w.Template().id == 105; };
+  desk.RefuseTimer = [](TWindow& w, unsigned) { return w.Template().id == IdAdvisoryDialog; };
   StartApp();
   Arm("missing", "09:01", "");
   desk.AdvanceTo(At(9, 2));
-  ASSERT_EQ(desk.Windows.back().templateId, 105);
+  ASSERT_EQ(desk.Windows.back().templateId, IdAdvisoryDialog);
   EXPECT_EQ(desk.Windows.back().at, At(9, 1));
   EXPECT_EQ(LogRecords().back(),
             (std::vector<std::string>{"Call Failed - missing", "File Not found."}));
@@ -258,8 +261,10 @@ TEST_F(EventClockTest, LogRecordsOfOneEventInOrder) {
 TEST_F(EventClockTest, TicksInsideTheDialogsDoNotCallTwice) {
   StartApp();
   std::vector<std::string> clockSeen;
-  desk.After(101, 5.5, [&](TWindow&) { clockSeen.push_back(Main().ClockTime->GetText()); });
-  desk.After(105, 5.5, [&](TWindow&) { clockSeen.push_back(Main().ClockTime->GetText()); });
+  desk.After(IdPendingDialog, 5.5,
+             [&](TWindow&) { clockSeen.push_back(Main().ClockTime->GetText()); });
+  desk.After(IdAdvisoryDialog, 5.5,
+             [&](TWindow&) { clockSeen.push_back(Main().ClockTime->GetText()); });
   Arm("calc", "09:01", "");
   desk.AdvanceTo(At(9, 2));
   EXPECT_EQ(desk.Starts.size(), 1u);
@@ -270,7 +275,7 @@ TEST_F(EventClockTest, ChangeOfDaySeenInsideACallWaitsUntilTheCallReturns) {
   WriteFile(Ini(), Options("RecycleList=1\nWarnPostEvent=0\n") +
                        "[cmdlist]\nCmdList1=+00/00/00  00:00  midnight\n");
   desk.SetNow(2026, 12, 22, 23, 58, 0);
-  desk.PressAfter(101, 5, 407);
+  desk.PressAfter(IdPendingDialog, 5, IdPendingCancel);
   desk.Answer("Event Call", IDOK, 60);  // the box stays open over midnight
   StartApp();
   Arm("late", "23:59", "");

@@ -2,6 +2,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ TEST_F(ListRunTest, CallFromListRunsDatedEntriesToTheEnd) {
   desk.Answer("Event List Exhausted", IDOK);
   WatchTimerAtBoxes();
   TEventDialog& w = StartApp();
-  w.UserPick(700, 1);  // "=01/02/27 ..." sorts first among the dated; pick "a"
+  w.UserPick(IdCommandBox, 1);  // "=01/02/27 ..." sorts first among the dated; pick "a"
   ASSERT_EQ(w.CommandBox->GetText(), "=01/02/27  07:00  d");
-  w.UserPick(700, 2);
+  w.UserPick(IdCommandBox, 2);
   ASSERT_EQ(w.CommandBox->GetText(), "=12/22/26  09:05  a");
-  w.UserPress(400);
+  w.UserPress(IdStart);
   desk.AdvanceTo(FromCivil(2027, 1, 3, 0, 0));
   EXPECT_EQ(Started(), (std::vector<std::string>{"12/22 09:05:00 a", "12/22 09:10:00 b",
                                                  "12/23 08:00:00 c", "01/02 07:00:00 d"}));
@@ -69,8 +70,8 @@ TEST_F(ListRunTest, RecycleListCallsEachEveryDayEntryOnceADay) {
                              "=12/25/26  10:00  christmas"}));
   desk.SetNow(2026, 12, 22, 7, 0, 0);
   TEventDialog& w = StartApp();
-  w.UserPick(700, 0);
-  w.UserPress(400);
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdStart);
   desk.AdvanceTo(FromCivil(2026, 12, 22, 13, 0));
   EXPECT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
   desk.AdvanceTo(FromCivil(2026, 12, 25, 13, 0));
@@ -146,8 +147,8 @@ TEST_F(ListRunTest, AddStopsAtTheLimitTheSettingsFileKeeps) {
   desk.Answer("List Full", IDOK);
   TEventDialog& w = StartApp();
   for (const char* cmd : {"one", "two", "three"}) {
-    w.UserType(700, cmd);
-    w.UserPress(405);
+    w.UserType(IdCommandBox, cmd);
+    w.UserPress(IdAdd);
   }
   EXPECT_EQ(w.CommandBox->GetCount(), 2);
   auto boxes = desk.BoxesCaptioned("List Full");
@@ -166,8 +167,8 @@ TEST_F(ListRunTest, AtTheHighestMaxListTheBoxDoesNotSayRaiseIt) {
   desk.Answer("List Full", IDOK);
   TEventDialog& w = StartApp();
   ASSERT_EQ(w.CommandBox->GetCount(), 65535);
-  w.UserType(700, "one more");
-  w.UserPress(405);
+  w.UserType(IdCommandBox, "one more");
+  w.UserPress(IdAdd);
   EXPECT_EQ(w.CommandBox->GetCount(), 65535);
   auto boxes = desk.BoxesCaptioned("List Full");
   ASSERT_EQ(boxes.size(), 1u);
@@ -180,12 +181,12 @@ TEST_F(ListRunTest, RemoveDeletesTheSelectedEntryOnly) {
   WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\n") +
                        List({"=12/22/26  09:30  a", "=12/22/26  09:40  b"}));
   TEventDialog& w = StartApp();
-  w.UserPress(406);  // nothing selected
+  w.UserPress(IdRemove);  // nothing selected
   EXPECT_EQ(w.CommandBox->GetCount(), 2);
-  w.UserPick(700, 0);
-  w.UserPress(400);  // armed
-  w.UserPick(700, 0);
-  w.UserPress(406);
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdStart);  // armed
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdRemove);
   EXPECT_EQ(w.CommandBox->Items(), (std::vector<std::string>{"=12/22/26  09:40  b"}));
   EXPECT_EQ(desk.Boxes.size(), 1u) << "no question asked";
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 31));

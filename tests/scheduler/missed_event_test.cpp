@@ -7,6 +7,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST_F(MissedEventTest, AnArmedMinuteThatPassesUnseen) {
     desk.Notices.clear();
     desk.Answer("Event Missed", IDOK);
     std::string details;
-    desk.After(105, 1, [&](TWindow& w) { details = w.Control<TStatic>(206)->GetText(); });
+    desk.After(IdAdvisoryDialog, 1,
+               [&](TWindow& w) { details = w.Control<TStatic>(IdAdvisoryDetails)->GetText(); });
     StartApp();
     Arm("calc", "09:01", "");
     desk.AdvanceTo(At(9, 0, 59));
@@ -282,8 +284,8 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
     TEventDialog& w = StartApp();
     // The first entry in time order, armed by hand.
     for (int i = 0; i < w.CommandBox->GetCount(); ++i)
-      if (w.CommandBox->Item(i)->find("  a") != std::string::npos) w.UserPick(700, i);
-    w.UserPress(400);
+      if (w.CommandBox->Item(i)->find("  a") != std::string::npos) w.UserPick(IdCommandBox, i);
+    w.UserPress(IdStart);
     ASSERT_STREQ(app->EventCommand, "a") << c.name;
     desk.AdvanceTo(c.from + 59 * 1000);
     desk.SetNow(c.resume);
@@ -364,14 +366,14 @@ TEST_F(MissedEventTest, ACallThatReturnsAfterMidnightGoesOnWithTheNewDay) {
     desk.Starts.clear();
     desk.Boxes.clear();
     desk.Patience = 10 * 3600;
-    desk.PressAfter(101, 5, 407);
+    desk.PressAfter(IdPendingDialog, 5, IdPendingCancel);
     desk.Answer("Event Call", IDOK, c.answerAfter);
     desk.AlwaysAnswer("Event Missed", IDOK);
     desk.AlwaysAnswer("Event List Exhausted", IDOK);
     TEventDialog& w = StartApp();
     for (int i = 0; i < w.CommandBox->GetCount(); ++i)
-      if (w.CommandBox->Item(i)->find("  late") != std::string::npos) w.UserPick(700, i);
-    w.UserPress(400);
+      if (w.CommandBox->Item(i)->find("  late") != std::string::npos) w.UserPick(IdCommandBox, i);
+    w.UserPress(IdStart);
     ASSERT_STREQ(app->EventCommand, "late") << c.name;
     // Every later countdown runs out by itself.
     desk.AdvanceTo(At(23, 59, 59, 23));

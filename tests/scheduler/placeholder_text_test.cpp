@@ -6,6 +6,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ TEST_F(PlaceholderTextTest, TheWaitingTextIsNoCommand) {
     desk.AlwaysAnswer("Invalid Command Line", IDOK);
     TEventDialog& w = StartApp();
     if (c.how == How::ShownByRecycle) {
-      w.UserPick(700, 0);
-      w.UserPress(400);
+      w.UserPick(IdCommandBox, 0);
+      w.UserPress(IdStart);
       desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 11));
       ASSERT_EQ(desk.Starts.size(), 1u) << c.name;
     } else {
-      w.UserType(700, "WAITING FOR DAY CHANGE");
+      w.UserType(IdCommandBox, "WAITING FOR DAY CHANGE");
     }
     ASSERT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE") << c.name;
-    w.UserType(301, "10:00");
-    w.UserType(302, "00/00/00");
+    w.UserType(IdTimeEdit, "10:00");
+    w.UserType(IdDateEdit, "00/00/00");
     desk.Trace.clear();
     w.UserPress(c.button);
 

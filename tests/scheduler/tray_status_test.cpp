@@ -5,6 +5,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ TEST_F(TrayStatusTest, RecycleListShowsTheNextEntryThenTheWaitForTomorrow) {
                        "CmdList2=+00/00/00  08:00  morning\n");
   desk.SetNow(2026, 12, 22, 7, 0, 0);
   TEventDialog& w = StartApp();
-  w.UserPick(700, 0);
-  w.UserPress(400);
+  w.UserPick(IdCommandBox, 0);
+  w.UserPress(IdStart);
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 0));
   EXPECT_EQ(TrayStatus(), "Next: noon at 12:00 12/22/26");
   desk.AdvanceTo(FromCivil(2026, 12, 22, 13, 0));
@@ -71,7 +72,7 @@ TEST_F(TrayStatusTest, RecycleListShowsTheNextEntryThenTheWaitForTomorrow) {
 
 TEST_F(TrayStatusTest, TheTraysCloseIsTheCloseButton) {
   StartApp();
-  EXPECT_EQ(TrayCloseCommand(), 401);
+  EXPECT_EQ(TrayCloseCommand(), IdClose);
 }
 
 }  // namespace

@@ -1,27 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
 class OptionsDialogTest : public AppTest {
  protected:
-  // The check states of 500 501 502 504 505 600 601 602 603 604 605, as the dialog opened.
+  // The check states of its boxes and buttons in id order, as the dialog opened.
   std::vector<int> StatesWhenOpened(std::function<void(TWindow&)> then) {
     std::vector<int> states;
-    desk.After(102, 0, [&states, then](TWindow& w) {
-      for (int id : {500, 501, 502, 504, 505, 600, 601, 602, 603, 604, 605})
+    desk.After(IdOptionsDialog, 0, [&states, then](TWindow& w) {
+      for (int id : {IdPreEvent, IdPostEvent, IdUseSound, IdLogActivity, IdIconize, IdClockFast,
+                     IdClockSlow, IdCallListYes, IdCallListNo, IdRecycleYes, IdRecycleNo})
         states.push_back(w.Control<TCheckBox>(id)->GetCheck());
       then(w);
     });
-    Main().UserPress(403);
+    Main().UserPress(IdOptions);
     return states;
   }
 };
 
 TEST_F(OptionsDialogTest, ShowsTheDefaultsAndCloseWritesThemCreatingTheFile) {
   StartApp();
-  auto states = StatesWhenOpened([](TWindow& w) { w.UserPress(401); });
+  auto states = StatesWhenOpened([](TWindow& w) { w.UserPress(IdClose); });
   EXPECT_EQ(states, (std::vector<int>{1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1}));
   EXPECT_EQ(ReadFile(Ini()),
             "[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
@@ -31,13 +33,13 @@ TEST_F(OptionsDialogTest, ShowsTheDefaultsAndCloseWritesThemCreatingTheFile) {
 TEST_F(OptionsDialogTest, CancelEscapeAndCloseBoxChangeNothing) {
   using Act = std::function<void(TWindow&)>;
   for (const Act& end :
-       {Act([](TWindow& w) { w.UserPress(2); }), Act([](TWindow& w) { w.UserEscape(); }),
+       {Act([](TWindow& w) { w.UserPress(IdCancel); }), Act([](TWindow& w) { w.UserEscape(); }),
         Act([](TWindow& w) { w.UserCloseBox(); })}) {
     std::filesystem::remove(Ini());
     StartApp();
     StatesWhenOpened([&](TWindow& w) {
-      w.UserClick(601);
-      w.UserClick(502);
+      w.UserClick(IdClockSlow);
+      w.UserClick(IdUseSound);
       end(w);
     });
     EXPECT_EQ(app->ClockFast, 1);
@@ -51,7 +53,8 @@ TEST_F(OptionsDialogTest, CancelEscapeAndCloseBoxChangeNothing) {
 TEST_F(OptionsDialogTest, OddValuesShowAsTheyAreAndRadiosComeBackAsZeroOrOne) {
   WriteFile(Ini(), Options("ClockFast=2\nRunList=2\nRecycleList=2\nUseSound=2\nWarnPreEvent=0\n"));
   StartApp();
-  auto states = StatesWhenOpened([](TWindow& w) { w.UserEnter(505); });  // Enter on a check box
+  auto states =
+      StatesWhenOpened([](TWindow& w) { w.UserEnter(IdIconize); });  // Enter on a check box
   EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 0, 0, 0, 1, 0, 1, 0, 1}));
   EXPECT_EQ(app->ClockFast, 0);
   EXPECT_EQ(app->RunList, 0);
@@ -66,16 +69,16 @@ TEST_F(OptionsDialogTest, OddValuesShowAsTheyAreAndRadiosComeBackAsZeroOrOne) {
 TEST_F(OptionsDialogTest, AboutOpensOverOptionsAndChangesSurviveIt) {
   StartApp();
   std::vector<std::string> about;
-  desk.After(103, 1, [&](TWindow& w) {
+  desk.After(IdAboutDialog, 1, [&](TWindow& w) {
     for (const auto& c : w.Controls()) about.push_back(c->GetText());
-    w.UserPress(401);
+    w.UserPress(IdClose);
   });
   int soundAfterAbout = -1;
   StatesWhenOpened([&](TWindow& w) {
-    w.UserClick(502);
-    w.UserPress(404);
-    soundAfterAbout = w.Control<TCheckBox>(502)->GetCheck();
-    w.UserPress(2);
+    w.UserClick(IdUseSound);
+    w.UserPress(IdAbout);
+    soundAfterAbout = w.Control<TCheckBox>(IdUseSound)->GetCheck();
+    w.UserPress(IdCancel);
   });
   EXPECT_EQ(soundAfterAbout, 1);
   EXPECT_EQ(app->UseSound, 0) << "only Close saves";
@@ -90,32 +93,32 @@ TEST_F(OptionsDialogTest, ChangingTheClockRestartsItAndRedrawsAtOnce) {
   TEventDialog& w = StartApp();
   desk.Advance(7);
   EXPECT_EQ(w.ClockTime->GetText(), "09:00");
-  desk.After(102, 2.5, [](TWindow& d) {
-    d.UserClick(600);
-    d.UserPress(401);
+  desk.After(IdOptionsDialog, 2.5, [](TWindow& d) {
+    d.UserClick(IdClockFast);
+    d.UserPress(IdClose);
   });
-  w.UserPress(403);
+  w.UserPress(IdOptions);
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:12");
   desk.Advance(1);
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:13");
 }
 
 TEST_F(OptionsDialogTest, RecycleWarningAfterEitherButton) {
-  for (int button : {401, 2}) {
+  for (int button : {IdClose, IdCancel}) {
     WriteFile(Ini(), Options("RecycleList=1\n") + "[cmdlist]\nCmdList1==12/24/26  10:00  x\n");
     desk.Boxes.clear();
     desk.Answer("WARNING", IDOK);
     TEventDialog& w = StartApp();
-    desk.PressAfter(102, 0, button);
-    w.UserPress(403);
+    desk.PressAfter(IdOptionsDialog, 0, button);
+    w.UserPress(IdOptions);
     auto boxes = desk.BoxesCaptioned("WARNING");
     ASSERT_EQ(boxes.size(), 1u) << button;
     EXPECT_EQ(boxes[0].text, "You have selected Recycle List with no recyclable items in list.");
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     // With an every-day entry there is nothing to warn of.
     w.CommandBox->AddString("+00/00/00  10:00  y");
-    desk.PressAfter(102, 0, button);
-    w.UserPress(403);
+    desk.PressAfter(IdOptionsDialog, 0, button);
+    w.UserPress(IdOptions);
     EXPECT_EQ(desk.BoxesCaptioned("WARNING").size(), 1u);
     EndApp();
   }
@@ -125,8 +128,8 @@ TEST_F(OptionsDialogTest, ViewLogHandsThePathWholeToTheViewer) {
   platform.settingsDir = dir.Path() / "with blanks 'and' \"quotes\"";
   StartApp();
   StatesWhenOpened([](TWindow& w) {
-    w.UserPress(408);
-    w.UserPress(2);
+    w.UserPress(IdViewLog);
+    w.UserPress(IdCancel);
   });
   ASSERT_EQ(desk.Viewed.size(), 1u);
   EXPECT_EQ(desk.Viewed[0], (platform.settingsDir / "TOLVAREK.LOG").string());

@@ -7,6 +7,7 @@
 
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(SettingsFileTest, ThreeSavedEntriesComeBackAsThree) {
   for (const char* e : {"=03/01/27  10:00  c", "+00/00/00  07:00  a", "=01/02/27  09:00  b"})
     w.CommandBox->AddString(e);
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EndApp();
   std::string ini = ReadFile(Ini());
   EXPECT_NE(ini.find("CmdList3==03/01/27  10:00  c\nCmdList4=\n"), std::string::npos) << ini;
@@ -191,7 +192,7 @@ TEST_F(SettingsFileTest, AByteOrderMarkHidesNoSectionAndStays) {
   EXPECT_EQ(app->ClockFast, 0);
   EXPECT_EQ(w.CommandBox->Items(), std::vector<std::string>{entry});
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EndApp();
   std::string expected =
       bom +
@@ -217,7 +218,7 @@ TEST_F(SettingsFileTest, AnEntryReadIsAnEntrySavedUnchanged) {
   TEventDialog& w = StartApp();
   EXPECT_EQ(w.CommandBox->GetCount(), 3);
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EXPECT_TRUE(desk.BoxesCaptioned("List Not Saved").empty());
   EndApp();
   EXPECT_EQ(ReadFile(Ini()), before);
@@ -235,7 +236,7 @@ TEST_F(SettingsFileTest, ASaveIsAllOrNothing) {
   w.CommandBox->AddString("=12/31/27  23:00  z");
   desk.Answer("EXIT", IDYES);
   desk.Answer("List Not Saved", IDOK);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
   EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find("CmdList2 holds a line break"),
             std::string::npos)
@@ -285,7 +286,7 @@ TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   EXPECT_EQ(w.CommandBox->GetCount(), 1);
   w.CommandBox->AddString("=01/02/27  09:00  b");
   desk.Answer("EXIT", IDYES);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EndApp();
   ASSERT_TRUE(std::filesystem::is_symlink(Ini()));
   EXPECT_EQ(std::filesystem::read_symlink(Ini()), "dotfiles/Tolvarek.INI");
@@ -393,16 +394,16 @@ TEST_F(RefusedSettingsTest, NothingIsWrittenToARefusedFile) {
     EXPECT_EQ(app->ActLog, 0);
     EXPECT_EQ(w.CommandBox->GetCount(), 0);
 
-    w.UserType(700, "+00/00/00  07:00  new");
-    w.UserPress(405);
+    w.UserType(IdCommandBox, "+00/00/00  07:00  new");
+    w.UserPress(IdAdd);
     w.WriteLog("not into a refused folder", nullptr);
     desk.Answer("EXIT", IDYES);
     desk.Answer("List Not Saved", IDOK);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     ASSERT_EQ(desk.BoxesCaptioned("List Not Saved").size(), 1u);
     EXPECT_NE(desk.BoxesCaptioned("List Not Saved")[0].text.find(c.reason), std::string::npos);
     desk.Answer("EXIT", IDNO);
-    w.UserPress(401);
+    w.UserPress(IdClose);
     EndApp();
     EXPECT_EQ(desk.BoxesCaptioned("Settings Not Read").size(), 1u) << "said once";
     EXPECT_EQ(Folder(), before);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ui/control_ids.h"
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "tolvarek-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
@@ -111,8 +113,8 @@ TEventDialog& AppTest::Main() const {
 
 void AppTest::Arm(const std::string& command, const std::string& time, const std::string& date) {
   TEventDialog& w = Main();
-  w.UserType(700, command);
-  w.UserType(301, time);
-  w.UserType(302, date);
-  w.UserPress(400);
+  w.UserType(IdCommandBox, command);
+  w.UserType(IdTimeEdit, time);
+  w.UserType(IdDateEdit, date);
+  w.UserPress(IdStart);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -45,15 +46,15 @@ struct QuickExit {
 class QuickExitTest : public AppTest, public ::testing::WithParamInterface<QuickExit> {
  protected:
   void AddEntry(TEventDialog& w) {
-    w.UserType(700, "report");
-    w.UserType(301, "08:15");
-    w.UserType(302, "00/00/00");
-    w.UserPress(405);
+    w.UserType(IdCommandBox, "report");
+    w.UserType(IdTimeEdit, "08:15");
+    w.UserType(IdDateEdit, "00/00/00");
+    w.UserPress(IdAdd);
   }
   void RemoveEntry(TEventDialog& w, const std::string& text) {
     for (int i = 0; i < w.CommandBox->GetCount(); ++i)
-      if (*w.CommandBox->Item(i) == text) w.UserPick(700, i);
-    w.UserPress(406);
+      if (*w.CommandBox->Item(i) == text) w.UserPick(IdCommandBox, i);
+    w.UserPress(IdRemove);
   }
 };
 
@@ -127,7 +128,7 @@ TEST_F(QuickExitTest, CloseAsksAlsoWhenNothingChanged) {
   WriteFile(Ini(), kFile);
   TEventDialog& w = StartApp();
   desk.Answer("EXIT", IDCANCEL);
-  w.UserPress(401);
+  w.UserPress(IdClose);
   EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), 1u);
   EXPECT_FALSE(app->QuitPosted());
   EndApp();

@@ -10,6 +10,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -45,11 +46,17 @@ struct CycleCase {
 
 TEST_F(DialogKeysTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack) {
   const CycleCase cases[] = {
-      {"main", 100, {700, 301, 302, 400, 401, 403, 405, 406, 402}},
-      {"pending", 101, {407}},
-      {"options", 102, {500, 600, 602, 604, 401, 2, 404, 408, 505}},
-      {"about", 103, {401}},
-      {"advisory", 105, {2}},
+      {"main",
+       IdMainDialog,
+       {IdCommandBox, IdTimeEdit, IdDateEdit, IdStart, IdClose, IdOptions, IdAdd, IdRemove,
+        IdHelp}},
+      {"pending", IdPendingDialog, {IdPendingCancel}},
+      {"options",
+       IdOptionsDialog,
+       {IdPreEvent, IdClockFast, IdCallListYes, IdRecycleYes, IdClose, IdCancel, IdAbout, IdViewLog,
+        IdIconize}},
+      {"about", IdAboutDialog, {IdClose}},
+      {"advisory", IdAdvisoryDialog, {IdCancel}},
   };
   for (const CycleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,21 +88,26 @@ struct ArrowCase {
 
 TEST_F(DialogKeysTest, ArrowsWalkTheGroupAndCheckRadioButtonsOnTheWay) {
   const ArrowCase cases[] = {
-      {"main_start_right", 100, 400, "Right", 401, 0},
-      {"main_start_left_to_date", 100, 400, "Left", 302, 0},
-      {"main_help_down_round_to_time", 100, 402, "Down", 301, 0},
-      {"main_combo_alone_in_its_group", 100, 700, "Up", 700, 0},
-      {"options_misc_down", 102, 500, "Down Down Down", 504, 0},
-      {"options_misc_round", 102, 504, "Down", 500, 0},
-      {"options_misc_up_round", 102, 500, "Up", 504, 0},
-      {"options_clock_right_checks_slow", 102, 600, "Right", 601, 601},
-      {"options_clock_round_checks_fast", 102, 600, "Right Right", 600, 600},
-      {"options_from_list_left", 102, 602, "Left", 603, 603},
-      {"options_recycle_right", 102, 604, "Right", 605, 605},
-      {"options_recycle_group_goes_on_to_buttons", 102, 605, "Right", 401, 0},
-      {"options_last_group_round_from_iconize", 102, 505, "Down", 604, 604},
-      {"pending_single", 101, 407, "Down", 407, 0},
-      {"about_single", 103, 401, "Right", 401, 0},
+      {"main_start_right", IdMainDialog, IdStart, "Right", IdClose, 0},
+      {"main_start_left_to_date", IdMainDialog, IdStart, "Left", IdDateEdit, 0},
+      {"main_help_down_round_to_time", IdMainDialog, IdHelp, "Down", IdTimeEdit, 0},
+      {"main_combo_alone_in_its_group", IdMainDialog, IdCommandBox, "Up", IdCommandBox, 0},
+      {"options_misc_down", IdOptionsDialog, IdPreEvent, "Down Down Down", IdLogActivity, 0},
+      {"options_misc_round", IdOptionsDialog, IdLogActivity, "Down", IdPreEvent, 0},
+      {"options_misc_up_round", IdOptionsDialog, IdPreEvent, "Up", IdLogActivity, 0},
+      {"options_clock_right_checks_slow", IdOptionsDialog, IdClockFast, "Right", IdClockSlow,
+       IdClockSlow},
+      {"options_clock_round_checks_fast", IdOptionsDialog, IdClockFast, "Right Right", IdClockFast,
+       IdClockFast},
+      {"options_from_list_left", IdOptionsDialog, IdCallListYes, "Left", IdCallListNo,
+       IdCallListNo},
+      {"options_recycle_right", IdOptionsDialog, IdRecycleYes, "Right", IdRecycleNo, IdRecycleNo},
+      {"options_recycle_group_goes_on_to_buttons", IdOptionsDialog, IdRecycleNo, "Right", IdClose,
+       0},
+      {"options_last_group_round_from_iconize", IdOptionsDialog, IdIconize, "Down", IdRecycleYes,
+       IdRecycleYes},
+      {"pending_single", IdPendingDialog, IdPendingCancel, "Down", IdPendingCancel, 0},
+      {"about_single", IdAboutDialog, IdClose, "Right", IdClose, 0},
   };
   for (const ArrowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,37 +137,37 @@ struct LetterCase {
 
 TEST_F(DialogKeysTest, EveryMnemonicReachesItsControl) {
   const LetterCase cases[] = {
-      {"main_alt_e_group_to_list", 100, 400, "Alt+E", 700, {}, 0},
-      {"main_alt_t_group_to_time", 100, 0, "Alt+T", 301, {}, 0},
-      {"main_alt_s", 100, 0, "Alt+S", 400, {400}, 0},
-      {"main_alt_c", 100, 0, "Alt+C", 401, {401}, 0},
-      {"main_alt_o", 100, 0, "Alt+O", 403, {403}, 0},
-      {"main_alt_a", 100, 0, "Alt+A", 405, {405}, 0},
-      {"main_alt_r", 100, 0, "Alt+R", 406, {406}, 0},
-      {"main_alt_h", 100, 0, "Alt+H", 402, {402}, 0},
-      {"main_upper_case_alt", 100, 0, "Alt+Shift+H", 402, {402}, 0},
-      {"main_plain_letter_on_a_button", 100, 400, "h", 402, {402}, 0},
-      {"main_plain_letter_in_a_field_types", 100, 301, "h", 301, {}, 0},
-      {"main_letter_nobody_has", 100, 400, "z Alt+Z", 400, {}, 0},
-      {"options_alt_m_group_to_pre_event", 102, 401, "Alt+M", 500, {}, 0},
-      {"options_alt_r_pre_event", 102, 0, "Alt+R", 500, {}, 500},
-      {"options_alt_p_post_event", 102, 0, "Alt+P", 501, {}, 501},
-      {"options_alt_u_use_sound", 102, 0, "Alt+U", 502, {}, 502},
-      {"options_alt_l_log_activity", 102, 0, "Alt+L", 504, {}, 504},
-      {"options_alt_i_iconize", 102, 0, "Alt+I", 505, {}, 505},
-      {"options_alt_k_group_to_fast", 102, 0, "Alt+K", 600, {}, 0},
-      {"options_alt_f_group_to_yes", 102, 0, "Alt+F", 602, {}, 0},
-      {"options_alt_y_group_to_yes", 102, 0, "Alt+Y", 604, {}, 0},
-      {"options_alt_c_close", 102, 0, "Alt+C", 401, {401}, 0},
-      {"options_alt_a_about", 102, 0, "Alt+A", 404, {404}, 0},
-      {"options_alt_v_view_log", 102, 0, "Alt+V", 408, {408}, 0},
-      {"options_plain_v", 102, 0, "v", 408, {408}, 0},
-      {"options_plain_p", 102, 0, "p", 501, {}, 501},
-      {"options_plain_k", 102, 0, "k", 600, {}, 0},
-      {"about_alt_c", 103, 0, "Alt+C", 401, {401}, 0},
-      {"about_plain_c", 103, 0, "c", 401, {401}, 0},
-      {"advisory_alt_c", 105, 0, "Alt+C", 2, {2}, 0},
-      {"pending_has_no_letters", 101, 0, "Alt+C c", 407, {}, 0},
+      {"main_alt_e_group_to_list", IdMainDialog, IdStart, "Alt+E", IdCommandBox, {}, 0},
+      {"main_alt_t_group_to_time", IdMainDialog, 0, "Alt+T", IdTimeEdit, {}, 0},
+      {"main_alt_s", IdMainDialog, 0, "Alt+S", IdStart, {IdStart}, 0},
+      {"main_alt_c", IdMainDialog, 0, "Alt+C", IdClose, {IdClose}, 0},
+      {"main_alt_o", IdMainDialog, 0, "Alt+O", IdOptions, {IdOptions}, 0},
+      {"main_alt_a", IdMainDialog, 0, "Alt+A", IdAdd, {IdAdd}, 0},
+      {"main_alt_r", IdMainDialog, 0, "Alt+R", IdRemove, {IdRemove}, 0},
+      {"main_alt_h", IdMainDialog, 0, "Alt+H", IdHelp, {IdHelp}, 0},
+      {"main_upper_case_alt", IdMainDialog, 0, "Alt+Shift+H", IdHelp, {IdHelp}, 0},
+      {"main_plain_letter_on_a_button", IdMainDialog, IdStart, "h", IdHelp, {IdHelp}, 0},
+      {"main_plain_letter_in_a_field_types", IdMainDialog, IdTimeEdit, "h", IdTimeEdit, {}, 0},
+      {"main_letter_nobody_has", IdMainDialog, IdStart, "z Alt+Z", IdStart, {}, 0},
+      {"options_alt_m_group_to_pre_event", IdOptionsDialog, IdClose, "Alt+M", IdPreEvent, {}, 0},
+      {"options_alt_r_pre_event", IdOptionsDialog, 0, "Alt+R", IdPreEvent, {}, IdPreEvent},
+      {"options_alt_p_post_event", IdOptionsDialog, 0, "Alt+P", IdPostEvent, {}, IdPostEvent},
+      {"options_alt_u_use_sound", IdOptionsDialog, 0, "Alt+U", IdUseSound, {}, IdUseSound},
+      {"options_alt_l_log_activity", IdOptionsDialog, 0, "Alt+L", IdLogActivity, {}, IdLogActivity},
+      {"options_alt_i_iconize", IdOptionsDialog, 0, "Alt+I", IdIconize, {}, IdIconize},
+      {"options_alt_k_group_to_fast", IdOptionsDialog, 0, "Alt+K", IdClockFast, {}, 0},
+      {"options_alt_f_group_to_yes", IdOptionsDialog, 0, "Alt+F", IdCallListYes, {}, 0},
+      {"options_alt_y_group_to_yes", IdOptionsDialog, 0, "Alt+Y", IdRecycleYes, {}, 0},
+      {"options_alt_c_close", IdOptionsDialog, 0, "Alt+C", IdClose, {IdClose}, 0},
+      {"options_alt_a_about", IdOptionsDialog, 0, "Alt+A", IdAbout, {IdAbout}, 0},
+      {"options_alt_v_view_log", IdOptionsDialog, 0, "Alt+V", IdViewLog, {IdViewLog}, 0},
+      {"options_plain_v", IdOptionsDialog, 0, "v", IdViewLog, {IdViewLog}, 0},
+      {"options_plain_p", IdOptionsDialog, 0, "p", IdPostEvent, {}, IdPostEvent},
+      {"options_plain_k", IdOptionsDialog, 0, "k", IdClockFast, {}, 0},
+      {"about_alt_c", IdAboutDialog, 0, "Alt+C", IdClose, {IdClose}, 0},
+      {"about_plain_c", IdAboutDialog, 0, "c", IdClose, {IdClose}, 0},
+      {"advisory_alt_c", IdAdvisoryDialog, 0, "Alt+C", IdCancel, {IdCancel}, 0},
+      {"pending_has_no_letters", IdPendingDialog, 0, "Alt+C c", IdPendingCancel, {}, 0},
   };
   for (const LetterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,25 +193,29 @@ struct EnterCase {
 
 TEST_F(DialogKeysTest, EnterEscapeSpaceAndTheCloseBox) {
   const EnterCase cases[] = {
-      {"main_enter_in_the_list_is_start", 100, 700, "Return", {400}},
-      {"main_enter_in_the_time_is_start", 100, 301, "Return", {400}},
-      {"main_enter_on_start", 100, 400, "Return", {400}},
-      {"main_enter_on_a_push_button_is_that_button", 100, 401, "Return", {401}},
-      {"main_space_on_a_push_button", 100, 403, "Space", {403}},
-      {"main_escape", 100, 301, "Escape", {2}},
-      {"main_close_box", 100, 700, "CloseBox", {2}},
-      {"options_enter_on_a_check_box_is_close", 102, 500, "Return", {401}},
-      {"options_enter_on_a_radio_button_is_close", 102, 602, "Return", {401}},
-      {"options_enter_on_cancel", 102, 2, "Return", {2}},
-      {"options_enter_on_about", 102, 404, "Return", {404}},
-      {"options_escape", 102, 600, "Escape", {2}},
-      {"options_close_box", 102, 500, "CloseBox", {2}},
-      {"pending_enter", 101, 407, "Return", {407}},
-      {"pending_escape", 101, 407, "Escape", {2}},
-      {"about_enter", 103, 401, "Return", {401}},
-      {"about_escape", 103, 401, "Escape", {2}},
-      {"advisory_enter", 105, 2, "Return", {2}},
-      {"advisory_escape", 105, 2, "Escape", {2}},
+      {"main_enter_in_the_list_is_start", IdMainDialog, IdCommandBox, "Return", {IdStart}},
+      {"main_enter_in_the_time_is_start", IdMainDialog, IdTimeEdit, "Return", {IdStart}},
+      {"main_enter_on_start", IdMainDialog, IdStart, "Return", {IdStart}},
+      {"main_enter_on_a_push_button_is_that_button", IdMainDialog, IdClose, "Return", {IdClose}},
+      {"main_space_on_a_push_button", IdMainDialog, IdOptions, "Space", {IdOptions}},
+      {"main_escape", IdMainDialog, IdTimeEdit, "Escape", {IdCancel}},
+      {"main_close_box", IdMainDialog, IdCommandBox, "CloseBox", {IdCancel}},
+      {"options_enter_on_a_check_box_is_close", IdOptionsDialog, IdPreEvent, "Return", {IdClose}},
+      {"options_enter_on_a_radio_button_is_close",
+       IdOptionsDialog,
+       IdCallListYes,
+       "Return",
+       {IdClose}},
+      {"options_enter_on_cancel", IdOptionsDialog, IdCancel, "Return", {IdCancel}},
+      {"options_enter_on_about", IdOptionsDialog, IdAbout, "Return", {IdAbout}},
+      {"options_escape", IdOptionsDialog, IdClockFast, "Escape", {IdCancel}},
+      {"options_close_box", IdOptionsDialog, IdPreEvent, "CloseBox", {IdCancel}},
+      {"pending_enter", IdPendingDialog, IdPendingCancel, "Return", {IdPendingCancel}},
+      {"pending_escape", IdPendingDialog, IdPendingCancel, "Escape", {IdCancel}},
+      {"about_enter", IdAboutDialog, IdClose, "Return", {IdClose}},
+      {"about_escape", IdAboutDialog, IdClose, "Escape", {IdCancel}},
+      {"advisory_enter", IdAdvisoryDialog, IdCancel, "Return", {IdCancel}},
+      {"advisory_escape", IdAdvisoryDialog, IdCancel, "Escape", {IdCancel}},
   };
   for (const EnterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,14 +227,14 @@ TEST_F(DialogKeysTest, EnterEscapeSpaceAndTheCloseBox) {
 }
 
 TEST_F(DialogKeysTest, SpaceTogglesACheckBoxAndChecksARadioButton) {
-  Bench b(desk, 102);
+  Bench b(desk, IdOptionsDialog);
   desk.Keys("Space");
-  EXPECT_EQ(b.Check(500), 1);
+  EXPECT_EQ(b.Check(IdPreEvent), 1);
   desk.Keys("Space");
-  EXPECT_EQ(b.Check(500), 0);
-  b.w.SetFocus(603);
+  EXPECT_EQ(b.Check(IdPreEvent), 0);
+  b.w.SetFocus(IdCallListNo);
   desk.Keys("Space");
-  EXPECT_EQ(b.Check(603), 1);
+  EXPECT_EQ(b.Check(IdCallListNo), 1);
   EXPECT_TRUE(b.commands.empty());
 }
 
@@ -249,27 +265,27 @@ TEST_F(DialogKeysTest, TextFieldsEditAtTheCaret) {
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Bench b(desk, 100);
-    auto* time = b.w.Control<TEdit>(301);
+    Bench b(desk, IdMainDialog);
+    auto* time = b.w.Control<TEdit>(IdTimeEdit);
     time->SetTextLimit(5);
-    b.w.SetFocus(301);
+    b.w.SetFocus(IdTimeEdit);
     desk.Keys(c.keys);
     EXPECT_EQ(time->GetText(), c.text);
     EXPECT_EQ(time->Caret(), c.caret);
-    EXPECT_EQ(b.Focus(), 301);
+    EXPECT_EQ(b.Focus(), IdTimeEdit);
   }
 }
 
 TEST_F(DialogKeysTest, UpperCaseFieldTypesCapitals) {
-  Bench b(desk, 100);
-  b.w.SetFocus(302);
+  Bench b(desk, IdMainDialog);
+  b.w.SetFocus(IdDateEdit);
   desk.Keys("abc Left 1");
-  EXPECT_EQ(b.w.Control<TEdit>(302)->GetText(), "AB1C");
+  EXPECT_EQ(b.w.Control<TEdit>(IdDateEdit)->GetText(), "AB1C");
 }
 
 TEST_F(DialogKeysTest, TheCommandBoxListOpensWithDownAndPicksWithReturn) {
-  Bench b(desk, 100);
-  auto* box = b.w.Control<TComboBox>(700);
+  Bench b(desk, IdMainDialog);
+  auto* box = b.w.Control<TComboBox>(IdCommandBox);
   box->Transfer({"+a", "+b", "+c"});
   desk.Keys("Down");
   EXPECT_TRUE(box->Dropped());
@@ -283,47 +299,47 @@ TEST_F(DialogKeysTest, TheCommandBoxListOpensWithDownAndPicksWithReturn) {
   EXPECT_TRUE(b.commands.empty()) << "Escape in the open list only closes it";
   desk.Keys("Down Tab");
   EXPECT_FALSE(box->Dropped());
-  EXPECT_EQ(b.Focus(), 301);
+  EXPECT_EQ(b.Focus(), IdTimeEdit);
 }
 
 TEST_F(DialogKeysTest, AnEmptyListDoesNotOpen) {
-  Bench b(desk, 100);
+  Bench b(desk, IdMainDialog);
   desk.Keys("Down");
-  EXPECT_FALSE(b.w.Control<TComboBox>(700)->Dropped());
+  EXPECT_FALSE(b.w.Control<TComboBox>(IdCommandBox)->Dropped());
 }
 
 TEST_F(DialogKeysTest, ADisabledWindowTakesNoKeys) {
-  Bench b(desk, 100);
+  Bench b(desk, IdMainDialog);
   WindowState::Enable(b.w, false);
   desk.Keys("Tab Alt+S Return x");
-  EXPECT_EQ(b.Focus(), 700);
+  EXPECT_EQ(b.Focus(), IdCommandBox);
   EXPECT_TRUE(b.commands.empty());
-  EXPECT_EQ(b.w.Control<TComboBox>(700)->GetText(), "");
+  EXPECT_EQ(b.w.Control<TComboBox>(IdCommandBox)->GetText(), "");
 }
 
 TEST_F(DialogKeysTest, FOneSendsTheHelpCommandWhereTheWindowHasOne) {
-  Bench b(desk, 100);
+  Bench b(desk, IdMainDialog);
   desk.Keys("F1");
   EXPECT_TRUE(b.commands.empty());
-  b.w.SetHelpCommand(402);
+  b.w.SetHelpCommand(IdHelp);
   desk.Keys("F1");
-  EXPECT_EQ(b.commands, std::vector<int>{402});
+  EXPECT_EQ(b.commands, std::vector<int>{IdHelp});
 }
 
 TEST_F(DialogKeysTest, AClickTakesTheFocusAndActs) {
-  Bench b(desk, 102);
-  b.w.UserClickControl(603);
-  EXPECT_EQ(b.Focus(), 603);
-  EXPECT_EQ(b.Check(603), 1);
-  b.w.UserClickControl(101);  // a group box takes nothing
-  EXPECT_EQ(b.Focus(), 603);
-  b.w.UserClickControl(404);
-  EXPECT_EQ(b.commands, std::vector<int>{404});
+  Bench b(desk, IdOptionsDialog);
+  b.w.UserClickControl(IdCallListNo);
+  EXPECT_EQ(b.Focus(), IdCallListNo);
+  EXPECT_EQ(b.Check(IdCallListNo), 1);
+  b.w.UserClickControl(IdMiscGroup);  // a group box takes nothing
+  EXPECT_EQ(b.Focus(), IdCallListNo);
+  b.w.UserClickControl(IdAbout);
+  EXPECT_EQ(b.commands, std::vector<int>{IdAbout});
 }
 
 TEST_F(DialogKeysTest, AProgramSetTextLongerThanTheTypingLimitStaysWhole) {
-  Bench b(desk, 100);
-  auto* box = b.w.Control<TComboBox>(700);
+  Bench b(desk, IdMainDialog);
+  auto* box = b.w.Control<TComboBox>(IdCommandBox);
   box->SetTextLimit(80);
   std::string entry = "=12/24/26  18:00  " + std::string(80, 'x');
   box->Transfer({entry});

@@ -10,6 +10,7 @@
 
 #include "platform/window_system/template_text.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -102,12 +103,13 @@ TEST(TemplateTextTest, MnemonicsAndTheirMarks) {
 }
 
 TEST(TemplateTextTest, WhichStaticsWrapAndWhichTextsMustFit) {
-  ControlTemplate two{ControlKind::Static, 206, "x", {3, 15, 177, 17}, SS_LEFT};
-  ControlTemplate one{ControlKind::Static, 205, "x", {3, 5, 177, 8}, SS_LEFT};
-  ControlTemplate twelve{ControlKind::Static, 201, "x", {7, 43, 30, 12}, SS_CENTER};
-  ControlTemplate boxed{ControlKind::Static, 202, "x", {3, 4, 140, 11}, SS_LEFT | WS_BORDER};
+  ControlTemplate two{ControlKind::Static, IdAdvisoryDetails, "x", {3, 15, 177, 17}, SS_LEFT};
+  ControlTemplate one{ControlKind::Static, IdAdvisorySummary, "x", {3, 5, 177, 8}, SS_LEFT};
+  ControlTemplate twelve{ControlKind::Static, IdClockTime, "x", {7, 43, 30, 12}, SS_CENTER};
+  ControlTemplate boxed{
+      ControlKind::Static, IdPendingCommand, "x", {3, 4, 140, 11}, SS_LEFT | WS_BORDER};
   ControlTemplate icon{ControlKind::Static, -1, "1", {77, 39, 16, 16}, SS_ICON};
-  ControlTemplate button{ControlKind::PushButton, 400, "&Start", {5, 60, 48, 12}, 0};
+  ControlTemplate button{ControlKind::PushButton, IdStart, "&Start", {5, 60, 48, 12}, 0};
   EXPECT_TRUE(Wraps(two));
   EXPECT_FALSE(Wraps(one));
   EXPECT_FALSE(Wraps(twelve)) << "a line and a half is one line";

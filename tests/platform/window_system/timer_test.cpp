@@ -6,6 +6,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/timer_queue.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(LocalTime, TheCalendarHasTheDaysItHas) {
 class TimerTest : public PlatformTest {};
 
 TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
-  TWindow a(nullptr, DialogResource(101)), b(nullptr, DialogResource(105));
+  TWindow a(nullptr, DialogResource(IdPendingDialog)), b(nullptr, DialogResource(IdAdvisoryDialog));
   std::vector<std::string> fired;
   a.OnTimer([&](unsigned id) { fired.push_back("a" + std::to_string(id) + "@" + ClockText()); });
   b.OnTimer([&](unsigned id) { fired.push_back("b" + std::to_string(id) + "@" + ClockText()); });
@@ -60,7 +61,7 @@ TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
 }
 
 TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
-  TWindow a(nullptr, DialogResource(101));
+  TWindow a(nullptr, DialogResource(IdPendingDialog));
   int ticks = 0;
   a.OnTimer([&](unsigned) { ++ticks; });
   desk.SetNow(2026, 12, 22, 9, 0, 0);
@@ -71,14 +72,14 @@ TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
 }
 
 TEST_F(TimerTest, RefusedTimerGivesZero) {
-  TWindow a(nullptr, DialogResource(101));
+  TWindow a(nullptr, DialogResource(IdPendingDialog));
   desk.RefuseTimer = [](TWindow&, unsigned) { return true; };
   EXPECT_EQ(SetTimer(&a, 1, 1000), 0u);
   EXPECT_EQ(platform.timers.Count(), 0u);
 }
 
 TEST_F(TimerTest, WindowTimersGoWithTheWindow) {
-  auto a = std::make_unique<TWindow>(nullptr, DialogResource(101));
+  auto a = std::make_unique<TWindow>(nullptr, DialogResource(IdPendingDialog));
   SetTimer(a.get(), 1, 1000);
   a.reset();
   EXPECT_EQ(platform.timers.Count(), 0u);
@@ -88,12 +89,12 @@ TEST_F(TimerTest, WindowTimersGoWithTheWindow) {
 class LoopApp : public TApplication {
  public:
   LoopApp() : TApplication("Loop", SW_SHOWNORMAL) {}
-  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(100)); }
+  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(IdMainDialog)); }
 };
 
 class SelfClosing : public TDialog {
  public:
-  explicit SelfClosing(TWindow* parent) : TDialog(parent, DialogResource(101)) {
+  explicit SelfClosing(TWindow* parent) : TDialog(parent, DialogResource(IdPendingDialog)) {
     OnTimer([this](unsigned) {
       if (++ticks == 3) EndDialog(IDCANCEL);
     });
@@ -127,7 +128,7 @@ TEST_F(TimerTest, ModalLoopThatNothingEndsFailsNamingTheDialog) {
   ASSERT_TRUE(app.Start());
   desk.Patience = 60;
   try {
-    app.ExecDialog(std::make_unique<TDialog>(app.MainWindow(), DialogResource(105)));
+    app.ExecDialog(std::make_unique<TDialog>(app.MainWindow(), DialogResource(IdAdvisoryDialog)));
     FAIL() << "the loop ended";
   } catch (const ScriptError& e) {
     EXPECT_NE(std::string(e.what()).find("Post Event Advisory"), std::string::npos) << e.what();
@@ -145,15 +146,15 @@ TEST_F(TimerTest, BoxWithoutScriptedAnswerFailsNamingIt) {
 TEST_F(TimerTest, ScriptedActionAfterADialogOpens) {
   LoopApp app;
   ASSERT_TRUE(app.Start());
-  auto d = std::make_unique<TDialog>(app.MainWindow(), DialogResource(105));
+  auto d = std::make_unique<TDialog>(app.MainWindow(), DialogResource(IdAdvisoryDialog));
   LocalMillis opened = desk.Now();
-  desk.After(105, 3, [](TWindow& w) { w.UserPress(2); });
+  desk.After(IdAdvisoryDialog, 3, [](TWindow& w) { w.UserPress(IdCancel); });
   EXPECT_EQ(app.ExecDialog(std::move(d)), IDCANCEL);
   EXPECT_EQ(desk.Now() - opened, 3000);
 }
 
 TEST_F(TimerTest, TheLoopRuleFiresWhatIsDueThenWaitsForTheEarliest) {
-  TWindow a(nullptr, DialogResource(101));
+  TWindow a(nullptr, DialogResource(IdPendingDialog));
   std::vector<std::string> seen;
   desk.SetNow(2026, 12, 22, 9, 0, 5);
   desk.SetNow(desk.Now() + 400);

@@ -5,6 +5,7 @@
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
 namespace {
@@ -12,8 +13,8 @@ namespace {
 class WindowTest : public PlatformTest {};
 
 TEST_F(WindowTest, ComboBoxKeepsItemsSortedWithDuplicatesAfterTheirTwins) {
-  TWindow w(nullptr, DialogResource(100));
-  auto* box = w.Control<TComboBox>(700);
+  TWindow w(nullptr, DialogResource(IdMainDialog));
+  auto* box = w.Control<TComboBox>(IdCommandBox);
   for (const char* s : {"=12/01/92  08:00  b", "+00/00/00  07:30  a", "=01/15/93  09:00  c",
                         "=12/01/92  08:00  b", "+00/00/00  06:00  z"})
     box->AddString(s);
@@ -29,8 +30,8 @@ TEST_F(WindowTest, ComboBoxKeepsItemsSortedWithDuplicatesAfterTheirTwins) {
 }
 
 TEST_F(WindowTest, ComboBoxSetTextSelectsFirstItemBeginningWithIt) {
-  TWindow w(nullptr, DialogResource(100));
-  auto* box = w.Control<TComboBox>(700);
+  TWindow w(nullptr, DialogResource(IdMainDialog));
+  auto* box = w.Control<TComboBox>(IdCommandBox);
   box->Transfer({"=12/24/92  18:00  pbrush.exe", "+00/00/00  08:15  calc.exe"});
   EXPECT_EQ(box->GetSelIndex(), -1);
   EXPECT_EQ(box->GetText(), "");
@@ -50,10 +51,10 @@ TEST_F(WindowTest, ComboBoxSetTextSelectsFirstItemBeginningWithIt) {
 }
 
 TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
-  TWindow w(nullptr, DialogResource(100));
-  auto* box = w.Control<TComboBox>(700);
+  TWindow w(nullptr, DialogResource(IdMainDialog));
+  auto* box = w.Control<TComboBox>(IdCommandBox);
   box->Transfer({"+a", "+b", "+c"});
-  w.UserPick(700, 1);
+  w.UserPick(IdCommandBox, 1);
   EXPECT_EQ(box->GetText(), "+b");
   EXPECT_EQ(box->GetSelIndex(), 1);
   box->DeleteString(0);
@@ -65,16 +66,16 @@ TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
 }
 
 TEST_F(WindowTest, TypingLimitsAndUpperCase) {
-  TWindow w(nullptr, DialogResource(100));
-  auto* time = w.Control<TEdit>(301);
-  auto* date = w.Control<TEdit>(302);
-  auto* box = w.Control<TComboBox>(700);
+  TWindow w(nullptr, DialogResource(IdMainDialog));
+  auto* time = w.Control<TEdit>(IdTimeEdit);
+  auto* date = w.Control<TEdit>(IdDateEdit);
+  auto* box = w.Control<TComboBox>(IdCommandBox);
   time->SetTextLimit(5);
   date->SetTextLimit(8);
   box->SetTextLimit(80);
-  w.UserType(301, "12:345678");
-  w.UserType(302, "ab/cd/efgh");
-  w.UserType(700, std::string(100, 'x'));
+  w.UserType(IdTimeEdit, "12:345678");
+  w.UserType(IdDateEdit, "ab/cd/efgh");
+  w.UserType(IdCommandBox, std::string(100, 'x'));
   EXPECT_EQ(time->GetText(), "12:34");
   EXPECT_EQ(date->GetText(), "AB/CD/EF");
   EXPECT_EQ(box->GetText().size(), 80u);
@@ -84,8 +85,8 @@ TEST_F(WindowTest, TypingLimitsAndUpperCase) {
 }
 
 TEST_F(WindowTest, EditLineCopyFailsWhenEmptyOrTooLong) {
-  TWindow w(nullptr, DialogResource(100));
-  auto* time = w.Control<TEdit>(301);
+  TWindow w(nullptr, DialogResource(IdMainDialog));
+  auto* time = w.Control<TEdit>(IdTimeEdit);
   char buf[6];
   EXPECT_FALSE(time->GetLine(buf, sizeof buf));
   time->Insert("12:30");
@@ -98,57 +99,58 @@ TEST_F(WindowTest, EditLineCopyFailsWhenEmptyOrTooLong) {
 }
 
 TEST_F(WindowTest, RadioGroupsFollowTheGroupMarks) {
-  TWindow w(nullptr, DialogResource(102));
-  auto* fast = w.Control<TRadioButton>(600);
-  auto* slow = w.Control<TRadioButton>(601);
-  auto* yes = w.Control<TRadioButton>(602);
+  TWindow w(nullptr, DialogResource(IdOptionsDialog));
+  auto* fast = w.Control<TRadioButton>(IdClockFast);
+  auto* slow = w.Control<TRadioButton>(IdClockSlow);
+  auto* yes = w.Control<TRadioButton>(IdCallListYes);
   fast->SetCheck(1);
   yes->SetCheck(1);
-  w.UserClick(601);
+  w.UserClick(IdClockSlow);
   EXPECT_EQ(fast->GetCheck(), 0);
   EXPECT_EQ(slow->GetCheck(), 1);
   EXPECT_EQ(yes->GetCheck(), 1);  // another group
   std::vector<int> ids;
-  for (auto* r : w.RadioGroup(605)) ids.push_back(r->Id());
-  EXPECT_EQ(ids, (std::vector<int>{604, 605}));
+  for (auto* r : w.RadioGroup(IdRecycleNo)) ids.push_back(r->Id());
+  EXPECT_EQ(ids, (std::vector<int>{IdRecycleYes, IdRecycleNo}));
 }
 
 TEST_F(WindowTest, AutoCheckBoxToggles) {
-  TWindow w(nullptr, DialogResource(102));
-  auto* box = w.Control<TCheckBox>(502);
-  w.UserClick(502);
+  TWindow w(nullptr, DialogResource(IdOptionsDialog));
+  auto* box = w.Control<TCheckBox>(IdUseSound);
+  w.UserClick(IdUseSound);
   EXPECT_EQ(box->GetCheck(), 1);
-  w.UserClick(502);
+  w.UserClick(IdUseSound);
   EXPECT_EQ(box->GetCheck(), 0);
   box->SetCheck(2);  // as a hand-edited file may give it
   EXPECT_EQ(box->GetCheck(), 2);
-  w.UserClick(502);
+  w.UserClick(IdUseSound);
   EXPECT_EQ(box->GetCheck(), 1);
 }
 
 TEST_F(WindowTest, EnterPressesFocusedOrDefaultButtonEscapeSendsCancel) {
-  TWindow w(nullptr, DialogResource(102));
+  TWindow w(nullptr, DialogResource(IdOptionsDialog));
   std::vector<int> got;
-  for (int id : {401, 2, 404, 408}) w.OnCommand(id, [&got, id] { got.push_back(id); });
-  w.UserEnter(0);    // nothing focused: the default button, Close
-  w.UserEnter(502);  // a check box focused: still the default
-  w.UserEnter(404);  // a push button focused takes Enter
+  for (int id : {IdClose, IdCancel, IdAbout, IdViewLog})
+    w.OnCommand(id, [&got, id] { got.push_back(id); });
+  w.UserEnter(0);           // nothing focused: the default button, Close
+  w.UserEnter(IdUseSound);  // a check box focused: still the default
+  w.UserEnter(IdAbout);     // a push button focused takes Enter
   w.UserEscape();
   w.UserCloseBox();
-  EXPECT_EQ(got, (std::vector<int>{401, 401, 404, 2, 2}));
+  EXPECT_EQ(got, (std::vector<int>{IdClose, IdClose, IdAbout, IdCancel, IdCancel}));
 }
 
 TEST_F(WindowTest, DisabledWindowIgnoresTheUser) {
-  TWindow w(nullptr, DialogResource(100));
+  TWindow w(nullptr, DialogResource(IdMainDialog));
   int pressed = 0;
-  w.OnCommand(400, [&] { ++pressed; });
+  w.OnCommand(IdStart, [&] { ++pressed; });
   WindowState::Enable(w, false);
-  w.UserPress(400);
-  w.UserType(301, "x");
+  w.UserPress(IdStart);
+  w.UserType(IdTimeEdit, "x");
   EXPECT_EQ(pressed, 0);
-  EXPECT_EQ(w.Control<TEdit>(301)->GetText(), "");
+  EXPECT_EQ(w.Control<TEdit>(IdTimeEdit)->GetText(), "");
   WindowState::Enable(w, true);
-  w.UserPress(400);
+  w.UserPress(IdStart);
   EXPECT_EQ(pressed, 1);
 }
 
@@ -158,16 +160,20 @@ TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
     const char* caption;
     std::vector<int> controls;
   } cases[] = {
-      {100,
+      {IdMainDialog,
        "Tolvarek - 1.0",
-       {106, 700, 107, 201, 200, -1, 301, 302, 400, 401, 403, 405, 406, 402}},
-      {101, "Pending Event", {407, 202, -1, -1, 203}},
-      {102,
+       {IdListGroup, IdCommandBox, IdTimeGroup, IdClockTime, IdClockDate, -1, IdTimeEdit,
+        IdDateEdit, IdStart, IdClose, IdOptions, IdAdd, IdRemove, IdHelp}},
+      {IdPendingDialog,
+       "Pending Event",
+       {IdPendingCancel, IdPendingCommand, -1, -1, IdPendingSeconds}},
+      {IdOptionsDialog,
        "Options",
-       {101, 500, 501, 502, 504, 102, 600, 601, 103, 602, 603, 103, 604, 605, 401, 2, 404, 408,
-        505}},
-      {103, "About Tolvarek", {401, -1, -1, -1, -1, -1, -1}},
-      {105, "Post Event Advisory", {205, 206, 2}},
+       {IdMiscGroup, IdPreEvent, IdPostEvent, IdUseSound, IdLogActivity, IdClockGroup, IdClockFast,
+        IdClockSlow, IdCallListGroup, IdCallListYes, IdCallListNo, IdRecycleGroup, IdRecycleYes,
+        IdRecycleNo, IdClose, IdCancel, IdAbout, IdViewLog, IdIconize}},
+      {IdAboutDialog, "About Tolvarek", {IdClose, -1, -1, -1, -1, -1, -1}},
+      {IdAdvisoryDialog, "Post Event Advisory", {IdAdvisorySummary, IdAdvisoryDetails, IdCancel}},
   };
   for (const Case& c : cases) {
     const DialogTemplate& t = DialogResource(c.id);
@@ -176,12 +182,12 @@ TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
     for (const auto& ct : t.controls) ids.push_back(ct.id);
     EXPECT_EQ(ids, c.controls) << c.id;
   }
-  EXPECT_EQ(DialogResource(100).className, "Tolvarek");
-  EXPECT_EQ(DialogResource(100).controls[1].style & 0xFFFF, 0x0142u);
+  EXPECT_EQ(DialogResource(IdMainDialog).className, "Tolvarek");
+  EXPECT_EQ(DialogResource(IdMainDialog).controls[1].style & 0xFFFF, 0x0142u);
 }
 
 TEST_F(WindowTest, MinimizingWhereTheDesktopCannotIsRecordedAsShown) {
-  TWindow w(nullptr, DialogResource(100));
+  TWindow w(nullptr, DialogResource(IdMainDialog));
   ShowWindow(&w, SW_SHOWMINIMIZED);
   EXPECT_TRUE(w.Minimized());
   desk.Caps.minimize = false;
