@@ -59,6 +59,17 @@ void RemoveStaleTemporaries(const std::filesystem::path& file) {
   }
 }
 
+// A rename or a new name is only durable once its folder is synced: after a
+// power cut the folder could otherwise still name the old file, or none. A
+// file system that cannot sync a folder (EINVAL) has nothing to sync.
+int SyncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
 class RealFiles : public FileSystem {
  public:
   bool Stat(const std::filesystem::path& p, bool followLinks, FileInfo* info,
@@ -208,22 +219,32 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
   if (::close(fd) != 0) return drop("cannot write the file", errno);
   if (faults.renameError) return drop("cannot replace the file", faults.renameError);
   if (::rename(tmp.c_str(), file.c_str()) != 0) return drop("cannot replace the file", errno);
+  // Reported as saved only when a power cut can no longer bring the old one back.
+  if (int err = SyncFolder(file.parent_path()))
+    return fail(("cannot sync " + file.parent_path().string()).c_str(), err);
   return true;
 }
 
 long long AppendToFile(const std::filesystem::path& file, std::string_view bytes,
                        const FileFaults& faults) {
   // Without blocking: a FIFO would hold the open until someone reads it.
-  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(file.c_str(), flags, 0600);
-  if (fd < 0 && errno == ENOENT && MakeDirectories(file.parent_path(), nullptr))
-    fd = ::open(file.c_str(), flags, 0600);
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(file.c_str(), flags);
+  bool created = false;
+  if (fd < 0 && errno == ENOENT && MakeDirectories(file.parent_path(), nullptr)) {
+    fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), flags);
+  }
   if (fd < 0) return -1;
   struct stat st {};
   long long size = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes, faults) == 0 &&
       ::fstat(fd, &st) == 0)
     size = static_cast<long long>(st.st_size);
+  // A new log's first record and its name in the folder outlast a power cut;
+  // later records are appends only and pay no sync.
+  if (created && size >= 0 && (::fsync(fd) != 0 || SyncFolder(file.parent_path()) != 0)) size = -1;
   ::close(fd);
   return size;
 }
@@ -239,8 +260,14 @@ bool MakeDirectories(const std::filesystem::path& dir, std::string* error) {
   if (dir.has_parent_path() && dir.parent_path() != dir &&
       !MakeDirectories(dir.parent_path(), error))
     return false;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return true;
     if (error) *error = "cannot create " + dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  // The new folder's name lives in its parent.
+  if (int err = SyncFolder(dir.parent_path())) {
+    if (error) *error = "cannot sync " + dir.parent_path().string() + ": " + std::strerror(err);
     return false;
   }
   return true;

@@ -51,13 +51,17 @@ class FileSystem {
   virtual ReadResult Read(const std::filesystem::path& p, size_t limit, std::string* text,
                           std::string* error) = 0;
   // Replaces file with contents: a temporary file in the same folder, written,
-  // flushed, then renamed over it. False with the reason; file is then as it was.
+  // synced, renamed over it, then the folder synced. False with the reason;
+  // file is then as it was, or (only the folder's sync failed) replaced but
+  // not known to outlast a power cut.
   virtual bool Replace(const std::filesystem::path& file, std::string_view contents,
                        std::string* error) = 0;
   // Appends bytes in one write to a regular file, created (0600) with its
-  // folder when missing; anything else is left alone. The size after, or -1.
+  // folder when missing (then the file and its folder are synced); anything
+  // else is left alone. The size after, or -1.
   virtual long long Append(const std::filesystem::path& file, std::string_view bytes) = 0;
-  // Creates dir and its missing parents, each with mode 0700.
+  // Creates dir and its missing parents, each with mode 0700, each parent
+  // synced after a folder is made in it.
   virtual bool MakeDirectories(const std::filesystem::path& dir, std::string* error) = 0;
 };
 
