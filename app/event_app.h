@@ -13,6 +13,8 @@
 class TEventDialog;
 
 inline constexpr const char* kSettingsFile = "Tolvarek.INI";
+// LateLimit reaches a week at most.
+inline constexpr unsigned kMostLateLimit = 10080;
 
 // The current event is the scheduler's: see scheduler/current_event.h.
 class TEventApp : public TApplication, public CurrentEvent {
@@ -53,7 +55,8 @@ class TEventApp : public TApplication, public CurrentEvent {
   int16_t ActLog = 0;
   uint16_t MaxLog = 20000;
   uint16_t MaxList = 10;
-  // Minutes a missed event may be late and still be called; 0: never. Set by hand.
+  // Minutes a missed event may be late and still be called, 0 to kMostLateLimit;
+  // 0: never. Set by hand.
   uint16_t LateLimit = 0;
 
  protected:

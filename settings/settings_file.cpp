@@ -28,6 +28,18 @@ std::string ListKey(unsigned i) {
   return std::string(key, end);
 }
 
+// Minutes, at most a week: anything else (negative, larger, not a plain
+// number) counts as 0, so a typo never calls month-old events.
+uint16_t LateLimitOf(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return 0;
+  text = text.substr(first, last - first + 1);
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > kMostLateLimit) return 0;
+  return static_cast<uint16_t>(value);
+}
+
 }  // namespace
 
 void TEventApp::ReadOptions() {
@@ -45,7 +57,7 @@ void TEventApp::ReadOptions() {
   ActLog = Signed16(get("ActLog", 0));
   MaxLog = Unsigned16(get("MaxLog", 20000));
   MaxList = Unsigned16(get("MaxList", 10));
-  LateLimit = Unsigned16(get("LateLimit", 0));
+  LateLimit = LateLimitOf(GetPrivateProfileString(kOptions, "LateLimit", "", kSettingsFile));
 }
 
 void TEventApp::WriteOptions() {
@@ -68,11 +80,12 @@ void TEventApp::WriteOptions() {
 void TEventApp::LoadList() {
   ProfileBatch file(kSettingsFile);
   ListData.reset();
+  // Every key up to MaxList: a hole left by hand hides nothing after it, and
+  // every line read is a line saved again, so Yes at exit erases none of them.
   for (unsigned i = 1; i <= MaxList; ++i) {
     // Each value whole: a cut would lose the end of a command at every start.
     const std::string_view* value = file.Get(kList, ListKey(i));
-    auto first = static_cast<signed char>(value && !value->empty() ? (*value)[0] : 0);
-    if (first < 32 || first > 126) break;
+    if (!value || value->empty()) continue;
     if (!ListData) ListData = std::make_unique<std::vector<std::string>>();
     ListData->emplace_back(*value);
   }

@@ -61,6 +61,38 @@ TEST_F(SettingsFileTest, MaxListAndMaxLogAreUnsignedSixteenBitNumbers) {
   }
 }
 
+TEST_F(SettingsFileTest, LateLimitIsReadAsZeroToAWeekOfMinutes) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint16_t value;
+  } cases[] = {
+      {"missing", nullptr, 0},
+      {"empty", "", 0},
+      {"zero", "0", 0},
+      {"an hour", "60", 60},
+      {"blanks around", " 45 ", 45},
+      {"a week", "10080", 10080},
+      {"a week and a minute", "10081", 0},
+      {"65535", "65535", 0},
+      {"larger than 16 bits", "70000", 0},
+      {"negative", "-1", 0},
+      {"minus a week", "-10080", 0},
+      {"not a number", "soon", 0},
+      {"digits then text", "30min", 0},
+      {"a fraction", "1.5", 0},
+  };
+  for (const Case& c : cases) {
+    std::string before = Options(c.text ? std::string("LateLimit=") + c.text + "\n" : "");
+    WriteFile(Ini(), before);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app->ReadOptions();
+    EXPECT_EQ(app->LateLimit, c.value) << c.name;
+    app.reset();
+    EXPECT_EQ(ReadFile(Ini()).substr(0, before.size()), before) << c.name << ": kept as typed";
+  }
+}
+
 TEST_F(SettingsFileTest, OptionsSectionGetsExactlyTheEightKeys) {
   app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
   app->ReadOptions();
@@ -71,26 +103,52 @@ TEST_F(SettingsFileTest, OptionsSectionGetsExactlyTheEightKeys) {
             "WarnPostEvent=1\nUseSound=0\nActLog=0\n");
 }
 
-TEST_F(SettingsFileTest, ListReadingStopsAtTheFirstValueThatIsNotPrintable) {
+TEST_F(SettingsFileTest, EveryListKeyUpToMaxListIsReadAndEmptyOnesAreSkipped) {
   struct Case {
     const char* name;
     std::string cmdlist;
     std::vector<std::string> expected;
   } cases[] = {
-      {"gap after the first", "CmdList1=+a\nCmdList2=\nCmdList3=+c\n", {"+a"}},
-      {"missing first", "CmdList2=+b\n", {}},
-      {"control character", "CmdList1=+a\nCmdList2=\x01x\n", {"+a"}},
-      {"DEL", "CmdList1=\x7fx\n", {}},
-      {"high byte", "CmdList1=+a\nCmdList2=\xe9t\xe9\n", {"+a"}},
+      {"a hole after the first", "CmdList1=+a\nCmdList2=\nCmdList3=+c\n", {"+a", "+c"}},
+      {"missing first", "CmdList2=+b\n", {"+b"}},
+      {"holes at 3 and 6 to 9",
+       "CmdList1=+a\nCmdList2=+b\nCmdList4=+d\nCmdList10=+j\n",
+       {"+a", "+b", "+d", "+j"}},
+      {"only empty keys", "CmdList1=\nCmdList2=\n", {}},
+      {"control character", "CmdList1=+a\nCmdList2=\x01x\nCmdList3=+c\n", {"+a", "\x01x", "+c"}},
+      {"DEL", "CmdList1=\x7fx\n", {"\x7fx"}},
+      {"high byte", "CmdList1=+a\nCmdList2=\xe9t\xe9\n", {"+a", "\xe9t\xe9"}},
       {"leading blank is fine", "CmdList1= +a\n", {" +a"}},
       {"CR LF file", "CmdList1=+a\r\nCmdList2==b\r\n", {"+a", "=b"}},
       {"keys in any case and order", "cmdlist2==b\nCMDLIST1=+a\n", {"+a", "=b"}},
+      {"beyond MaxList is not read", "CmdList1=+a\nCmdList11=+k\n", {"+a"}},
   };
   for (const Case& c : cases) {
     WriteFile(Ini(), "[cmdlist]\n" + c.cmdlist);
     EXPECT_EQ(Loaded(), c.expected) << c.name;
     EXPECT_EQ(app->ListData == nullptr, c.expected.empty()) << c.name;
   }
+}
+
+// Yes at exit after a start on a file with holes: every line the user wrote is
+// written again, in the list's order, and nothing beyond MaxList is touched.
+TEST_F(SettingsFileTest, YesAtExitKeepsEveryLineOfAListWithHoles) {
+  const std::string before =
+      "[options]\nMaxList=6\n[cmdlist]\nCmdList1==12/24/26  18:00  b\n"
+      "CmdList2=+00/00/00  07:30  a\nCmdList4==12/25/26  09:00  d\nCmdList5==12/26/26  10:00  "
+      "e\nCmdList9=+00/00/00  06:00  beyond\n";
+  WriteFile(Ini(), before);
+  TEventDialog& w = StartApp();
+  EXPECT_EQ(w.CommandBox->GetCount(), 4);
+  desk.Answer("EXIT", IDYES);
+  w.UserPress(401);
+  EndApp();
+  EXPECT_EQ(ReadFile(Ini()),
+            "[options]\nMaxList=6\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\n"
+            "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n[cmdlist]\n"
+            "CmdList1=+00/00/00  07:30  a\nCmdList2==12/24/26  18:00  b\n"
+            "CmdList4==12/26/26  10:00  e\nCmdList5=\nCmdList9=+00/00/00  06:00  beyond\n"
+            "CmdList3==12/25/26  09:00  d\nCmdList6=\n");
 }
 
 TEST_F(SettingsFileTest, LongValuesComeBackWhole) {
