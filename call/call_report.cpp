@@ -82,8 +82,9 @@ void TEventDialog::ReportCall(unsigned result) {
   }
   FormatText(details, sizeof details, "%s", CallFailureText(result).c_str());
   FormatText(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
-  MessageBeep(0);
-  MessageBeep(0);
+  // Two beeps, whatever UseSound holds; the desktop's warning sound where it has one.
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBeep(MB_ICONEXCLAMATION);
   // The advisory closes itself; the notice stays for a user who was away.
   Notify(summary, details);
   GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(this, summary, details));

@@ -107,6 +107,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<ProgramStart> Starts;
   std::vector<Opened> Windows;
   std::vector<LocalMillis> Beeps;
+  // Of those, the ones asked for as a warning's.
+  size_t WarningBeeps = 0;
   std::vector<HelpCall> Helps;
   std::vector<std::string> Viewed;
   // Desktop notifications: summary, then body.
@@ -139,6 +141,10 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void Beep() override {
     Beeps.push_back(now_);
     Trace.push_back("beep");
+  }
+  void WarningBeep() override {
+    ++WarningBeeps;
+    Beep();
   }
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;

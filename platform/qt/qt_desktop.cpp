@@ -34,6 +34,7 @@
 #include "platform/qt/log_viewer.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/quiet_show.h"
+#include "platform/qt/sound_beep.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/window_system/event_loop.h"
 #include "platform/window_system/services.h"
@@ -267,8 +268,7 @@ void QtDesktop::TrayChanged(const std::string& tooltip) {
 }
 
 DesktopCaps QtDesktop::Capabilities() const {
-  // The display's bell is kept silent by many desktops, so the beep is not promised.
-  return DesktopCaps{true, false, false, true, true};
+  return DesktopCaps{true, false, true, true, true};
 }
 
 LocalMillis QtDesktop::Now() {
@@ -598,8 +598,22 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   return IDOK;
 }
 
+SoundBeep& QtDesktop::Sound() {
+  if (!sound_)
+    sound_ = std::make_unique<SoundBeep>([] {
+      // From the sound thread: the bell is rung by the GUI thread.
+      QMetaObject::invokeMethod(
+          qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    });
+  return *sound_;
+}
+
 void QtDesktop::Beep() {
-  QApplication::beep();
+  Sound().Play("bell");
+}
+
+void QtDesktop::WarningBeep() {
+  Sound().Play("dialog-warning");
 }
 
 void QtDesktop::Help(TWindow* w, const std::string&, unsigned command) {

@@ -10,9 +10,10 @@
 // the timers ticking; timers on the wall clock's boundaries; minimizing the
 // main window; the help window; the log in a viewer window of its own
 // (read-only, following the file; "Open in Editor" hands it to xdg-open).
+// The beep is the sound theme's "bell" (a failure's "dialog-warning") through
+// the sound server, the display's bell where none answers.
 // Cannot: start another program's window minimized (the show command of a
-// program start is not passed on; its own window manager places it); the
-// beep is the display's bell, which many desktops keep silent.
+// program start is not passed on; its own window manager places it).
 #pragma once
 
 #include <QPointer>
@@ -25,6 +26,7 @@
 
 class CaretRest;
 class LogViewer;
+class SoundBeep;
 class TrayIcon;
 class QEventLoop;
 class QSocketNotifier;
@@ -51,6 +53,7 @@ class QtDesktop : public Desktop {
   int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
   void Beep() override;
+  void WarningBeep() override;
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
   void Notify(const std::string& summary, const std::string& body) override;
@@ -65,6 +68,7 @@ class QtDesktop : public Desktop {
   };
   void FireTimers();
   bool OpensQuietly() const;
+  SoundBeep& Sound();
   std::vector<Loop> loops_;
   std::unique_ptr<WakeTimer> wake_;
   std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
@@ -76,6 +80,7 @@ class QtDesktop : public Desktop {
   std::unique_ptr<TrayIcon> tray_;
   bool trayLooked_ = false;
   std::string lastTooltip_;
+  std::unique_ptr<SoundBeep> sound_;  // made at the first beep
 };
 
 // The program's icon (icon 1), drawn from the SVG in the resources.

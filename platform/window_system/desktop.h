@@ -53,6 +53,8 @@ class Desktop {
   virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                          unsigned style) = 0;
   virtual void Beep() = 0;
+  // The beep that goes with a warning (a failed call); the plain beep where there is no other.
+  virtual void WarningBeep() { Beep(); }
   // HELP_INDEX opens the help document, HELP_QUIT closes it.
   virtual void Help(TWindow* w, const std::string& file, unsigned command) = 0;
   // Shows a text file read-only in a viewer window of our own, stacked like any

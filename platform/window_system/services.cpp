@@ -65,8 +65,11 @@ int MessageBox(TWindow* owner, const std::string& text, const std::string& capti
   return p.desktop->MessageBox(owner, text, caption, style);
 }
 
-void MessageBeep(unsigned) {
-  Sys().desktop->Beep();
+void MessageBeep(unsigned kind) {
+  if ((kind & MB_ICONMASK) == MB_ICONEXCLAMATION)
+    Sys().desktop->WarningBeep();
+  else
+    Sys().desktop->Beep();
 }
 
 void ShowWindow(TWindow* w, int cmd) {

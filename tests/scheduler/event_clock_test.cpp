@@ -198,6 +198,7 @@ TEST_F(EventClockTest, SuccessShowsCommandAndMinuteFailureShowsItsReason) {
     std::filesystem::remove(Log());
     desk.SetNow(2026, 12, 22, 9, 0, 0);
     desk.Beeps.clear();
+    desk.WarningBeeps = 0;
     desk.StartResult = [&c](const std::string&) { return c.code; };
     std::string summary, details;
     desk.After(IdAdvisoryDialog, 1, [&](TWindow& w) {
@@ -219,6 +220,7 @@ TEST_F(EventClockTest, SuccessShowsCommandAndMinuteFailureShowsItsReason) {
       EXPECT_EQ(summary, "Call Failed - /bin/prog arg") << c.code;
       EXPECT_EQ(details, CallFailureText(c.code));
       EXPECT_EQ(desk.Beeps.size(), 2u);
+      EXPECT_EQ(desk.WarningBeeps, 2u) << "a failure beeps the warning sound";
       EXPECT_EQ(records.back(), (std::vector<std::string>{summary, details}));
       // The failure's record is written when the advisory has gone.
       EXPECT_NE(ReadFile(Log()).find("12/22/26  09:01:11\r\nCall Failed"), std::string::npos);
