@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -232,31 +233,72 @@ std::filesystem::path ProfileStore::Target(const std::filesystem::path& file) {
   return at;
 }
 
+namespace {
+
+// Under home, or home itself.
+bool Inside(const std::filesystem::path& p, const std::filesystem::path& home) {
+  auto [h, q] = std::mismatch(home.begin(), home.end(), p.begin(), p.end());
+  return h == home.end();
+}
+
+// The folders above dir, nearest first: up to $HOME when dir is inside it,
+// else up to /; on the path as written and on the path its links lead to,
+// since whoever can write any of them can swap what lies below.
+std::vector<std::filesystem::path> FoldersAbove(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') {
+    home = std::filesystem::path(h).lexically_normal();
+    if (!home.has_filename() && home != home.root_path()) home = home.parent_path();
+  }
+  std::filesystem::path real = std::filesystem::weakly_canonical(dir, ec);
+  std::filesystem::path realHome =
+      home.empty() ? home : std::filesystem::weakly_canonical(home, ec);
+  auto walk = [&](std::filesystem::path at, const std::filesystem::path& top) {
+    bool inside = !top.empty() && Inside(at, top);
+    while (at.has_relative_path() && !(inside && at == top)) {
+      at = at.parent_path();
+      if (std::find(out.begin(), out.end(), at) == out.end()) out.push_back(at);
+    }
+  };
+  walk(std::filesystem::absolute(dir, ec).lexically_normal(), home);
+  if (!real.empty()) walk(real, realHome);
+  return out;
+}
+
+}  // namespace
+
 std::string ProfileStore::Unsafe(const std::filesystem::path& file) {
   const uid_t me = ::geteuid();
   std::string why;
-  auto check = [&](const std::filesystem::path& p, bool followLinks) {
+  // above: a folder over the one that holds the file, which may be sticky
+  // like /tmp: there nobody else can rename or remove what is ours.
+  auto check = [&](const std::filesystem::path& p, bool followLinks, bool above) {
     FileInfo info;
     if (!why.empty() || !Files().Stat(p, followLinks, &info, nullptr) || !info.exists || info.link)
       return;
-    if (info.mode & 022)
+    bool ownedWell = info.owner == me || info.owner == 0;
+    if ((info.mode & 022) && !(above && (info.mode & 01000) && ownedWell))
       why = p.string() + " can be written by " +
             ((info.mode & 022) == 022 ? "group and others"
              : (info.mode & 020)      ? "its group"
                                       : "others") +
             " (mode " + Octal(info.mode) + "); chmod go-w " + p.string() + " mends it";
-    else if (info.owner != me && info.owner != 0)
+    else if (!ownedWell)
       why = p.string() + " belongs to user " + std::to_string(info.owner) + ", not to user " +
             std::to_string(me) + "; chown " + std::to_string(me) + " " + p.string() +
             " (as root) mends it";
   };
-  check(file.parent_path(), true);
-  check(file, false);
+  auto checkAll = [&](const std::filesystem::path& f) {
+    check(f.parent_path(), true, false);
+    check(f, false, false);
+    for (const std::filesystem::path& folder : FoldersAbove(f.parent_path()))
+      check(folder, true, true);
+  };
+  checkAll(file);
   std::filesystem::path target = Target(file);
-  if (target != file) {
-    check(target.parent_path(), true);
-    check(target, false);
-  }
+  if (target != file) checkAll(target);
   return why;
 }
 

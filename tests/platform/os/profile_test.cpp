@@ -385,6 +385,80 @@ TEST_F(ProfileTest, FilesOthersCanWriteAreRefused) {
   }
 }
 
+TEST_F(ProfileTest, FoldersAboveTheSettingsFolderAreCheckedUpToHome) {
+  namespace fs = std::filesystem;
+  const fs::path d = dir.Path();
+  struct Case {
+    const char* name;
+    const char* settings;                            // the settings folder, under d
+    std::vector<std::pair<const char*, int>> modes;  // folders under d and their modes
+    const char* home;                                // $HOME under d; null: outside it all
+    const char* link;     // made a link to the folder named in link's second half
+    const char* refused;  // the folder the reason names, under d; null: read
+  } cases[] = {
+      {"writable above", "a/tolvarek", {{"a", 0777}}, nullptr, nullptr, "a"},
+      {"group two above", "b/c/tolvarek", {{"b", 0770}, {"b/c", 0755}}, nullptr, nullptr, "b"},
+      {"sticky above, as /tmp", "s/tolvarek", {{"s", 01777}}, nullptr, nullptr, nullptr},
+      {"above home is not asked",
+       "h/home/.config/tolvarek",
+       {{"h", 0777}},
+       "h/home",
+       nullptr,
+       nullptr},
+      {"home itself is",
+       "g/home/.config/tolvarek",
+       {{"g/home", 0777}},
+       "g/home",
+       nullptr,
+       "g/home"},
+      {"where a linked folder leads",
+       "l/tolvarek",
+       {{"w", 0777}},
+       nullptr,
+       "l/tolvarek>w/real",
+       "w"},
+      {"where a linked file leads",
+       "t/tolvarek",
+       {{"u", 0777}},
+       nullptr,
+       "t/tolvarek/Tolvarek.INI>u/dot/Tolvarek.INI",
+       "u"},
+  };
+  for (const Case& c : cases) {
+    Platform fresh;
+    fresh.desktop = &desk;
+    fresh.settingsDir = d / c.settings;
+    PlatformScope scope(fresh);
+    ScopedEnv home("HOME", c.home ? (d / c.home).c_str() : "/nonexistent");
+    fs::path ini = fresh.settingsDir / "Tolvarek.INI";
+    if (c.link) {
+      std::string l = c.link;
+      fs::path from = d / l.substr(0, l.find('>')), to = d / l.substr(l.find('>') + 1);
+      bool file = to.filename() == "Tolvarek.INI";
+      fs::create_directories(file ? to.parent_path() : to);
+      fs::create_directories(from.parent_path());
+      fs::create_symlink(to, from);
+      ini = file ? to : to / "Tolvarek.INI";
+    }
+    fs::create_directories(fresh.settingsDir);
+    const std::string before = "[o]\nk=planted\n";
+    WriteFile(ini, before);
+    for (auto [folder, mode] : c.modes) ::chmod((d / folder).c_str(), static_cast<mode_t>(mode));
+    std::string why = ProfileRefusal("Tolvarek.INI");
+    if (!c.refused) {
+      EXPECT_EQ(why, "") << c.name;
+      EXPECT_EQ(GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "planted") << c.name;
+      continue;
+    }
+    const std::string named = (d / c.refused).string();
+    EXPECT_EQ(why.rfind(named + " can be written by", 0), 0u) << c.name << ": " << why;
+    EXPECT_NE(why.find("; chmod go-w " + named + " mends it"), std::string::npos) << why;
+    EXPECT_EQ(GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
+    EXPECT_FALSE(WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
+    EXPECT_EQ(ReadFile(ini), before) << c.name;
+  }
+}
+
 TEST_F(ProfileTest, UnreadableFileIsRefusedOnARealFileSystem) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string before = "[o]\nk=someone else's\n";
