@@ -1,72 +1,94 @@
 #!/usr/bin/env bash
-# CPU time spent idle, scaled to an hour, from utime+stime in clock ticks.
-# qt: the real program with its main window shown and the floor (a minimal Qt
-# program updating one label each second), each on an Xvfb of its own, run at
-# the same time and sampled together; the run lasts at least SECONDS and until
-# each side has 50 ticks (one tick under 2 % of its figure), at most 4 x SECONDS.
-# terminal: the real program on the terminal back end in tmux, for SECONDS.
-# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS] [qt|terminal]
+# CPU time spent idle, scaled to an hour: the real program and its floor run
+# side by side in REPS repetitions of SECONDS each, every repetition a fresh
+# start of both, each side pinned to a core of its own (the cores and the
+# order of starts swapped from one repetition to the next), so the figure is
+# the spread over repetitions, not one run's luck. CPU time is the
+# scheduler's count in nanoseconds over every thread.
+# qt: ours with its main window shown, against a minimal Qt program updating
+# one label each second (bench/idle_floor), each on an Xvfb of its own.
+# terminal: ours on the terminal back end with its main window shown, against
+# a minimal ncurses clock (bench/tui_floor), each in a pty of its own.
+# Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS] [qt|terminal] [REPS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-seconds=${2:-300}
+seconds=${2:-60}
 backend=${3:-qt}
+reps=${4:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/xvfb_lib.sh"
-home=$(mktemp -d)
-sock="tolvarek-bench-$$"
+. "$here/bench_lib.sh"
+work=$(mktemp -d)
 pids=()
-cleanup() {
+stop_all() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$home"
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  pids=()
 }
-trap cleanup EXIT
-hz=$(getconf CLK_TCK)
-cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-per_hour() { awk -v d="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.3f", d / hz * 3600 / s }'; }
+trap 'stop_all; rm -rf "$work"' EXIT
+per_hour() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.3f", d / 1e9 * 3600 / s }'; }
 
-if [ "$backend" = terminal ]; then
-  tmux -L "$sock" -f /dev/null new-session -d -s tv -x 100 -y 30 \
-    "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 '$build/tolvarek'"
-  for _ in $(seq 100); do tmux -L "$sock" capture-pane -p -t tv | grep -q "NOT FOR USE" && break; sleep 0.05; done
-  tmux -L "$sock" send-keys -t tv Enter
-  sleep 1
-  pid=$(pgrep -n -f "$build/tolvarek")
-  before=$(cpu "$pid")
+# Starts ours on core $1; sets ours to its pid.
+start_ours() {
+  local home=$work/home$rep
+  mkdir -p "$home"
+  if [ "$backend" = terminal ]; then
+    TERM=xterm-256color TOLVAREK_DESKTOP=terminal TOLVAREK_HOME=$home LC_ALL=C.UTF-8 \
+      taskset -c "$1" "$build/bench/first_screen" pty "NOT FOR USE" '\r' "$build/tolvarek" \
+      >"$work/ours$rep" 2>/dev/null &
+    pids+=($!)
+    ours=$(first_line "$work/ours$rep" | cut -d' ' -f2)
+    return
+  fi
+  start_xvfb
+  pids+=("$XVFB_PID")
+  taskset -cp "$1" "$XVFB_PID" >/dev/null
+  TOLVAREK_HOME=$home taskset -c "$1" "$build/tolvarek" 2>/dev/null &
+  ours=$!
+  pids+=("$ours")
+  focus '^Tolvarek 1.0$'
+  xdotool key Return
+  window '^Tolvarek - 1.0$' >/dev/null
+}
+
+# Starts the floor on core $1; sets floor to its pid.
+start_floor() {
+  if [ "$backend" = terminal ]; then
+    TERM=xterm-256color taskset -c "$1" "$build/bench/first_screen" pty "Floor Clock" "" \
+      "$build/bench/tui_floor" >"$work/floor$rep" 2>/dev/null &
+    pids+=($!)
+    floor=$(first_line "$work/floor$rep" | cut -d' ' -f2)
+    return
+  fi
+  start_xvfb
+  pids+=("$XVFB_PID")
+  taskset -cp "$1" "$XVFB_PID" >/dev/null
+  taskset -c "$1" "$build/bench/idle_floor" 2>/dev/null &
+  floor=$!
+  pids+=("$floor")
+  window '^Idle Floor$' >/dev/null
+}
+
+ours_h=() floor_h=()
+for rep in $(seq "$reps"); do
+  if [ $((rep % 2)) = 1 ]; then
+    start_ours "$pin_a"
+    start_floor "$pin_b"
+  else
+    start_floor "$pin_a"
+    start_ours "$pin_b"
+  fi
+  # Past the caret's blinking after the last input, and the start's own work.
+  sleep 12
+  a0=$(cpu_ns "$ours") b0=$(cpu_ns "$floor") t0=$(date +%s%N)
   sleep "$seconds"
-  d=$(($(cpu "$pid") - before))
-  echo "idle_cpu_terminal: $(per_hour "$d" "$seconds") s per hour ($d ticks of 1/$hz s in $seconds s)"
-  exit 0
-fi
-
-start_xvfb
-pids+=("$XVFB_PID")
-TOLVAREK_HOME=$home "$build/tolvarek" 2>/dev/null &
-ours=$!
-pids+=("$ours")
-focus '^Tolvarek 1.0$'
-xdotool key Return
-window '^Tolvarek - 1.0$' >/dev/null
-ours_display=$DISPLAY
-start_xvfb
-pids+=("$XVFB_PID")
-"$build/bench/idle_floor" 2>/dev/null &
-floor=$!
-pids+=("$floor")
-window '^Idle Floor$' >/dev/null
-DISPLAY=$ours_display
-sleep 12  # past the caret's blinking after the last input
-a0=$(cpu "$ours") b0=$(cpu "$floor") t0=$(date +%s)
-while :; do
-  sleep 10
-  a=$(($(cpu "$ours") - a0)) b=$(($(cpu "$floor") - b0)) t=$(($(date +%s) - t0))
-  [ "$t" -ge "$seconds" ] && [ "$a" -ge 50 ] && [ "$b" -ge 50 ] && break
-  [ "$t" -ge $((4 * seconds)) ] && break
+  a=$(($(cpu_ns "$ours") - a0)) b=$(($(cpu_ns "$floor") - b0))
+  t=$(awk -v n="$(($(date +%s%N) - t0))" 'BEGIN { print n / 1e9 }')
+  ours_h+=("$(per_hour "$a" "$t")") floor_h+=("$(per_hour "$b" "$t")")
+  stop_all
 done
-# The spread is what one tick either way on each side can do to the ratio.
-awk -v a="$a" -v b="$b" -v t="$t" -v hz="$hz" -v oa="$(per_hour "$a" "$t")" -v ob="$(per_hour "$b" "$t")" 'BEGIN {
-  r = b > 0 ? a / b : 0; lo = (a - 1) / (b + 1); hi = b > 1 ? (a + 1) / (b - 1) : 0
-  printf "idle_cpu_qt: ours %s s per hour (%d ticks), floor %s s per hour (%d ticks), ratio %.2f (spread %.2f-%.2f), ticks of 1/%d s in %d s side by side; goal 1.1\n", oa, a, ob, b, r, lo, hi, hz, t
-}'
-exit 0
+r=$(ratios ours_h floor_h)
+# shellcheck disable=SC2046
+echo "idle_cpu_$backend: ours $(spread "${ours_h[@]}") s per hour, floor $(spread "${floor_h[@]}") s per hour," \
+  "ratio $(spread $r); $reps repetitions of $seconds s side by side on cores $pin_a and $pin_b; goal 1.1"

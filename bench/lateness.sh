@@ -2,8 +2,8 @@
 # How many milliseconds after its minute's start a command starts: the real
 # program on the fast and on the slow clock, and the floor (sleep to the
 # minute, then spawn), all three in the same minutes, first with the machine
-# idle, then with one busy loop per core. Each start is timed by the started
-# command itself (sh -c 'date +%s.%N').
+# idle, then with one busy loop pinned to each core. Each start is timed by
+# the started command itself (sh -c 'date +%s.%N').
 # Usage: bench/lateness.sh [BUILD_DIR] [MINUTES_PER_LOAD]  (LATENESS_LOADS="idle busy")
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -64,8 +64,10 @@ report() {
 
 for load in ${LATENESS_LOADS:-idle busy}; do
   if [ "$load" = busy ]; then
-    for _ in $(seq "$(nproc)"); do
-      (while :; do :; done) &
+    # One loop pinned to each core, so the load cannot drift off the cores
+    # the three sides happen to run on.
+    for core in $(seq 0 $(($(nproc) - 1))); do
+      taskset -c "$core" bash -c 'while :; do :; done' &
       busy+=($!)
     done
   fi

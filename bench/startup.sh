@@ -1,50 +1,94 @@
 #!/usr/bin/env bash
-# Start-up to the first window on screen, and resident memory once idle, of
-# the real program and of the floor (a minimal Qt program showing one label),
-# taken in turn under one Xvfb. Usage: bench/startup.sh [BUILD_DIR] [RUNS]
+# Start-up to the first screen, and resident memory once idle, of the real
+# program and of its floor, taken in turn: on X (under one Xvfb) against a
+# minimal Qt program showing one label (bench/idle_floor), and in a terminal
+# (a pty) against a minimal ncurses clock (bench/tui_floor). One watcher
+# (bench/first_screen) starts each program and sees its first window mapped
+# or its first screen's text arrive. Memory is VmRSS three seconds after ours
+# shows its main window.
+# Usage: bench/startup.sh [BUILD_DIR] [RUNS] [qt|terminal]...
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
+shift $(($# > 2 ? 2 : $#))
+backends=(qt terminal)
+[ $# -eq 0 ] || backends=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/xvfb_lib.sh"
+. "$here/bench_lib.sh"
 home=$(mktemp -d)
 app=
-trap 'kill "$XVFB_PID" $app 2>/dev/null || true; cat "$home/stderr" >&2 2>/dev/null; rm -rf "$home"' EXIT
-start_xvfb
+XVFB_PID=
+trap 'kill $app $XVFB_PID 2>/dev/null || true; rm -rf "$home"' EXIT
 export TOLVAREK_HOME=$home
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
-ours_ms=() floor_ms=() ours_kib=() floor_kib=()
-for _ in $(seq "$runs"); do
-  t0=$(date +%s%N)
-  "$build/tolvarek" 2>>"$home/stderr" &
-  app=$!
-  until xdotool search --onlyvisible --name '^Tolvarek 1.0$' >/dev/null 2>&1; do sleep 0.002; done
-  ours_ms+=("$(ms_since "$t0")")
-  focus '^Tolvarek 1.0$'
-  xdotool key Return
-  window '^Tolvarek - 1.0$' >/dev/null
-  sleep 3
-  ours_kib+=("$(rss "$app")")
-  kill "$app"; wait "$app" 2>/dev/null || true; app=
+# Ends the process $1 (not ours to wait for: the watcher started it).
+end() {
+  kill "$1" 2>/dev/null || true
+  wait_until 10 ended "$1" || kill -9 "$1" 2>/dev/null || true
+}
 
-  t0=$(date +%s%N)
-  "$build/bench/idle_floor" 2>/dev/null &
+# One turn: starts "$@" under the watcher; sets ms and pid.
+watch() {
+  "$build/bench/first_screen" "$@" >"$home/out" 2>>"$home/stderr" || fail "no first screen: $*"
+  read -r ms pid <"$home/out"
+}
+watch_pty() {
+  TERM=xterm-256color "$build/bench/first_screen" pty "$@" >"$home/out" 2>>"$home/stderr" &
   app=$!
-  until xdotool search --onlyvisible --name '^Idle Floor$' >/dev/null 2>&1; do sleep 0.002; done
-  floor_ms+=("$(ms_since "$t0")")
-  sleep 3
-  floor_kib+=("$(rss "$app")")
-  kill "$app"; wait "$app" 2>/dev/null || true; app=
+  first_line "$home/out" >/dev/null || fail "no first screen: $*"
+  read -r ms pid <"$home/out"
+}
+
+report() {
+  local r
+  r=$(ratios "$2" "$3")
+  # shellcheck disable=SC2086
+  echo "$1: ours $(spread "${ours[@]}"), floor $(spread "${floor[@]}"), ratio $(spread $r)"
+}
+
+for backend in "${backends[@]}"; do
+  ours_ms=() floor_ms=() ours_kib=() floor_kib=()
+  [ "$backend" = qt ] && [ -z "$XVFB_PID" ] && start_xvfb
+  for _ in $(seq "$runs"); do
+    if [ "$backend" = qt ]; then
+      watch x '^Tolvarek 1.0$' "$build/tolvarek"
+      ours_ms+=("$ms")
+      focus '^Tolvarek 1.0$'
+      xdotool key Return
+      window '^Tolvarek - 1.0$' >/dev/null
+      sleep 3
+      ours_kib+=("$(rss "$pid")")
+      end "$pid"
+      watch x '^Idle Floor$' "$build/bench/idle_floor"
+      floor_ms+=("$ms")
+      sleep 3
+      floor_kib+=("$(rss "$pid")")
+      end "$pid"
+    else
+      TOLVAREK_DESKTOP=terminal LC_ALL=C.UTF-8 watch_pty "NOT FOR USE" '\r' "$build/tolvarek"
+      ours_ms+=("$ms")
+      sleep 3
+      ours_kib+=("$(rss "$pid")")
+      end "$app"
+      watch_pty "Floor Clock" "" "$build/bench/tui_floor"
+      floor_ms+=("$ms")
+      sleep 3
+      floor_kib+=("$(rss "$pid")")
+      end "$app"
+    fi
+  done
+  ours=("${ours_ms[@]}") floor=("${floor_ms[@]}")
+  if [ "$backend" = qt ]; then
+    report "startup_to_first_window ms" ours_ms floor_ms
+  else
+    report "startup_to_first_screen_terminal ms, goal 2" ours_ms floor_ms
+  fi
+  ours=("${ours_kib[@]}") floor=("${floor_kib[@]}")
+  if [ "$backend" = qt ]; then
+    report "resident_memory_idle KiB" ours_kib floor_kib
+  else
+    report "resident_memory_idle_terminal KiB, goal 2.5" ours_kib floor_kib
+  fi
 done
-# Ratios of each turn, ours over the floor of the same turn.
-ratios() { local -n a=$1 b=$2; for i in "${!a[@]}"; do awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN { printf "%.2f\n", x / y }'; done; }
-r=$(ratios ours_ms floor_ms)
-echo "startup_to_first_window: ours median $(printf '%s\n' "${ours_ms[@]}" | median) ms, floor $(printf '%s\n' "${floor_ms[@]}" | median) ms," \
-  "ratio $(median <<<"$r") (spread $(range <<<"$r"); ours ${ours_ms[*]}; floor ${floor_ms[*]})"
-r=$(ratios ours_kib floor_kib)
-echo "resident_memory_idle: ours median $(printf '%s\n' "${ours_kib[@]}" | median) KiB, floor $(printf '%s\n' "${floor_kib[@]}" | median) KiB," \
-  "ratio $(median <<<"$r") (spread $(range <<<"$r"))"
 exit 0
