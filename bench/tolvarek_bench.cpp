@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <ini.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSettings>
@@ -150,19 +151,6 @@ void BM_Inih(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> list;
     ini_parse(file.c_str(), InihEntry, &list);
-    benchmark::DoNotOptimize(list.size());
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_QSettings(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
-  QString file = QString::fromStdString((SettingsFolder(n) / "Tolvarek.INI").string());
-  for (auto _ : state) {
-    QSettings s(file, QSettings::IniFormat);
-    std::vector<QString> list;
-    for (int i = 1; i <= n; ++i)
-      list.push_back(s.value("cmdlist/CmdList" + QString::number(i)).toString());
     benchmark::DoNotOptimize(list.size());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -371,7 +359,20 @@ void BM_PairLoadInih(benchmark::State& state) {
   scope.reset();
 }
 
-void BM_PairSaveAtomic(benchmark::State& state) {
+// What a save must do at the least: the bytes into a temporary file beside
+// it, synced, renamed over it.
+bool PlainReplace(const fs::path& file, const std::string& bytes) {
+  fs::path temporary = file;
+  temporary += ".new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+            ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+void BM_PairSavePlain(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fs::path dir = OwnLayoutFolder(n, "pairsave");
   Program p(dir);
@@ -389,10 +390,95 @@ void BM_PairSaveAtomic(benchmark::State& state) {
         p.app->SaveShownList(&error);
       },
       [&] {
-        std::string error;
-        WriteFileAtomically(plain, bytes, &error);
+        if (!PlainReplace(plain, bytes)) state.SkipWithError("the plain write failed");
       },
       [&] { ChangeFirstEntry(p, round++); });
+}
+
+// A new modification time for file, so that QSettings, which keeps what it
+// parsed for as long as the file's size and time stay, reads it again.
+void Touch(const fs::path& file, int round) {
+  timespec times[2] = {{1700000000 + round, 0}, {1700000000 + round, 0}};
+  ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// The list as a program built on QSettings reads it.
+size_t QSettingsLoad(const QString& file, int n) {
+  QSettings s(file, QSettings::IniFormat);
+  std::vector<QString> list;
+  for (int i = 1; i <= n; ++i)
+    list.push_back(s.value("cmdlist/CmdList" + QString::number(i)).toString());
+  return list.size();
+}
+
+void BM_PairLoadQSettings(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = SettingsFolder(n);
+  fs::path copy = BenchDir() / ("qsettings-load" + std::to_string(n) + ".INI");
+  fs::copy_file(dir / "Tolvarek.INI", copy, fs::copy_options::overwrite_existing);
+  QString file = QString::fromStdString(copy.string());
+  ScriptedDesktop desk;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<PlatformScope> scope;
+  std::unique_ptr<TEventApp> app;
+  int round = 0;
+  // Both sides start cold each round: a fresh platform and application for
+  // ours, a new time on the file for QSettings' cache.
+  auto fresh = [&] {
+    app.reset();
+    scope.reset();
+    platform = std::make_unique<Platform>();
+    platform->desktop = &desk;
+    platform->settingsDir = dir;
+    scope = std::make_unique<PlatformScope>(*platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    Touch(copy, round++);
+  };
+  fresh();
+  Pair(
+      state,
+      [&] {
+        app->ReadOptions();
+        app->LoadList();
+        benchmark::DoNotOptimize(app->ListData->size());
+      },
+      [&] { benchmark::DoNotOptimize(QSettingsLoad(file, n)); }, fresh);
+  app.reset();
+  scope.reset();
+}
+
+// Each round changes the first entry and saves the whole list, on both sides.
+void BM_PairSaveQSettings(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  fs::path dir = OwnLayoutFolder(n, "pairqsave");
+  Program p(dir);
+  FillList(p, n);
+  FirstSave(p);
+  fs::path copy = dir / "qsettings.INI";
+  fs::copy_file(dir / "Tolvarek.INI", copy, fs::copy_options::overwrite_existing);
+  QSettings theirs(QString::fromStdString(copy.string()), QSettings::IniFormat);
+  std::vector<QString> list;
+  for (int i = 1; i <= n; ++i) list.push_back(QString::fromStdString(Entry(i)));
+  int round = 0;
+  auto change = [&] {
+    ChangeFirstEntry(p, round);
+    list[0] = "+00/00/00  00:00  changed " + QString::number(round);
+    ++round;
+  };
+  change();
+  Pair(
+      state,
+      [&] {
+        std::string error;
+        p.app->SaveShownList(&error);
+      },
+      [&] {
+        for (int i = 0; i < n; ++i)
+          theirs.setValue("cmdlist/CmdList" + QString::number(i + 1), list[i]);
+        theirs.sync();
+        if (theirs.status() != QSettings::NoError) state.SkipWithError("QSettings did not save");
+      },
+      change);
 }
 
 void BM_PairSelect(benchmark::State& state) {
@@ -424,12 +510,13 @@ void BM_PairLog(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PairLoadInih)->Arg(10)->Arg(1000)->Arg(65535);
-BENCHMARK(BM_PairSaveAtomic)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PairSavePlain)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PairLoadQSettings)->Arg(10)->Arg(1000)->Arg(65535);
+BENCHMARK(BM_PairSaveQSettings)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairSelect)->DenseRange(NextToday, FirstEveryDay);
 BENCHMARK(BM_PairLog);
 BENCHMARK(BM_LoadList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_Inih)->Arg(10)->Arg(1000)->Arg(65535);
-BENCHMARK(BM_QSettings)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PlainRead)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_SaveList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_AtomicWrite)->Arg(10)->Arg(1000)->Arg(65535);
@@ -491,6 +578,16 @@ void PairRow(const Collector& c, const std::string& what, const std::string& nam
   Row(what, r, lo, hi, goal);
 }
 
+// A pair against a peer, which sets no goal: the ratio and its spread only.
+void PeerRow(const Collector& c, const std::string& what, const std::string& name) {
+  double lo = 0, hi = 0;
+  double r = c.Ratio(name, &lo, &hi);
+  if (!(r > 0)) return;
+  char spread[32];
+  std::snprintf(spread, sizeof spread, "%.2f-%.2f", lo, hi);
+  std::printf("| %-62s | %6.2f | %-11s | %4s | %-4s |\n", what.c_str(), r, spread, "-", "");
+}
+
 // The cost of one more entry, from n to m entries, in nanoseconds: what is
 // fixed per call (an fsync, a rename) drops out.
 double Marginal(const Collector& c, const std::string& bench, int n, int m) {
@@ -522,14 +619,16 @@ int main(int argc, char** argv) {
     PairRow(c, "LoadList / inih, " + std::string(n) + " entries",
             std::string("BM_PairLoadInih/") + n, 1.5);
   for (const char* n : {"10", "1000", "65535"})
-    PairRow(c, "SaveList / atomic write, " + std::string(n) + " entries",
-            std::string("BM_PairSaveAtomic/") + n, 3);
+    PairRow(c, "SaveList / write-fsync-rename, " + std::string(n) + " entries",
+            std::string("BM_PairSavePlain/") + n, 3);
+  for (const char* n : {"10", "1000", "65535"})
+    PeerRow(c, "LoadList / QSettings load, " + std::string(n) + " entries (peer)",
+            std::string("BM_PairLoadQSettings/") + n);
+  for (const char* n : {"10", "1000", "65535"})
+    PeerRow(c, "SaveList / QSettings save, " + std::string(n) + " entries (peer)",
+            std::string("BM_PairSaveQSettings/") + n);
   ScalingRow(c, "LoadList", "BM_LoadList");
   ScalingRow(c, "SaveList", "BM_SaveList");
-  if (t("BM_QSettings/65535") > 0)
-    std::printf("| %-62s | %6.2f | %-11s | %4s | %-4s |\n",
-                "QSettings / inih, 65535 entries (peer, apart)",
-                t("BM_QSettings/65535") / t("BM_Inih/65535"), "", "-", "");
   const char* modes[] = {"NextToday", "NextTodayOrEveryDay", "NextLaterDate", "LaterDayOrEveryDay",
                          "FirstEveryDay"};
   for (int m = NextToday; m <= FirstEveryDay; ++m)
