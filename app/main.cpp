@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/event_app.h"
 #include "platform/os/autostart.h"
@@ -13,6 +14,9 @@
 #include "platform/tui/terminal_main.h"
 #include "platform/window_system/back_end.h"
 #include "platform/window_system/services.h"
+
+static_assert(std::string_view(kSettingsFile) == kGuardedFile,
+              "the one-copy lock guards the settings file");
 
 namespace {
 

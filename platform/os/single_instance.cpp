@@ -9,28 +9,105 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-int lockFd = -1;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// An abstract socket (no file to clean up) named after the user and the folder.
-socklen_t Address(const std::filesystem::path& folder, sockaddr_un* a) {
-  std::error_code ec;
-  std::string name = std::filesystem::weakly_canonical(folder, ec).string();
-  if (ec) name = folder.string();
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+int folderLockFd = -1;
+int fileLockFd = -1;
+
+// The socket's name while this copy listens, to remove it at the end.
+std::filesystem::path boundPath;
+ino_t boundIno = 0;
+
+bool MakeFolder(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (folder.has_parent_path() && folder.parent_path() != folder) MakeFolder(folder.parent_path());
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The file a path leads to, link after link, as many as the system follows.
+std::filesystem::path Target(std::filesystem::path at) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+bool IsFolder(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder the settings file resolves into: the settings folder itself
+// when its links lead nowhere that exists.
+std::filesystem::path LockedFolder(const std::filesystem::path& folder) {
+  std::filesystem::path target = Target(folder / kGuardedFile).parent_path();
+  return IsFolder(target) ? target : folder;
+}
+
+// The socket's name: the device and inode of the locked folder, so every
+// path to it, a bind mount too, finds the same copy.
+std::optional<std::string> SocketName(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::stat(LockedFolder(folder).c_str(), &st) != 0) return std::nullopt;
+  char name[64];
+  std::snprintf(name, sizeof name, "show-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return std::string(name);
+}
+
+// Ours and closed to everyone else: only then can nobody else bind a name in
+// it first. mask: the permission bits others may still have.
+bool Private(const std::filesystem::path& p, bool followLinks, mode_t mask) {
+  struct stat st {};
+  int r = followLinks ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
+  return r == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077 & ~mask) == 0;
+}
+
+// Where the socket may live, in order: $XDG_RUNTIME_DIR/tolvarek (made when
+// make), then the settings folder when nobody else can write it.
+std::vector<std::filesystem::path> SocketFolders(const std::filesystem::path& folder, bool make) {
+  std::vector<std::filesystem::path> out;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime == '/' && Private(runtime, true, 0)) {
+    std::filesystem::path ours = std::filesystem::path(runtime) / "tolvarek";
+    if (make) ::mkdir(ours.c_str(), 0700);
+    if (Private(ours, false, 0)) out.push_back(ours);
+  }
+  if (Private(folder, true, 055)) out.push_back(folder);
+  return out;
+}
+
+// An address for path; a path too long for one is reached through a
+// descriptor of its folder, which *dirFd then holds (else -1).
+bool Address(const std::filesystem::path& path, sockaddr_un* a, int* dirFd) {
   std::memset(a, 0, sizeof *a);
   a->sun_family = AF_UNIX;
-  int n = std::snprintf(a->sun_path + 1, sizeof a->sun_path - 1, "tolvarek-%u-%016llx",
-                        static_cast<unsigned>(::getuid()), static_cast<unsigned long long>(hash));
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  *dirFd = -1;
+  std::string at = path.string();
+  if (at.size() >= sizeof a->sun_path) {
+    *dirFd = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (*dirFd < 0) return false;
+    at = "/proc/self/fd/" + std::to_string(*dirFd) + "/" + path.filename().string();
+    if (at.size() >= sizeof a->sun_path) return false;
+  }
+  std::memcpy(a->sun_path, at.data(), at.size());
+  return true;
 }
 
 // Only our own user may ask, or answer.
@@ -40,19 +117,50 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
-bool MakeFolder(const std::filesystem::path& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (folder.has_parent_path() && folder.parent_path() != folder) MakeFolder(folder.parent_path());
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+int MillisLeft(Clock::time_point until) {
+  auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Reads up to the line end, waiting at most ms.
-std::string ReadLine(int fd, int ms) {
+// A connected socket, or -1 once until has passed: a running copy whose
+// queue is full, or that stopped, must not hold a second start.
+int ConnectBefore(const std::filesystem::path& path, Clock::time_point until) {
+  sockaddr_un a;
+  int dirFd;
+  bool addressed = Address(path, &a, &dirFd);
+  int fd = addressed ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+  bool connected = false;
+  while (fd >= 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      connected = true;
+      break;
+    }
+    if (errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int err = 0;
+      socklen_t size = sizeof err;
+      connected = ::poll(&p, 1, MillisLeft(until)) == 1 &&
+                  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) == 0 && err == 0;
+      break;
+    }
+    // A full queue: try again shortly, until the time is up.
+    if (errno != EAGAIN || MillisLeft(until) == 0) break;
+    ::poll(nullptr, 0, std::min(20, MillisLeft(until)));
+  }
+  if (dirFd >= 0) ::close(dirFd);
+  if (!connected && fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// Reads up to the line end, until the time is up.
+std::string ReadLine(int fd, Clock::time_point until) {
   std::string line;
   while (line.size() < 64) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) break;
+    if (::poll(&p, 1, MillisLeft(until)) <= 0) break;
     char c;
     if (::read(fd, &c, 1) != 1 || c == '\n') break;
     line += c;
@@ -67,56 +175,103 @@ void Send(int fd, const char* text) {
 }  // namespace
 
 bool LockSettingsFolder(const std::filesystem::path& folder) {
-  if (lockFd >= 0) return true;
+  if (folderLockFd >= 0) return true;
   if (!MakeFolder(folder)) return true;
-  // A folder others can write is refused for the settings, and gets no lock
-  // file either: nothing of ours is written there, and nobody can plant one.
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & 022) ||
-      (st.st_uid != ::geteuid() && st.st_uid != 0))
-    return true;
   // Close-on-exec: a started program must not carry the lock on past us.
-  int fd = ::open((folder / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int dir = ::open(LockedFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return true;
+  if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
     bool taken = errno == EWOULDBLOCK;
-    ::close(fd);
+    ::close(dir);
     return !taken;
   }
-  lockFd = fd;
+  // The file too, for a second name of it in another folder (a hard link).
+  std::filesystem::path file = Target(folder / kGuardedFile);
+  struct stat st {};
+  int fd = -1;
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (taken) {
+      ::close(dir);
+      return false;
+    }
+    fd = -1;
+  }
+  folderLockFd = dir;
+  fileLockFd = fd;
   return true;
 }
 
 int ListenForShowRequests(const std::filesystem::path& folder) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  sockaddr_un a;
-  socklen_t size = Address(folder, &a);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(fd, 4) != 0) {
-    ::close(fd);
+  std::optional<std::string> name = SocketName(folder);
+  if (!name) return -1;
+  std::vector<std::filesystem::path> places = SocketFolders(folder, true);
+  if (places.empty()) return -1;
+  std::filesystem::path path = places.front() / *name;
+  // A name left by a copy that was killed answers nobody: it is ours to take.
+  // One that answers belongs to a copy that runs; it is not taken from it.
+  if (int other = ConnectBefore(path, Clock::now()); other >= 0) {
+    ::close(other);
     return -1;
   }
+  ::unlink(path.c_str());
+  sockaddr_un a;
+  int dirFd;
+  if (!Address(path, &a, &dirFd)) return -1;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (dirFd >= 0) ::close(dirFd);
+  struct stat st {};
+  if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::stat(path.c_str(), &st) != 0 ||
+      ::listen(fd, 16) != 0) {
+    if (bound) ::unlink(path.c_str());
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  boundPath = path;
+  boundIno = st.st_ino;
   return fd;
 }
 
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show) {
-  int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
-  if (SameUser(fd) && ReadLine(fd, 1000) == "show") Send(fd, show() ? "shown\n" : "not shown\n");
-  ::close(fd);
+  // All that wait, a bounded number at a time, so the loop goes on.
+  for (int i = 0; i < 64; ++i) {
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    // Another user's is closed unread.
+    if (SameUser(fd) && ReadLine(fd, Clock::now() + milliseconds(250)) == "show")
+      Send(fd, show() ? "shown\n" : "not shown\n");
+    ::close(fd);
+  }
+}
+
+void StopShowRequests(int listenFd) {
+  if (listenFd >= 0) ::close(listenFd);
+  struct stat st {};
+  // Only the name we made: a later copy may have taken the place.
+  if (!boundPath.empty() && ::stat(boundPath.c_str(), &st) == 0 && st.st_ino == boundIno)
+    ::unlink(boundPath.c_str());
+  boundPath.clear();
 }
 
 bool AskRunningCopyToShow(const std::filesystem::path& folder) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_un a;
-  socklen_t size = Address(folder, &a);
-  bool shown = false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), size) == 0 && SameUser(fd)) {
-    Send(fd, "show\n");
-    // Generous: the running copy may be inside a modal loop, which still answers.
-    shown = ReadLine(fd, 5000) == "shown";
+  const Clock::time_point end = Clock::now() + milliseconds(4500);
+  std::optional<std::string> name = SocketName(folder);
+  if (!name) return false;
+  for (const std::filesystem::path& place : SocketFolders(folder, false)) {
+    int fd = ConnectBefore(place / *name, std::min(end, Clock::now() + milliseconds(2000)));
+    if (fd < 0) continue;
+    bool shown = false;
+    if (SameUser(fd)) {
+      Send(fd, "show\n");
+      // The running copy may be inside a modal loop, which still answers.
+      shown = ReadLine(fd, end) == "shown";
+    }
+    ::close(fd);
+    return shown;
   }
-  ::close(fd);
-  return shown;
+  return false;
 }

@@ -1,27 +1,37 @@
-// One running copy per settings folder.
+// One running copy per settings file.
 //
-// The running copy holds an flock on Tolvarek.lock in the settings folder for
-// its whole run; the kernel drops it with the process, so a crash leaves no
-// stale lock. A back end that can bring its main window to the front also
-// listens on a local socket named after the folder, where a second start asks
-// it to do so.
+// A copy is known by the folder its Tolvarek.INI resolves into through its
+// links, by device and inode, so two settings folders whose INI links lead to
+// one file, or a bind mount of the folder, are one copy. The running copy
+// holds an flock on that folder, and one on the file itself (two hard links),
+// for its whole run; the kernel drops both with the process, so a crash
+// leaves no stale lock, and nothing is written for them. A back end that can
+// bring its main window to the front also listens on a socket named after
+// that device and inode, in a folder only the user can enter
+// ($XDG_RUNTIME_DIR/tolvarek, else the settings folder), where a second start
+// asks it to do so.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 
-inline constexpr const char* kLockFile = "Tolvarek.lock";
+// The settings file whose copy is guarded, in the settings folder.
+inline constexpr const char* kGuardedFile = "Tolvarek.INI";
 
 // Takes the lock for the rest of the process's life (the folder is made, mode
 // 0700, when missing). False only when another copy holds it; a folder that
-// cannot hold a lock file at all is no reason to refuse a start.
+// cannot be locked at all is no reason to refuse a start.
 bool LockSettingsFolder(const std::filesystem::path& folder);
 
 // The running copy: a socket for show requests, -1 when none can be had.
 int ListenForShowRequests(const std::filesystem::path& folder);
-// Takes one request from the socket, runs show and answers whether it showed.
+// Takes the requests waiting on the socket: another user's is closed at once;
+// the owner's runs show and is answered whether it showed.
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show);
+// Closes the socket and removes its name.
+void StopShowRequests(int listenFd);
 
 // The second start: asks the running copy to show its main window; true
-// when it answered that it did.
+// when it answered that it did. Ends within five seconds whatever the socket
+// does: two seconds at most to connect, the rest for the answer.
 bool AskRunningCopyToShow(const std::filesystem::path& folder);

@@ -150,7 +150,7 @@ int Run(int argc, char** argv, const std::function<int(Desktop&)>& program) {
   }
   int status = program(desktop);
   shows.reset();
-  if (showFd >= 0) ::close(showFd);
+  StopShowRequests(showFd);
   return status;
 }
 

@@ -1,65 +1,206 @@
 #include "platform/os/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
+#include <map>
 
 #include "tests/support/app_fixture.h"
 
 namespace {
 
-// In a child, so that the lock this test process may hold is not the one asked.
-bool LocksInAChild(const std::filesystem::path& folder) {
+namespace fs = std::filesystem;
+
+// How a child ended: its exit code, or -1 when it had to be killed after the
+// deadline (a generous one: the second start's own bound is five seconds).
+int RunInAChild(const std::function<int()>& body, int deadlineSeconds = 20) {
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(LockSettingsFolder(folder) ? 0 : 1);
-  if (pid < 0) return false;
+  if (pid == 0) ::_exit(body());
+  if (pid < 0) return -2;
   int status = 0;
+  for (int waited = 0; waited < deadlineSeconds * 10; ++waited) {
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+    ::poll(nullptr, 0, 100);
+  }
+  ::kill(pid, SIGKILL);
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return -1;
 }
 
-TEST(SingleInstanceTest, OneCopyPerFolderAndTheLockGoesWithTheProcess) {
-  TempDir dir;
-  std::filesystem::path folder = dir.Path() / "new" / "tolvarek";
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t holder = ::fork();
-  if (holder == 0) {
-    ::close(release[1]);
-    char c = LockSettingsFolder(folder) ? 'y' : 'n';
-    [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
-    n = ::read(release[0], &c, 1);
-    ::_exit(0);
+// In a child, so that the lock this test process may hold is not the one asked.
+bool LocksInAChild(const fs::path& folder) {
+  return RunInAChild([&] { return LockSettingsFolder(folder) ? 0 : 1; }) == 0;
+}
+
+// A copy in a child that holds the lock on folder, listens and answers until
+// it is destroyed.
+class RunningCopy {
+ public:
+  explicit RunningCopy(const fs::path& folder) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release_[1]);
+      char c = LockSettingsFolder(folder) ? 'y' : 'n';
+      int fd = ListenForShowRequests(folder);
+      if (fd < 0) c = 'n';
+      [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
+      pollfd p[2] = {{fd, POLLIN, 0}, {release_[0], POLLIN, 0}};
+      while (::poll(p, 2, -1) > 0 && !p[1].revents) AnswerShowRequest(fd, [] { return true; });
+      StopShowRequests(fd);
+      ::_exit(0);
+    }
+    ::close(release_[0]);
+    ::close(ready[1]);
+    char c = 0;
+    started_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
   }
-  ::close(release[0]);
-  char got = 0;
-  ASSERT_EQ(::read(ready[0], &got, 1), 1);
-  EXPECT_EQ(got, 'y');
-  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made when missing";
-  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_all);
-  EXPECT_FALSE(LocksInAChild(folder)) << "a second copy on the same folder";
-  EXPECT_TRUE(LocksInAChild(dir.Path())) << "another folder is another copy's";
-  ::close(release[1]);
-  int status = 0;
-  ::waitpid(holder, &status, 0);
+  ~RunningCopy() {
+    ::close(release_[1]);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+  }
+  bool Started() const { return started_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool started_ = false;
+};
+
+// Each test's own runtime folder, as a login session gives one.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  SingleInstanceTest() { ::chmod(runtime.Path().c_str(), 0700); }
+  // Every name in folder, with what it is.
+  static std::map<std::string, std::string> Names(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      out[e.path().filename().string()] = e.is_symlink()     ? "link"
+                                          : e.is_socket()    ? "socket"
+                                          : e.is_directory() ? "folder"
+                                                             : ReadFile(e.path());
+    return out;
+  }
+  TempDir dir;
+  TempDir runtime;
+  ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+};
+
+TEST_F(SingleInstanceTest, OneCopyPerFolderAndTheLockGoesWithTheProcess) {
+  fs::path folder = dir.Path() / "new" / "tolvarek";
+  {
+    RunningCopy holder(folder);
+    ASSERT_TRUE(holder.Started());
+    EXPECT_TRUE(fs::is_directory(folder)) << "made when missing";
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(LocksInAChild(folder)) << "a second copy on the same folder";
+    EXPECT_TRUE(LocksInAChild(dir.Path())) << "another folder is another copy's";
+    EXPECT_TRUE(Names(folder).empty()) << "the lock writes nothing";
+  }
   EXPECT_TRUE(LocksInAChild(folder)) << "the holder ended; nothing stale is left";
 }
 
-TEST(SingleInstanceTest, AFolderOthersCanWriteGetsNoLockFile) {
-  TempDir dir;
-  std::filesystem::path folder = dir.Path() / "shared";
-  std::filesystem::create_directory(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::all);
+TEST_F(SingleInstanceTest, AFolderOthersCanWriteGetsNoLockFile) {
+  fs::path folder = dir.Path() / "shared";
+  fs::create_directory(folder);
+  fs::permissions(folder, fs::perms::all);
   EXPECT_TRUE(LocksInAChild(folder));
-  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing written into a refused folder";
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing written into a refused folder";
 }
 
-TEST(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
-  TempDir dir;
+TEST_F(SingleInstanceTest, TwoFoldersWhoseSettingsAreOneFileAreOneCopy) {
+  const std::string text = "[cmdlist]\nCmdList1==12/25/26  09:45  backup\n";
+  struct Case {
+    const char* name;
+    // Makes the folders a and b under root; the second of the pair is b.
+    std::function<void(const fs::path& root)> make;
+    bool oneCopy;
+    // A hard link's folder is another folder: the socket is not found, and
+    // the second start says the copy runs.
+    bool shown = oneCopy;
+  } cases[] = {
+      {"links to one file",
+       [&](const fs::path& r) {
+         fs::create_directories(r / "dot");
+         WriteFile(r / "dot" / "Tolvarek.INI", text);
+         for (const char* f : {"a", "b"}) {
+           fs::create_directories(r / f);
+           fs::create_symlink("../dot/Tolvarek.INI", r / f / "Tolvarek.INI");
+         }
+       },
+       true},
+      {"hard links of one file",
+       [&](const fs::path& r) {
+         for (const char* f : {"a", "b"}) fs::create_directories(r / f);
+         WriteFile(r / "a" / "Tolvarek.INI", text);
+         fs::create_hard_link(r / "a" / "Tolvarek.INI", r / "b" / "Tolvarek.INI");
+       },
+       true, false},
+      {"a link to the folder",
+       [&](const fs::path& r) {
+         fs::create_directories(r / "a");
+         WriteFile(r / "a" / "Tolvarek.INI", text);
+         fs::create_directory_symlink("a", r / "b");
+       },
+       true},
+      {"two files of their own",
+       [&](const fs::path& r) {
+         for (const char* f : {"a", "b"}) {
+           fs::create_directories(r / f);
+           WriteFile(r / f / "Tolvarek.INI", text);
+         }
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const fs::path root = dir.Path() / c.name;
+    c.make(root);
+    auto before = Names(root / "a");
+    RunningCopy holder(root / "a");
+    ASSERT_TRUE(holder.Started()) << c.name;
+    EXPECT_EQ(LocksInAChild(root / "b"), !c.oneCopy) << c.name;
+    // A second start is told where it may: the running copy shows its window.
+    EXPECT_EQ(AskRunningCopyToShow(root / "b"), c.shown) << c.name;
+    EXPECT_EQ(Names(root / "a"), before) << c.name << ": the user's files are as they were";
+  }
+}
+
+TEST_F(SingleInstanceTest, ABindMountOfTheFolderIsTheSameCopyAndIsShown) {
+  const fs::path real = dir.Path() / "real", bound = dir.Path() / "bound";
+  fs::create_directories(real);
+  fs::create_directories(bound);
+  WriteFile(real / "Tolvarek.INI", "[options]\nActLog=1\n");
+  int result = RunInAChild([&] {
+    // A mount namespace of its own, so the mount goes with the child.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(real.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return 77;
+    RunningCopy holder(real);
+    if (!holder.Started()) return 2;
+    if (LocksInAChild(bound)) return 3;
+    if (!AskRunningCopyToShow(bound)) return 4;
+    return 0;
+  });
+  if (result == 77) GTEST_SKIP() << "no bind mounts here (needs CAP_SYS_ADMIN)";
+  EXPECT_EQ(result, 0) << "2: no copy ran, 3: locked twice, 4: the bound path found no socket";
+  EXPECT_EQ(ReadFile(real / "Tolvarek.INI"), "[options]\nActLog=1\n");
+}
+
+TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
   EXPECT_FALSE(AskRunningCopyToShow(dir.Path())) << "nobody listens";
   int fd = ListenForShowRequests(dir.Path());
   ASSERT_GE(fd, 0);
@@ -75,7 +216,83 @@ TEST(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
     EXPECT_EQ(asked.get(), shows);
     EXPECT_EQ(calls, 1);
   }
-  ::close(fd);
+  StopShowRequests(fd);
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsAPathInAFolderOnlyTheUserCanEnter) {
+  struct Case {
+    const char* name;
+    const char* runtime;  // "private", "open" (0777), "relative" or nullptr (unset)
+    bool inRuntime;
+  } cases[] = {
+      {"the session's runtime folder", "private", true},
+      {"no runtime folder", nullptr, false},
+      {"a runtime folder others can write", "open", false},
+      {"a relative runtime folder", "relative", false},
+  };
+  for (const Case& c : cases) {
+    TempDir rt;
+    std::string value = rt.Path().string();
+    if (c.runtime && std::string(c.runtime) == "relative") value = "run/user";
+    ::chmod(rt.Path().c_str(), c.runtime && std::string(c.runtime) == "open" ? 0777 : 0700);
+    ScopedEnv env("XDG_RUNTIME_DIR", c.runtime ? value.c_str() : nullptr);
+    fs::path folder = dir.Path() / c.name;
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    int fd = ListenForShowRequests(folder);
+    ASSERT_GE(fd, 0) << c.name;
+    fs::path place = c.inRuntime ? rt.Path() / "tolvarek" : folder;
+    std::vector<fs::path> sockets;
+    for (const auto& e : fs::directory_iterator(place))
+      if (e.is_socket()) sockets.push_back(e.path());
+    ASSERT_EQ(sockets.size(), 1u) << c.name << ": no socket in " << place;
+    EXPECT_EQ(fs::status(place).permissions() & fs::perms::all, fs::perms::owner_all) << c.name;
+    EXPECT_EQ(fs::status(sockets[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << c.name;
+    if (!c.inRuntime && c.runtime) {
+      EXPECT_TRUE(fs::is_empty(rt.Path())) << c.name;
+    }
+    StopShowRequests(fd);
+    EXPECT_FALSE(fs::exists(sockets[0])) << c.name << ": the name goes with the copy";
+  }
+}
+
+TEST_F(SingleInstanceTest, ASecondStartEndsWhateverTheRunningCopyDoes) {
+  struct Case {
+    const char* name;
+    int queued;  // connections left waiting before the second start; -1: until the queue is full
+  } cases[] = {
+      {"accepts and never answers", 0},
+      {"its queue is full", -1},
+  };
+  for (const Case& c : cases) {
+    fs::path folder = dir.Path() / c.name;
+    fs::create_directories(folder);
+    int fd = ListenForShowRequests(folder);
+    ASSERT_GE(fd, 0) << c.name;
+    std::vector<int> waiting;
+    fs::path socket;
+    for (const auto& e : fs::directory_iterator(runtime.Path() / "tolvarek")) socket = e.path();
+    for (int i = 0; c.queued < 0 && i < 1000; ++i) {
+      int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socket.c_str());
+      if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        break;
+      }
+      waiting.push_back(s);
+    }
+    if (c.queued < 0) {
+      ASSERT_FALSE(waiting.empty()) << c.name;
+    }
+    int code = RunInAChild([&] { return AskRunningCopyToShow(folder) ? 1 : 0; });
+    EXPECT_EQ(code, 0) << c.name << (code == -1 ? ": the second start hung" : "");
+    for (int s : waiting) ::close(s);
+    StopShowRequests(fd);
+  }
 }
 
 }  // namespace
