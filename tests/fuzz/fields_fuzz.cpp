@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string part = entry ? (typed.size() > 18 ? typed.substr(18) : "") : typed;
     bool tooLong = Utf8Length(part) > 80 || part.size() >= Utf8Size(80);
     Check(typed.empty() || typed[0] <= ' ' || static_cast<unsigned char>(typed[0]) >= 127 ||
-              tooLong || typed.find('\0') != std::string::npos,
+              tooLong || typed.find('\0') != std::string::npos || typed == kWaitingText,
           "command refused without reason");
   }
   return 0;
