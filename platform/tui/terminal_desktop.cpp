@@ -425,6 +425,12 @@ int TerminalDesktop::ReadKey(KeyPress* k) {
     if (next == KEY_CODE_YES) return KeyOfCode(c, k) ? (k->mods |= kAlt, 1) : 2;
     k->mods = kAlt;
   }
+  // Raw mode keeps Ctrl+C and Ctrl+\ from becoming signals; they end the
+  // program as SIGINT would, wherever the focus is: no field here edits with them.
+  if ((c == 3 || c == 28) && !k->mods) {
+    RequestShutdown(SIGINT);
+    return 2;
+  }
   if (c == 12 && !k->mods) {  // Ctrl+L
     clearok(curscr, TRUE);
     Invalidate();
