@@ -109,6 +109,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<LocalMillis> Beeps;
   // Of those, the ones asked for as a warning's.
   size_t WarningBeeps = 0;
+  // The sessions of programs started minimized, as the desktop was told of them.
+  std::vector<int> MinimizedSessions;
   std::vector<HelpCall> Helps;
   std::vector<std::string> Viewed;
   // Desktop notifications: summary, then body.
@@ -142,6 +144,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
     Beeps.push_back(now_);
     Trace.push_back("beep");
   }
+  void MinimizeProgram(int session) override { MinimizedSessions.push_back(session); }
   void WarningBeep() override {
     ++WarningBeeps;
     Beep();

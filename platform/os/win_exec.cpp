@@ -110,7 +110,7 @@ int Spawn(const std::vector<std::string>& args, pid_t* pid) {
 
 }  // namespace
 
-unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/) {
+unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* started) {
   if (commandLine.find_first_not_of(" \t\r\n") == std::string::npos) return 2;
   std::vector<std::string> argv;
   if (!SplitCommandLine(commandLine, &argv)) return 1;  // unbalanced quotes: no program to name
@@ -119,5 +119,6 @@ unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/) {
   pid_t pid = 0;
   if (int error = Spawn(argv, &pid)) return CodeFor(error);
   Reap(pid);
+  if (started) *started = pid;
   return 33 + static_cast<unsigned>(pid) % 32000;
 }

@@ -8,4 +8,5 @@
 // Above 32 when started; otherwise the error code whose report text is true:
 // 2 no such program, 3 no such directory, 5 no permission or busy,
 // 8 out of memory or processes, 11 not a valid executable, 1 anything else.
-unsigned SpawnCommandLine(const std::string& commandLine, int show);
+// The started program's pid, which is also its session's id, goes to *started.
+unsigned SpawnCommandLine(const std::string& commandLine, int show, int* started = nullptr);

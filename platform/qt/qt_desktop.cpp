@@ -36,6 +36,7 @@
 #include "platform/qt/quiet_show.h"
 #include "platform/qt/sound_beep.h"
 #include "platform/qt/tray_icon.h"
+#include "platform/qt/x11_iconizer.h"
 #include "platform/window_system/event_loop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
@@ -249,7 +250,9 @@ const QIcon& ProgramIcon() {
 }
 
 QtDesktop::QtDesktop()
-    : wake_(std::make_unique<WakeTimer>()), caretRest_(std::make_unique<CaretRest>()) {}
+    : wake_(std::make_unique<WakeTimer>()), caretRest_(std::make_unique<CaretRest>()) {
+  if (QGuiApplication::platformName() == "xcb") iconizer_ = X11Iconizer::Open();
+}
 
 QtDesktop::~QtDesktop() {
   delete help_;
@@ -268,7 +271,7 @@ void QtDesktop::TrayChanged(const std::string& tooltip) {
 }
 
 DesktopCaps QtDesktop::Capabilities() const {
-  return DesktopCaps{true, false, true, true, true};
+  return DesktopCaps{true, iconizer_ != nullptr, true, true, true};
 }
 
 LocalMillis QtDesktop::Now() {
@@ -610,6 +613,10 @@ SoundBeep& QtDesktop::Sound() {
 
 void QtDesktop::Beep() {
   Sound().Play("bell");
+}
+
+void QtDesktop::MinimizeProgram(int session) {
+  if (iconizer_) iconizer_->Watch(session);
 }
 
 void QtDesktop::WarningBeep() {

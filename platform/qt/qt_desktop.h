@@ -12,8 +12,9 @@
 // (read-only, following the file; "Open in Editor" hands it to xdg-open).
 // The beep is the sound theme's "bell" (a failure's "dialog-warning") through
 // the sound server, the display's bell where none answers.
-// Cannot: start another program's window minimized (the show command of a
-// program start is not passed on; its own window manager places it).
+// On X11 a program started minimized has its windows iconified as they open
+// (X11Iconizer). Cannot: start a program minimized on Wayland, where no
+// client may minimize another's window.
 #pragma once
 
 #include <QPointer>
@@ -27,6 +28,7 @@
 class CaretRest;
 class LogViewer;
 class SoundBeep;
+class X11Iconizer;
 class TrayIcon;
 class QEventLoop;
 class QSocketNotifier;
@@ -54,6 +56,7 @@ class QtDesktop : public Desktop {
                  unsigned style) override;
   void Beep() override;
   void WarningBeep() override;
+  void MinimizeProgram(int session) override;
   void Help(TWindow* w, const std::string& file, unsigned command) override;
   bool ViewTextFile(const std::filesystem::path& file) override;
   void Notify(const std::string& summary, const std::string& body) override;
@@ -80,7 +83,8 @@ class QtDesktop : public Desktop {
   std::unique_ptr<TrayIcon> tray_;
   bool trayLooked_ = false;
   std::string lastTooltip_;
-  std::unique_ptr<SoundBeep> sound_;  // made at the first beep
+  std::unique_ptr<SoundBeep> sound_;       // made at the first beep
+  std::unique_ptr<X11Iconizer> iconizer_;  // on X11 alone
 };
 
 // The program's icon (icon 1), drawn from the SVG in the resources.

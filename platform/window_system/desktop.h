@@ -63,6 +63,10 @@ class Desktop {
   // A file that does not exist shows an empty viewer that says so. The timers keep
   // running meanwhile. False only when no viewer can be shown at all.
   virtual bool ViewTextFile(const std::filesystem::path& file) = 0;
+  // A program just started with SW_SHOWMINIMIZED in a session of its own,
+  // whose id is its pid: its windows are to open minimized. Nothing where
+  // Capabilities().startMinimized is false.
+  virtual void MinimizeProgram(int /*session*/) {}
   // A notice that outlives the boxes (a failed or missed call); nothing where
   // the desktop has no such service.
   virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/) {}

@@ -122,7 +122,11 @@ bool MayWriteIn(const std::filesystem::path& dir) {
 unsigned WinExec(const std::string& commandLine, int show) {
   Platform& p = Sys();
   if (p.launcher) return p.launcher->Start(commandLine, show);
-  return SpawnCommandLine(commandLine, show);
+  int started = 0;
+  unsigned result = SpawnCommandLine(commandLine, show, &started);
+  if (result > 32 && show == SW_SHOWMINIMIZED && p.desktop->Capabilities().startMinimized)
+    p.desktop->MinimizeProgram(started);
+  return result;
 }
 
 std::filesystem::path GetWindowsDirectory() {

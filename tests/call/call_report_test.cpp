@@ -102,4 +102,42 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
   }
 }
 
+TEST_F(RealStartTest, IconizeHandsTheStartedProgramsSessionToTheDesktop) {
+  auto script = dir.Path() / "pid.sh";
+  auto marker = dir.Path() / "pid";
+  // The shell is the started program itself: its pid is the one started.
+  WriteFile(script, "#!/bin/sh\necho $$ > \"$1.new\"\nmv \"$1.new\" \"$1\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  struct Case {
+    const char* name;
+    int iconize;
+    bool canStartMinimized;
+    bool told;
+  } cases[] = {{"iconize on", 1, true, true},
+               {"iconize off", 0, true, false},
+               {"iconize 2", 2, true, false},
+               {"desktop cannot", 1, false, false}};
+  for (const Case& c : cases) {
+    WriteFile(
+        Ini(),
+        Options("WarnPreEvent=0\nWarnPostEvent=0\nIconize=" + std::to_string(c.iconize) + "\n"));
+    std::filesystem::remove(marker);
+    desk.MinimizedSessions.clear();
+    desk.Caps.startMinimized = c.canStartMinimized;
+    desk.SetNow(2026, 12, 22, 9, 0, 0);
+    StartApp();
+    Arm(script.string() + " " + marker.string(), "09:01", "");
+    desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int pid = std::atoi(ReadFile(marker).c_str());
+    ASSERT_GT(pid, 0) << c.name;
+    if (c.told)
+      EXPECT_EQ(desk.MinimizedSessions, std::vector<int>{pid}) << c.name;
+    else
+      EXPECT_TRUE(desk.MinimizedSessions.empty()) << c.name;
+    EndApp();
+  }
+}
+
 }  // namespace
