@@ -8,6 +8,12 @@
 #include "ui/dialog_templates.h"
 #include "ui/event_dialog.h"
 
+namespace {
+constexpr const char* kCannotIconizeTip =
+    "Programs cannot be started minimized here: on Wayland and in a terminal no program may "
+    "minimize another's windows.";
+}  // namespace
+
 TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource(IdOptionsDialog)) {
   PreEventBox = Control<TCheckBox>(IdPreEvent);
   PostEventBox = Control<TCheckBox>(IdPostEvent);
@@ -37,6 +43,11 @@ void TOptionsDialog::SetupWindow() {
   UseSoundBox->SetCheck(app->UseSound);
   LogActivityBox->SetCheck(app->ActLog);
   IconizeBox->SetCheck(app->Iconize);
+  // The setting is kept as it is; it only cannot act here.
+  if (!DesktopCapabilities().startMinimized) {
+    IconizeBox->Enable(false);
+    IconizeBox->SetTip(kCannotIconizeTip);
+  }
   (app->ClockFast == 1 ? FastButton : SlowButton)->SetCheck(1);
   (app->RunList == 1 ? CallListYesButton : CallListNoButton)->SetCheck(1);
   (app->RecycleList == 1 ? RecycleYesButton : RecycleNoButton)->SetCheck(1);

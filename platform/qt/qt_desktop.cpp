@@ -394,7 +394,8 @@ void QtDesktop::OpenWindow(TWindow& w) {
     if (c.Kind() == ControlKind::ComboBox) r.setHeight(widget->sizeHint().height());
     widget->setGeometry(r);
     widget->setProperty("tolvarekId", id);
-    widget->setFocusPolicy(c.Focusable() ? Qt::ClickFocus : Qt::NoFocus);
+    // By kind: a greyed control is kept from the focus by being disabled.
+    widget->setFocusPolicy(Focusable(c.Kind()) ? Qt::ClickFocus : Qt::NoFocus);
     widget->installEventFilter(keys);
     c.Peer = widget;
     window->widgets_.push_back(widget);
@@ -457,6 +458,8 @@ void QtDesktop::Refresh(TControl& c) {
   if (!widget) return;
   QSignalBlocker block(widget);
   QString text = Q(c.GetText());
+  widget->setEnabled(c.Enabled());
+  widget->setToolTip(Q(c.Tip()));
   switch (c.Kind()) {
     case ControlKind::Static:
       // An icon static's text names its icon; it is not shown.

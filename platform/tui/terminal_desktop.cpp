@@ -245,7 +245,9 @@ void TerminalDesktop::DrawControl(const Layer& l, const Place& p, TControl& c) {
                         : state                              ? "[-]"
                                                              : "[ ]";
       Put(y, x, box + " " + m.plain, r.cols, m.mark < 0 ? -1 : m.mark + 4,
-          focused ? A_BOLD : A_NORMAL);
+          !c.Enabled() ? A_DIM
+          : focused    ? A_BOLD
+                       : A_NORMAL);
       if (focused) mvchgat(y, x, 3, A_REVERSE, 0, nullptr);
       break;
     }

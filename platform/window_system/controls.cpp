@@ -46,7 +46,17 @@ void TControl::SetWindowText(std::string_view text) {
 }
 
 bool TControl::Focusable() const {
-  return ::Focusable(Kind());
+  return enabled_ && ::Focusable(Kind());
+}
+
+void TControl::Enable(bool on) {
+  enabled_ = on;
+  Changed();
+}
+
+void TControl::SetTip(std::string_view tip) {
+  tip_.assign(tip);
+  Changed();
 }
 
 bool TControl::StartsGroup() const {

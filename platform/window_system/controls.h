@@ -30,6 +30,13 @@ class TControl {
   const std::string& GetText() const { return text_; }
   void SetWindowText(std::string_view text);
 
+  // A disabled control is drawn greyed and takes neither the focus nor a click.
+  bool Enabled() const { return enabled_; }
+  void Enable(bool on);
+  // Said while the pointer rests on the control, where the back end has a pointer; empty: none.
+  const std::string& Tip() const { return tip_; }
+  void SetTip(std::string_view tip);
+
   // Starts a radio group or a tab group (WS_GROUP in the template).
   bool StartsGroup() const;
   bool TabStop() const;
@@ -46,6 +53,8 @@ class TControl {
  private:
   TWindow* parent_;
   const ControlTemplate& tmpl_;
+  bool enabled_ = true;
+  std::string tip_;
 };
 
 class TStatic : public TControl {

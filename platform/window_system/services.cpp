@@ -107,6 +107,10 @@ void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned lon
   Sys().desktop->Help(w, file, command);
 }
 
+DesktopCaps DesktopCapabilities() {
+  return Sys().desktop->Capabilities();
+}
+
 LocalMillis LocalNow() {
   return Sys().desktop->Now();
 }

@@ -65,6 +65,8 @@ void SetTrayCloseCommand(int id);
 int TrayCloseCommand();
 void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long data);
 
+// What the desktop can do (see Desktop::Capabilities).
+DesktopCaps DesktopCapabilities();
 // The desktop's wall clock, local time.
 LocalMillis LocalNow();
 // Shows a text file read-only in a viewer window of the desktop's (see Desktop::ViewTextFile).

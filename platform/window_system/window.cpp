@@ -120,7 +120,7 @@ void TWindow::UserPick(int id, int index) {
 
 void TWindow::UserClick(int id) {
   if (!Enabled() || destroyed_) return;
-  if (auto* c = dynamic_cast<TCheckBox*>(FindControl(id))) c->UserClick();
+  if (auto* c = dynamic_cast<TCheckBox*>(FindControl(id)); c && c->Enabled()) c->UserClick();
 }
 
 TButton* TWindow::DefaultButton() const {
@@ -192,6 +192,7 @@ TControl* TWindow::MnemonicTarget(char letter) const {
     TControl* c = controls_[j].get();
     if (letter == 0 || MnemonicLetter(c->GetText()) != letter) continue;
     if (c->Focusable()) return c;
+    if (!c->Enabled()) continue;  // a greyed control's letter does nothing
     // A group box's or label's letter leads to the next tab stop after it.
     for (size_t k = j + 1; k < n; ++k)
       if (controls_[k]->Focusable() && controls_[k]->TabStop()) return controls_[k].get();

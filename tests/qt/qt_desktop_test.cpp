@@ -317,6 +317,29 @@ TEST_F(QtDesktopTest, RadioGroupsAndCheckBoxesKeepTheirStateInTheWindowSystem) {
   EXPECT_EQ(Widget<QCheckBox>(*w, IdPostEvent)->checkState(), Qt::PartiallyChecked);
 }
 
+TEST_F(QtDesktopTest, AGreyedControlIsADisabledWidgetWithItsTipAndComesBackEnabled) {
+  auto w = Open(IdOptionsDialog);
+  TCheckBox* iconize = w->Control<TCheckBox>(IdIconize);
+  auto* widget = Widget<QCheckBox>(*w, IdIconize);
+  iconize->Enable(false);
+  iconize->SetTip("why not");
+  EXPECT_FALSE(widget->isEnabled());
+  EXPECT_EQ(widget->toolTip(), "why not");
+  QTest::mouseClick(widget, Qt::LeftButton);
+  EXPECT_EQ(iconize->GetCheck(), 0) << "a click on a greyed box does nothing";
+  iconize->Enable(true);
+  iconize->SetTip("");
+  EXPECT_TRUE(widget->isEnabled());
+  EXPECT_TRUE(widget->toolTip().isEmpty());
+  QTest::mouseClick(widget, Qt::LeftButton);
+  EXPECT_EQ(iconize->GetCheck(), 1);
+}
+
+TEST_F(QtDesktopTest, ProgramsStartMinimizedOnlyOnX11) {
+  // These tests run offscreen: no X display to watch windows on.
+  EXPECT_FALSE(desk.Capabilities().startMinimized);
+}
+
 // A main window whose timer ticks while a dialog over it counts itself out.
 class TickApp : public TApplication {
  public:

@@ -136,3 +136,38 @@ TEST_F(OptionsDialogTest, ViewLogHandsThePathWholeToTheViewer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OptionsDialogTest, IconizeIsGreyedWithItsReasonWhereNoProgramCanStartMinimized) {
+  struct Case {
+    const char* name;
+    bool canStartMinimized;
+  } cases[] = {{"can", true}, {"cannot", false}};
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options("Iconize=1\n"));
+    desk.Caps.startMinimized = c.canStartMinimized;
+    StartApp();
+    StatesWhenOpened([&](TWindow& w) {
+      TCheckBox* box = w.Control<TCheckBox>(IdIconize);
+      EXPECT_EQ(box->Enabled(), c.canStartMinimized) << c.name;
+      EXPECT_EQ(box->Tip().empty(), c.canStartMinimized) << c.name;
+      EXPECT_EQ(box->GetCheck(), 1) << c.name << ": the setting still shows";
+      // Shift+Tab from the first stop, its letter and a click reach it only where it acts.
+      ASSERT_EQ(w.Focused()->Id(), IdPreEvent);
+      w.UserKey(KeyPress{Key::Tab, kShift, ""});
+      EXPECT_EQ(w.Focused()->Id(), c.canStartMinimized ? IdIconize : IdViewLog) << c.name;
+      w.UserKey(KeyPress{Key::Char, kAlt, "i"});
+      EXPECT_EQ(box->GetCheck(), c.canStartMinimized ? 0 : 1) << c.name;
+      w.UserClick(IdIconize);
+      w.UserClick(IdIconize);
+      EXPECT_EQ(box->GetCheck(), c.canStartMinimized ? 0 : 1) << c.name;
+      w.UserPress(IdClose);
+    });
+    EXPECT_EQ(app->Iconize, c.canStartMinimized ? 0 : 1) << c.name << ": kept as it was";
+    Main().UserEscape();
+    EndApp();
+  }
+}
+
+}  // namespace
