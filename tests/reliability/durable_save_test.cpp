@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace {
 // The helper's system calls, one line each, or empty when strace cannot run here.
 std::vector<std::string> Trace(const std::filesystem::path& folder, int* status) {
   std::filesystem::path out = folder / "trace";
+  // LeakSanitizer cannot run under ptrace; the sanitizer tree's helper goes without it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::execlp("strace", "strace", "-y", "-qq", "-o", out.c_str(), "-e",
