@@ -492,6 +492,58 @@ void BM_PairSelect(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(BareSelect(mode, *w.CommandBox, today, now)); });
 }
 
+// Every minute of the day taken by about 45 every-day entries, with Recycle
+// List on: a day missed is a walk through 1440 minutes of the list.
+fs::path EveryDayFolder(int n) {
+  fs::path dir = BenchDir() / ("everyday" + std::to_string(n));
+  if (fs::exists(dir / "Tolvarek.INI")) return dir;
+  fs::create_directories(dir);
+  std::ofstream out(dir / "Tolvarek.INI", std::ios::binary);
+  out << "[options]\nClockFast=1\nRecycleList=1\nWarnPreEvent=0\nWarnPostEvent=0\nMaxList=" << n
+      << "\n\n[cmdlist]\n";
+  for (int i = 1; i <= n; ++i) {
+    char e[100];
+    std::snprintf(e, sizeof e, "+00/00/00  %02d:%02d  /usr/bin/program-%d --option value",
+                  i % 1440 / 60, i % 60, i);
+    out << "CmdList" << i << "=" << e << "\n";
+  }
+  return dir;
+}
+
+// A day that passed unseen, walked in one sweep, against what any walk must
+// do at the least: one pass over the list and one save of the armed event.
+void BM_PairCatchUpDay(benchmark::State& state) {
+  Program p(EveryDayFolder(65535));
+  TEventDialog& w = p.Main();
+  TEventApp& app = *p.app;
+  p.desk.SetNow(2027, 6, 15, 0, 0, 30);
+  // Armed for the first minute of the day before, seen last that day.
+  auto yesterday = [&] {
+    const std::string& first = *w.CommandBox->Item(0);
+    std::snprintf(app.EventCommand, sizeof app.EventCommand, "%s", first.c_str() + 18);
+    std::snprintf(app.EventTime, sizeof app.EventTime, "%s", first.substr(11, 5).c_str());
+    std::snprintf(app.EventDate, sizeof app.EventDate, "06/14/27");
+    std::snprintf(w.LastDate, sizeof w.LastDate, "06/14/27");
+    w.LastCalled[0] = '\0';
+    w.FirstTick = 0;
+  };
+  yesterday();
+  w.CatchUp();
+  if (std::string(app.EventDate) != "06/15/27" || std::string(app.EventTime) != "00:00")
+    state.SkipWithError("the walk did not arm the first minute of the day");
+  const std::vector<std::string>& list = w.CommandBox->Items();
+  int round = 0;
+  Pair(
+      state, [&] { w.CatchUp(); },
+      [&] {
+        benchmark::DoNotOptimize(
+            SelectEntry(list, NextTodayOrEveryDay, SelectPoint{"06/15/27", "00:00", "", 2027}));
+        WritePrivateProfileString("armed", "EventDate", (round++ % 2) ? "06/14/27" : "06/15/27",
+                                  kSettingsFile);
+      },
+      yesterday);
+}
+
 void BM_PairLog(benchmark::State& state) {
   fs::path dir = BenchDir() / "pairlog";
   fs::create_directories(dir);
@@ -515,6 +567,7 @@ BENCHMARK(BM_PairLoadQSettings)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairSaveQSettings)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairSelect)->DenseRange(NextToday, FirstEveryDay);
 BENCHMARK(BM_PairLog);
+BENCHMARK(BM_PairCatchUpDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_Inih)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PlainRead)->Arg(10)->Arg(1000)->Arg(65535);
@@ -635,6 +688,8 @@ int main(int argc, char** argv) {
     PairRow(c, "SelectNextEvent " + std::string(modes[m - NextToday]) + " / its bare loop, 65535",
             "BM_PairSelect/" + std::to_string(m), 3);
   PairRow(c, "WriteLog / bare open-append-write-close", "BM_PairLog", 1.5);
+  PairRow(c, "CatchUp of a day, 65535 every-day entries / a pass and a save", "BM_PairCatchUpDay",
+          3);
   if (t("BM_TimerTick/1") > 0) {
     std::printf("| %-62s | %6.0f ns | | | |\n", "TimerTick, nothing armed (median)",
                 t("BM_TimerTick/0"));

@@ -15,8 +15,8 @@ bool Digits2(std::string_view s, size_t at, int* value) {
 
 std::optional<long> CalendarDay(std::string_view text, int currentYear) {
   int month, day, yy;
-  if (text.size() != 8 || !Digits2(text, 0, &month) || !Digits2(text, 3, &day) ||
-      !Digits2(text, 6, &yy))
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/' || !Digits2(text, 0, &month) ||
+      !Digits2(text, 3, &day) || !Digits2(text, 6, &yy))
     return std::nullopt;
   int first = currentYear - 50;
   int year = first + ((yy - first) % 100 + 100) % 100;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The date as the number YYYYMMDD, which orders dates by the calendar; nothing
-// when the text is not a date that comes (a month outside 01-12, a day the
+// when the text is not MM/DD/YY or not a date that comes (a month outside 01-12, a day the
 // month lacks, 29 February outside a leap year).
 std::optional<long> CalendarDay(std::string_view mmddyy, int currentYear);
 // The year of the desktop's clock.

@@ -7,6 +7,7 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "fields/entry_text.h"
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
@@ -50,6 +51,9 @@ const char* TEventDialog::ParseCommand() {
   // A NUL (a hand-edited entry) would end the command early: refused, never run cut.
   if (text.find('\0') != std::string::npos) return nullptr;
   if (text[0] == '+' || text[0] == '=') {
+    // Only a line in the entry layout is split: in any other, offset 18 may
+    // fall inside a word and arm the tail of it, another program.
+    if (!HasEntryLayout(text)) return nullptr;
     std::string command = Part(text, 18, std::string::npos);
     // Only a hand-edited file holds a longer one; refused rather than armed cut.
     if (!FitsCommand(command)) return nullptr;

@@ -82,13 +82,13 @@ void TEventDialog::ArmAtLaunch() {
   if (saved && (missed || (!runList && !recycle))) {
     restore();
   } else if (runList) {
-    int i = SelectNextEvent(NextToday);
-    if (i == -1) i = SelectNextEvent(NextLaterDate);
-    LaunchArmed = i != -1 && LoadNextEvent(i) == 1;
+    LaunchArmed = LoadFromList([this] {
+                    int i = SelectNextEvent(NextToday);
+                    return i != -1 ? i : SelectNextEvent(NextLaterDate);
+                  }) != -1;
   } else if (recycle) {
-    int i = SelectNextEvent(NextTodayOrEveryDay);
-    if (i != -1) {
-      LaunchArmed = LoadNextEvent(i) == 1;
+    if (LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); }) != -1) {
+      LaunchArmed = true;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
       CommandBox->SetText(kWaitingText);
       LaunchArmed = true;

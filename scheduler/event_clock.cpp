@@ -2,7 +2,9 @@
 // that calls the due event and arms the next one.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
@@ -37,9 +39,12 @@ void TEventDialog::StartEvent() {
   if (App()->ActLog == 1) WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
-  if (!ReadCommand(false)) return;
-  if (!ReadDate(false)) return;
-  if (!ReadTime(false)) return;
+  const std::string typed = CommandBox->GetText();
+  if (!ReadCommand(false) || !ReadDate(false) || !ReadTime(false)) {
+    // A list line that cannot be armed is said in the log as the list says it.
+    if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
+    return;
+  }
   if (TimePassedAtStart()) return;
   LoadCheckedFields();
   SaveArmedEvent();
@@ -132,11 +137,11 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   }
 
   if (app->RunList == 1 && app->RecycleList == 0 && reason != DayChange) {
-    int i = SelectNextEvent(NextToday);
-    if (i == -1) i = SelectNextEvent(NextLaterDate);
-    if (i != -1) {
-      LoadNextEvent(i);
-    } else {
+    int i = LoadFromList([this] {
+      int next = SelectNextEvent(NextToday);
+      return next != -1 ? next : SelectNextEvent(NextLaterDate);
+    });
+    if (i == -1) {
       KillTimer(this, TimerId);
       TimerId = 0;
       SaveArmedEvent();
@@ -147,17 +152,24 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   }
 
   if (app->RecycleList == 1) {
-    int i = SelectNextEvent(NextTodayOrEveryDay);
     // Armed by hand for the new day (an every-day time typed after it had
     // passed) and due before the list's choice: it is called first, and the
     // list goes on after it.
-    bool handFirst = i != -1 && reason == DayChange && ComesFirst(*CommandBox->Item(i));
+    bool handFirst = false;
+    int i = LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); },
+                         [&](int next) {
+                           handFirst = reason == DayChange && ComesFirst(*CommandBox->Item(next));
+                           return handFirst;
+                         });
     if (handFirst) {
       ShowArmedInTray(*this);
     } else if (i != -1) {
-      LoadNextEvent(i);
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      CommandBox->SetText(kWaitingText);
+      // A walk through missed time shows it once, at its end.
+      if (WalkIndex)
+        WalkWaiting = true;
+      else
+        CommandBox->SetText(kWaitingText);
     } else {
       KillTimer(this, TimerId);
       TimerId = 0;
@@ -178,13 +190,45 @@ bool TEventDialog::ComesFirst(const std::string& entry) const {
          entry.size() >= 16 && entry.compare(11, 5, app->EventTime) > 0;
 }
 
+int TEventDialog::LoadFromList(const std::function<int()>& choose,
+                               const std::function<bool(int)>& keepArmed) {
+  // Its own list of refusals: a tick inside a warning box may choose meanwhile.
+  PassedOver outer = std::exchange(RefusedNow, {});
+  int loaded = -1;
+  for (;;) {
+    int i = choose();
+    if (i == -1 || (keepArmed && keepArmed(i))) break;
+    const std::string* entry = CommandBox->Item(i);
+    if (!entry) break;
+    std::string text = *entry;
+    if (LoadNextEvent(i) == 1) {
+      loaded = i;
+      break;
+    }
+    // Refused, and never chosen again in this choice: the list goes on.
+    RefusedNow.push_back(std::move(text));
+  }
+  RefusedNow = std::move(outer);
+  return loaded;
+}
+
+void TEventDialog::LogSkipped(const std::string& line) {
+  if (App()->ActLog == 1) WriteLog("Event Skipped;", line.c_str());
+}
+
 int TEventDialog::LoadNextEvent(int index) {
   const std::string* entry = CommandBox->Item(index);
   if (!entry) return -1;
   std::string text = *entry;  // the list may change while a reader's box is open
+  if (WalkIndex) return ArmInWalk(index, text);
   CommandBox->SetText("");
-  CommandBox->SetText(text);
-  if (!ReadCommand(true) || !ReadDate(true) || !ReadTime(true)) return -1;
+  CommandBox->SelectItem(index);
+  // All three judged before any is loaded: a refused entry leaves the armed event whole.
+  if (!ReadCommand(false) || !ReadDate(false) || !ReadTime(false)) {
+    LogSkipped(text);
+    return -1;
+  }
+  LoadCheckedFields();
   // An every-day entry is armed for the day the list is measured from.
   if (RefDate[0] != '\0' && text.compare(1, 8, "00/00/00") == 0) {
     std::snprintf(App()->EventDate, sizeof App()->EventDate, "%s", RefDate);

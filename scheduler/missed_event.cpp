@@ -7,6 +7,7 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "fields/entry_text.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "ui/event_dialog.h"
@@ -16,7 +17,7 @@ namespace {
 // A year of days is walked one by one; a longer gap is one change of day.
 constexpr long kMostDaysWalked = 366;
 // Enough for a year of a long list, and an end whatever the list does.
-constexpr int kMostSteps = 200000;
+constexpr int kMostSteps = 600000;
 // Missed events named in the box; the log has them all.
 constexpr size_t kMostNamed = 6;
 
@@ -42,17 +43,31 @@ void TEventDialog::CatchUp() {
   std::vector<MissedEvent> run;
   {
     struct Walking {
-      bool& flag;
-      explicit Walking(bool& f) : flag(f) { flag = true; }
-      ~Walking() { flag = false; }
-    } walking(CatchingUp);
+      TEventDialog& w;
+      ListIndex index;
+      Walking(TEventDialog& d, std::vector<MissedEvent>& r)
+          : w(d), index(d.CommandBox->Items(), CurrentYear()) {
+        w.CatchingUp = true;
+        w.WalkArmed = w.ArmedEntry();
+        w.WalkLoaded = false;
+        w.WalkWaiting = false;
+        // The list is read once for the whole walk; nothing changes it meanwhile,
+        // since the walk opens no box.
+        w.WalkIndex = &index;
+        w.WalkRun = &r;
+      }
+      ~Walking() {
+        w.WalkIndex = nullptr;
+        w.WalkRun = nullptr;
+      }
+    } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
       std::optional<EventMoment> now = Now();
       std::optional<long> walkDay = CalendarDay(LastDate, CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
       if (armed && *armed < *now && armed->day <= *walkDay) {
-        MissEvent(run);
+        MissEvent();
       } else if (*walkDay == now->day) {
         StepDays = true;
         break;
@@ -69,8 +84,48 @@ void TEventDialog::CatchUp() {
       if (TimerId == 0) break;
     }
   }
+  EndWalk(run);
+  CatchingUp = false;
   SaveArmedEvent();
   ShowMissed(run);
+}
+
+int TEventDialog::ArmedEntry() const {
+  const TEventApp* app = App();
+  if (app->EventTime[0] == '\0') return -1;
+  const std::vector<std::string>& items = CommandBox->Items();
+  for (std::string date : {std::string("00/00/00"), std::string(app->EventDate)}) {
+    std::string entry =
+        (date == "00/00/00" ? "+" : "=") + date + "  " + app->EventTime + "  " + app->EventCommand;
+    // Sorted without regard to case: the exact text among its equals.
+    for (auto it = std::lower_bound(items.begin(), items.end(), entry, ListTextLess);
+         it != items.end() && !ListTextLess(entry, *it); ++it)
+      if (*it == entry) return static_cast<int>(it - items.begin());
+  }
+  return -1;
+}
+
+int TEventDialog::ArmInWalk(int index, const std::string& text) {
+  if (EntryRefusal(text, CurrentYear())) {
+    MissedEvent skipped;
+    skipped.command = text;
+    skipped.skipped = true;
+    skipped.entry = index;
+    WalkRun->push_back(std::move(skipped));
+    return -1;
+  }
+  // Armed from the text alone; the fields and the list show it once the walk is over.
+  TEventApp* app = App();
+  bool everyDay = text.compare(1, 2, "00") == 0;
+  std::string date =
+      everyDay ? (RefDate[0] ? std::string(RefDate) : DateText()) : text.substr(1, 8);
+  FormatText(app->EventCommand, sizeof app->EventCommand, "%s", text.c_str() + 18);
+  FormatText(app->EventTime, sizeof app->EventTime, "%s", text.substr(11, 5).c_str());
+  FormatText(app->EventDate, sizeof app->EventDate, "%s", date.c_str());
+  WalkArmed = index;
+  WalkLoaded = true;
+  WalkWaiting = false;
+  return 1;
 }
 
 void TEventDialog::ChangeDay(const std::string& date, const char* refTime) {
@@ -80,25 +135,79 @@ void TEventDialog::ChangeDay(const std::string& date, const char* refTime) {
   AdvanceEvent(DayChange);
 }
 
-void TEventDialog::MissEvent(std::vector<MissedEvent>& run) {
+void TEventDialog::MissEvent() {
   TEventApp* app = App();
-  MissedEvent missed{app->EventCommand, app->EventDate, app->EventTime, false};
-  std::optional<EventMoment> armed = MomentOf(missed.date, missed.time);
-  std::optional<EventMoment> now = Now();
-  missed.calledLate = app->LateLimit > 0 && armed && now &&
-                      MinutesBetween(*armed, *now) <= static_cast<long>(app->LateLimit);
-  if (app->ActLog == 1) WriteLog("Event Missed;", app->EventCommand);
-  run.push_back(missed);
+  MissedEvent missed;
+  missed.command = app->EventCommand;
+  missed.date = app->EventDate;
+  missed.time = app->EventTime;
+  missed.entry = WalkArmed;
+  WalkRun->push_back(std::move(missed));
   // The list moves on from the missed minute, so the entries after it come in their order.
-  ReferenceScope ref(*this, missed.date, missed.time);
-  if (!missed.calledLate) {
-    AdvanceEvent(EventMissed);
-    return;
+  ReferenceScope ref(*this, app->EventDate, app->EventTime);
+  WalkArmed = -1;
+  AdvanceEvent(EventMissed);
+}
+
+void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
+  // Each entry once, at its latest time in the gap, as catch-up schedulers do:
+  // a week away calls a daily entry once, not seven times.
+  {
+    std::vector<char> seenMissed(static_cast<size_t>(CommandBox->GetCount()), 0);
+    std::vector<char> seenSkipped(seenMissed.size(), 0);
+    std::vector<MissedEvent> kept;
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+      if (it->entry >= 0 && static_cast<size_t>(it->entry) < seenMissed.size()) {
+        char& seen = (it->skipped ? seenSkipped : seenMissed)[static_cast<size_t>(it->entry)];
+        if (seen) continue;
+        seen = 1;
+      }
+      kept.push_back(std::move(*it));
+    }
+    run.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
   }
-  if (app->ActLog == 1) WriteLog("Event Called Late;", app->EventCommand);
-  CallingLate = true;
-  AdvanceEvent(EventDue);
-  CallingLate = false;
+  TEventApp* app = App();
+  // The event the walk ends on, put back after the late calls.
+  CurrentEvent armed = *app;
+  std::string lastCalled = LastCalled;
+  bool called = false;
+  for (MissedEvent& m : run) {
+    if (m.skipped) {
+      LogSkipped(m.command);
+      continue;
+    }
+    std::optional<EventMoment> at = MomentOf(m.date, m.time);
+    std::optional<EventMoment> now = Now();  // the calls before took their time
+    // An end asked for meanwhile (a signal during an advisory) starts nothing more.
+    m.calledLate = app->LateLimit > 0 && at && now && !GetApplication()->Terminating() &&
+                   MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
+    if (app->ActLog == 1) WriteLog("Event Missed;", m.command.c_str());
+    if (!m.calledLate) continue;
+    if (app->ActLog == 1) WriteLog("Event Called Late;", m.command.c_str());
+    FormatText(app->EventCommand, sizeof app->EventCommand, "%s", m.command.c_str());
+    FormatText(app->EventTime, sizeof app->EventTime, "%s", m.time.c_str());
+    FormatText(app->EventDate, sizeof app->EventDate, "%s", m.date.c_str());
+    CallingLate = true;
+    CallEvent();
+    CallingLate = false;
+    called = true;
+  }
+  std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
+  if (called) {
+    static_cast<CurrentEvent&>(*app) = armed;
+    std::snprintf(LastCalled, sizeof LastCalled, "%s", lastCalled.c_str());
+  }
+  if (WalkWaiting) CommandBox->SetText(kWaitingText);
+  // The entry the walk armed is loaded as any: its fields, its place in the list, its record.
+  if (WalkLoaded && WalkArmed >= 0 && app->EventTime[0] != '\0') {
+    std::string date = app->EventDate;
+    ReferenceScope ref(*this, date, "");
+    WalkLoaded = false;
+    if (LoadNextEvent(WalkArmed) != 1) {
+      app->EventTime[0] = '\0';
+      app->EventDate[0] = '\0';
+    }
+  }
 }
 
 void TEventDialog::ShowMissed(const std::vector<MissedEvent>& run) {

@@ -1,67 +1,78 @@
-// Which schedule entry comes next: one pass over the list in one of five modes.
-#include <cstring>
+#include "scheduler/next_event.h"
+
+#include <algorithm>
 #include <optional>
-#include <string>
 
 #include "fields/calendar_date.h"
-#include "platform/window_system/services.h"
-#include "ui/event_dialog.h"
 
 namespace {
 
 // Date at offset 1 and time at offset 11, only what the entry has there.
-std::string_view Field(const std::string& entry, size_t at, size_t length) {
-  return at < entry.size() ? std::string_view(entry).substr(at, length) : std::string_view();
+std::string_view Field(std::string_view entry, size_t at, size_t length) {
+  return at < entry.size() ? entry.substr(at, length) : std::string_view();
+}
+
+bool Usable(std::string_view time, const SelectPoint& at) {
+  return time >= at.now && time > at.lastCalled;
+}
+
+bool Passed(std::string_view entry, const PassedOver& passed) {
+  return !passed.empty() && std::find(passed.begin(), passed.end(), entry) != passed.end();
 }
 
 struct Candidate {
   int index = -1;
   std::string_view time;
+  long day = 0;
   bool found() const { return index >= 0; }
 };
 
+// The earliest time wins; the list order keeps the first of equal times.
+void Offer(Candidate& c, int i, std::string_view time, long day = 0) {
+  if (!c.found() || day < c.day || (day == c.day && time < c.time)) c = {i, time, day};
+}
+
+int FinalChoice(const Candidate& dated, const Candidate& everyDay) {
+  if (!everyDay.found()) return dated.index;
+  if (!dated.found()) return everyDay.index;
+  // A tie goes to the every-day entry.
+  return dated.time < everyDay.time ? dated.index : everyDay.index;
+}
+
 }  // namespace
 
-int TEventDialog::SelectNextEvent(SelectMode mode) const {
-  // The clock, or the moment a walk through missed time has reached.
-  const std::string todayText = RefDate[0] ? std::string(RefDate) : DateText();
-  const std::string nowText = RefTime[0] ? std::string(RefTime) : ClockText().substr(0, 5);
-  const std::string_view today = todayText, now = nowText, lastCalled = LastCalled;
+int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const SelectPoint& at,
+                const PassedOver& passed) {
   // "After today" is judged by the calendar; the text order puts months first.
-  const int year = CurrentYear();
-  const long todayDay = *CalendarDay(today, year);
-
+  const long todayDay = CalendarDay(at.today, at.year).value_or(0);
   Candidate dated, everyDay;
-  std::optional<long> earliestLater;
-  int laterIndex = -1;
-  for (int i = 0; i < CommandBox->GetCount(); ++i) {
-    const std::string& entry = *CommandBox->Item(i);
+  const int count = static_cast<int>(list.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& entry = list[static_cast<size_t>(i)];
     std::string_view date = Field(entry, 1, 8);
     std::string_view time = Field(entry, 11, 5);
-    bool usable = time >= now && time > lastCalled;
     switch (mode) {
       case NextToday:
-        if (!dated.found() && date == today && usable) dated = {i, time};
+        if (date == at.today && Usable(time, at) && !Passed(entry, passed)) Offer(dated, i, time);
         break;
       case NextTodayOrEveryDay:
-        if (!everyDay.found() && date == "00/00/00" && usable)
-          everyDay = {i, time};
-        else if (!dated.found() && date == today && usable)
-          dated = {i, time};
-        break;
-      case NextLaterDate:
-        // The earliest later date; the first in list order among equals.
-        if (std::optional<long> d = CalendarDay(date, year);
-            d && *d > todayDay && (!earliestLater || *d < *earliestLater)) {
-          earliestLater = d;
-          laterIndex = i;
+        if (date == "00/00/00") {
+          if (Usable(time, at) && !Passed(entry, passed)) Offer(everyDay, i, time);
+        } else if (date == at.today && Usable(time, at) && !Passed(entry, passed)) {
+          Offer(dated, i, time);
         }
         break;
+      case NextLaterDate:
+        if (std::optional<long> d = CalendarDay(date, at.year);
+            d && *d > todayDay && !Passed(entry, passed))
+          Offer(dated, i, time, *d);
+        break;
       case LaterDayOrEveryDay:
-        if (!everyDay.found() && date == "00/00/00" && time >= "00:00")
-          everyDay = {i, time};
-        else if (!dated.found()) {
-          std::optional<long> d = CalendarDay(date, year);
+        // Only found or not found counts: the first of each kind, whatever its time.
+        if (date == "00/00/00") {
+          if (!everyDay.found() && time >= "00:00") everyDay = {i, time};
+        } else if (!dated.found()) {
+          std::optional<long> d = CalendarDay(date, at.year);
           if (d && *d > todayDay) dated = {i, time};
         }
         break;
@@ -70,10 +81,87 @@ int TEventDialog::SelectNextEvent(SelectMode mode) const {
         break;
     }
   }
-  if (mode == NextLaterDate) return laterIndex;
-  if (!dated.found() && !everyDay.found()) return -1;
-  if (!everyDay.found()) return dated.index;
-  if (!dated.found()) return everyDay.index;
-  // A tie goes to the every-day entry.
-  return dated.time < everyDay.time ? dated.index : everyDay.index;
+  if (mode == NextToday || mode == NextLaterDate) return dated.index;
+  return FinalChoice(dated, everyDay);
+}
+
+ListIndex::ListIndex(const std::vector<std::string>& list, int year) : list_(list), year_(year) {
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    std::string_view entry = list[static_cast<size_t>(i)];
+    std::string_view date = Field(entry, 1, 8), time = Field(entry, 11, 5);
+    if (date == "00/00/00") {
+      everyDay_.push_back({0, time, i});
+      if (firstEveryDay_ < 0) firstEveryDay_ = i;
+      if (everyDayFromMidnight_ < 0 && time >= "00:00") everyDayFromMidnight_ = i;
+    } else if (std::optional<long> d = CalendarDay(date, year)) {
+      dated_.push_back({*d, time, i});
+    }
+  }
+  auto order = [](const Item& a, const Item& b) {
+    if (a.day != b.day) return a.day < b.day;
+    if (a.time != b.time) return a.time < b.time;
+    return a.index < b.index;
+  };
+  // A sorted list is in this order already, but for lines edited by hand.
+  if (!std::is_sorted(everyDay_.begin(), everyDay_.end(), order))
+    std::sort(everyDay_.begin(), everyDay_.end(), order);
+  if (!std::is_sorted(dated_.begin(), dated_.end(), order))
+    std::sort(dated_.begin(), dated_.end(), order);
+  datedLeastFrom_.assign(dated_.size() + 1, -1);
+  for (size_t k = dated_.size(); k-- > 0;) {
+    int after = datedLeastFrom_[k + 1];
+    datedLeastFrom_[k] = after < 0 ? dated_[k].index : std::min(after, dated_[k].index);
+  }
+}
+
+const ListIndex::Item* ListIndex::FirstUsable(const std::vector<Item>& items, size_t from,
+                                              size_t to, const SelectPoint& at,
+                                              const PassedOver& passed) const {
+  // Usable is time >= now and time > lastCalled: one bound, the stricter.
+  auto begin = items.begin() + static_cast<long>(from), end = items.begin() + static_cast<long>(to);
+  auto it = at.lastCalled >= at.now
+                ? std::upper_bound(begin, end, at.lastCalled,
+                                   [](std::string_view t, const Item& x) { return t < x.time; })
+                : std::lower_bound(begin, end, at.now,
+                                   [](const Item& x, std::string_view t) { return x.time < t; });
+  for (; it != end; ++it)
+    if (!Passed(list_[static_cast<size_t>(it->index)], passed)) return &*it;
+  return nullptr;
+}
+
+int ListIndex::Select(SelectMode mode, const SelectPoint& at, const PassedOver& passed) const {
+  const long todayDay = CalendarDay(at.today, at.year).value_or(0);
+  auto byDay = [](const Item& x, long d) { return x.day < d; };
+  auto dayFirst = [&](long d) {
+    return static_cast<size_t>(std::lower_bound(dated_.begin(), dated_.end(), d, byDay) -
+                               dated_.begin());
+  };
+  Candidate dated, everyDay;
+  switch (mode) {
+    case NextToday:
+    case NextTodayOrEveryDay:
+      if (const Item* x =
+              FirstUsable(dated_, dayFirst(todayDay), dayFirst(todayDay + 1), at, passed))
+        dated = {x->index, x->time};
+      if (mode == NextToday) return dated.index;
+      if (const Item* x = FirstUsable(everyDay_, 0, everyDay_.size(), at, passed))
+        everyDay = {x->index, x->time};
+      return FinalChoice(dated, everyDay);
+    case NextLaterDate:
+      // Days as YYYYMMDD: the next number up is no later than the next day.
+      for (size_t k = dayFirst(todayDay + 1); k < dated_.size(); ++k)
+        if (!Passed(list_[static_cast<size_t>(dated_[k].index)], passed)) return dated_[k].index;
+      return -1;
+    case LaterDayOrEveryDay: {
+      int d = datedLeastFrom_[dayFirst(todayDay + 1)];
+      if (d >= 0) dated = {d, Field(list_[static_cast<size_t>(d)], 11, 5)};
+      if (everyDayFromMidnight_ >= 0)
+        everyDay = {everyDayFromMidnight_,
+                    Field(list_[static_cast<size_t>(everyDayFromMidnight_)], 11, 5)};
+      return FinalChoice(dated, everyDay);
+    }
+    case FirstEveryDay:
+      return firstEveryDay_;
+  }
+  return -1;
 }

@@ -4,22 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fields/field_buffers.h"
 #include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
+#include "scheduler/next_event.h"
 
 class TEventApp;
-
-enum SelectMode {
-  NextToday = 101,
-  NextTodayOrEveryDay = 102,
-  NextLaterDate = 103,
-  LaterDayOrEveryDay = 104,
-  FirstEveryDay = 105,
-};
 
 // EventMissed: the armed minute passed unseen; the list moves on as after a call.
 enum AdvanceReason { EventDue = 0, DayChange = 100, EventMissed = 200 };
@@ -59,6 +54,13 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void TimerTick(unsigned timerId);
   void AdvanceEvent(AdvanceReason reason);
   int LoadNextEvent(int index);
+  // Loads what choose picks, passing over each entry the readers refuse, until
+  // one is loaded (its index), choose has nothing (-1) or keepArmed says the
+  // armed event goes first (-1).
+  int LoadFromList(const std::function<int()>& choose,
+                   const std::function<bool(int)>& keepArmed = nullptr);
+  // The "Event Skipped;" record of a list line that cannot be armed.
+  void LogSkipped(const std::string& line);
   // Whether the armed event is due on the day just begun before the list entry's minute.
   bool ComesFirst(const std::string& entry) const;
   // Missed events and days that passed between two ticks, in their order.
@@ -104,11 +106,31 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
  private:
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
+  // Entries refused while the list chooses the next one.
+  PassedOver RefusedNow;
+  // What a walk through missed time met: an event whose minute passed, or a
+  // list line that could not be armed when its turn came.
   struct MissedEvent {
     std::string command, date, time;
-    bool calledLate;
+    bool calledLate = false;
+    bool skipped = false;
+    // The list entry it is, -1 for an event armed by hand.
+    int entry = -1;
   };
-  void MissEvent(std::vector<MissedEvent>& run);
+  // While a walk runs: the list read once, what it met, the entry armed.
+  const ListIndex* WalkIndex = nullptr;
+  std::vector<MissedEvent>* WalkRun = nullptr;
+  int WalkArmed = -1;
+  bool WalkLoaded = false;
+  // The list waits for the next day: shown once the walk is over.
+  bool WalkWaiting = false;
+  // Arms entry index as the walk's next event, from its text alone.
+  int ArmInWalk(int index, const std::string& text);
+  // The list entry the armed event came from, -1 when none.
+  int ArmedEntry() const;
+  void MissEvent();
+  // Each entry once, at its latest time in the walk; calls those within LateLimit.
+  void EndWalk(std::vector<MissedEvent>& run);
   // Sets the reference for its lifetime and restores the one before.
   class ReferenceScope {
    public:

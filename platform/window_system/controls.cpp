@@ -276,6 +276,15 @@ void TComboBox::SetText(std::string_view text) {
   Changed();
 }
 
+void TComboBox::SelectItem(int index) {
+  if (index < 0 || index >= GetCount()) return SetText("");
+  selected_ = index;
+  textSelected_ = true;
+  text_ = items_[static_cast<size_t>(index)];
+  caret_ = text_.size();
+  Changed();
+}
+
 void TComboBox::Transfer(const std::vector<std::string>& items) {
   // One sort for the lot: the same order as adding them one by one, in O(n log n).
   items_.insert(items_.end(), items.begin(), items.end());

@@ -161,6 +161,9 @@ class TComboBox : public TTextControl {
   // Selects the first item that begins with text; else the text goes into the
   // edit part, all of it selected. The empty text clears the edit part.
   void SetText(std::string_view text);
+  // Selects item index, its text in the edit part, all of it selected: what
+  // SetText of that item's text does, without looking for it.
+  void SelectItem(int index);
   // Fills the list from a transfer record: nothing selected, edit part untouched.
   void Transfer(const std::vector<std::string>& items);
 

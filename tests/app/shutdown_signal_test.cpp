@@ -116,6 +116,33 @@ TEST_F(ShutdownSignalTest, CountdownEndsAsCanceled) {
   EXPECT_TRUE(desk.BoxesCaptioned("Event Call").empty()) << "no box waits for an answer";
 }
 
+// A signal while the advisory of a late call is open: the walk through the gap
+// starts nothing more, however many late entries remain.
+TEST_F(ShutdownSignalTest, CatchUpStartsNothingAfterTheSignal) {
+  WriteFile(Ini(),
+            "[options]\nRunList=1\nWarnPreEvent=0\nWarnPostEvent=1\nActLog=1\nLateLimit=10\n"
+            "[cmdlist]\nCmdList1==12/22/26  09:01  a\nCmdList2==12/22/26  09:02  b\n"
+            "CmdList3==12/22/26  09:03  c\nCmdList4==12/22/26  09:30  d\n");
+  desk.At(At(0, 5), [&] {
+    Window().UserPick(IdCommandBox, 0);
+    Window().UserPress(IdStart);
+  });
+  // Suspended from 09:00:30 to 09:05.
+  desk.At(At(0, 30), [&] { desk.SetNow(At(5, 0)); });
+  desk.After(IdAdvisoryDialog, 2, [&](TWindow&) { desk.Signal(SIGTERM); });
+  desk.At(At(40, 0), [] {});
+
+  EXPECT_EQ(Run(), 128 + SIGTERM);
+
+  ASSERT_EQ(desk.Starts.size(), 1u) << "b and c are not started";
+  EXPECT_EQ(desk.Starts[0].command, "a");
+  std::vector<std::string> late;
+  for (const auto& r : LogRecords())
+    if (r.size() == 2 && r[0] == "Event Called Late;") late.push_back(r[1]);
+  EXPECT_EQ(late, std::vector<std::string>{"a"});
+  EXPECT_EQ(LogRecords().back(), std::vector<std::string>{"Tolvarek Terminated"});
+}
+
 // Open modal dialogs end as their cancel would, innermost first, and nothing waits.
 TEST_F(ShutdownSignalTest, OptionsDialogOpenEndsToo) {
   WriteFile(Ini(), std::string(kOptions) + kList);

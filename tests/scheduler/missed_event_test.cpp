@@ -391,3 +391,64 @@ TEST_F(MissedEventTest, ACallThatReturnsAfterMidnightGoesOnWithTheNewDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gap of days calls each entry once, at its latest time inside LateLimit.
+TEST_F(MissedEventTest, AGapOfDaysCallsEachEntryAtMostOnce) {
+  struct Case {
+    const char* name;
+    std::string options;
+    std::vector<std::string> list;
+    std::vector<std::string> records, started;
+  } cases[] = {
+      {"Recycle List, three days, LateLimit three days",
+       "RecycleList=1\nLateLimit=4320\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {"Event Missed; b", "Event Called Late; b", "Event Missed; a", "Event Called Late; a"},
+       // b last came at 10:00 the day before, a at 09:00 today; then b on its minute.
+       {"12/25 09:30:00 b", "12/25 09:30:00 a", "12/25 10:00:00 b"}},
+      {"Recycle List, three days, LateLimit an hour",
+       "RecycleList=1\nLateLimit=60\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {"Event Missed; b", "Event Missed; a", "Event Called Late; a"},
+       {"12/25 09:30:00 a", "12/25 10:00:00 b"}},
+      {"Recycle List, three days, no LateLimit",
+       "RecycleList=1\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {"Event Missed; b", "Event Missed; a"},
+       {"12/25 10:00:00 b"}},
+      {"Recycle List, a LateLimit beyond a week counts as none",
+       "RecycleList=1\nLateLimit=20000\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {"Event Missed; b", "Event Missed; a"},
+       {"12/25 10:00:00 b"}},
+      {"Call From List, three days, LateLimit just reaching the first",
+       "RunList=1\nLateLimit=4350\n",
+       {"=12/22/26  09:00  a", "=12/23/26  09:00  b", "=12/24/26  09:00  c", "=12/25/26  10:00  d"},
+       {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b",
+        "Event Missed; c", "Event Called Late; c"},
+       {"12/25 09:30:00 a", "12/25 09:30:00 b", "12/25 09:30:00 c", "12/25 10:00:00 d"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n" + c.options) + List(c.list));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(8, 0));
+    desk.Starts.clear();
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+      if (w.CommandBox->Item(i)->find("  a") != std::string::npos) w.UserPick(IdCommandBox, i);
+    w.UserPress(IdStart);
+    ASSERT_STREQ(app->EventCommand, "a") << c.name;
+    desk.AdvanceTo(At(8, 59));
+    desk.SetNow(At(9, 30, 0, 25));
+    desk.AdvanceTo(At(10, 30, 0, 25));
+    EXPECT_EQ(MissRecords(), c.records) << c.name;
+    EXPECT_EQ(Started(), c.started) << c.name;
+    EndApp();
+  }
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -132,6 +135,67 @@ TEST_F(NextEventTest, ShortAndMalformedEntriesAreReadAtTheFixedOffsets) {
        "=12/22/26xx10:00yycmd"},
       {"a list line without prefix", NextToday, {"12/22/26  10:00  x"}, "", nullptr},
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The index a walk asks is the list's own choice: the same answer for every
+// mode, moment and refusal, on sorted lists of well-formed and hand-edited lines.
+TEST(ListIndexTest, ChoosesWhatTheListChooses) {
+  std::mt19937 random(20261222);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto two = [](int v) {
+    char t[3];
+    std::snprintf(t, sizeof t, "%02d", v);
+    return std::string(t);
+  };
+  const char* dates[] = {"00/00/00", "12/22/26", "12/23/26", "01/05/27", "06/01/26",
+                         "12/31/26", "13/45/26", "00/15/26", "12x22/26"};
+  const char* todays[] = {"12/22/26", "12/23/26", "12/31/26", "01/05/27"};
+  const SelectMode modes[] = {NextToday, NextTodayOrEveryDay, NextLaterDate, LaterDayOrEveryDay,
+                              FirstEveryDay};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> list;
+    int n = pick(40);
+    for (int i = 0; i < n; ++i) {
+      std::string date = dates[pick(9)];
+      std::string time = two(pick(25)) + ":" + two(pick(7) * 10 + pick(2));
+      std::string e =
+          (date == "00/00/00" ? "+" : "=") + date + "  " + time + "  c" + std::to_string(pick(5));
+      switch (pick(8)) {
+        case 0:
+          e = e.substr(0, static_cast<size_t>(pick(static_cast<int>(e.size()))));
+          break;
+        case 1:
+          e[10] = 'x';
+          break;
+        case 2:
+          e[0] = e[0] == '+' ? '=' : '+';
+          break;
+        default:
+          break;
+      }
+      list.push_back(e);
+    }
+    std::stable_sort(list.begin(), list.end(), ListTextLess);
+    ListIndex index(list, 2026);
+    for (int q = 0; q < 20; ++q) {
+      std::string now = two(pick(24)) + ":" + two(pick(60));
+      // After a call the list is asked from the called minute: LastCalled often equals now.
+      int lastKind = pick(3);
+      std::string last = lastKind == 0   ? ""
+                         : lastKind == 1 ? now
+                                         : two(pick(24)) + ":" + two(pick(60));
+      SelectPoint at{todays[pick(4)], now, last, 2026};
+      PassedOver passed;
+      for (int k = pick(3); k > 0 && !list.empty(); --k) passed.push_back(list[pick(n)]);
+      for (SelectMode mode : modes)
+        ASSERT_EQ(index.Select(mode, at, passed), SelectEntry(list, mode, at, passed))
+            << "mode " << mode << " today " << at.today << " now " << now << " last " << last;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "fields/entry_text.h"
+
+#include "fields/calendar_date.h"
+#include "platform/window_system/utf8_text.h"
+
+namespace {
+
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool Blank(char c) {
+  return c == ' ' || (c >= 9 && c <= 13);
+}
+
+}  // namespace
+
+bool HasEntryLayout(std::string_view e) {
+  if (e.size() < 19 || (e[0] != '+' && e[0] != '=')) return false;
+  for (size_t at : {1, 2, 4, 5, 7, 8, 11, 12, 14, 15})
+    if (!Digit(e[at])) return false;
+  return e[3] == '/' && e[6] == '/' && e[9] == ' ' && e[10] == ' ' && e[13] == ':' &&
+         e[16] == ' ' && e[17] == ' ' && !Blank(e[18]);
+}
+
+const char* EntryRefusal(std::string_view e, int currentYear) {
+  std::string_view command = e.size() > 18 ? e.substr(18) : std::string_view();
+  if (!HasEntryLayout(e) || command.find('\0') != std::string_view::npos ||
+      Utf8Length(command) > 80 || command.size() >= Utf8Size(80))
+    return "Invalid Command Line";
+  std::string_view date = e.substr(1, 8), time = e.substr(11, 5);
+  // A date of month 00 is the every-day date, as the date reader reads it.
+  bool everyDay = date[0] == '0' && date[1] == '0';
+  if (!everyDay && (date[0] > '1' || date[3] > '3' || !CalendarDay(date, currentYear)))
+    return "Invalid Date";
+  if (time[0] > '2' || time[3] > '5' || (time[0] == '2' && time[1] > '3')) return "Invalid Time";
+  return nullptr;
+}

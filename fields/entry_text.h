@@ -1,0 +1,13 @@
+// A schedule entry's text judged on its own: its layout, and whether the
+// three readers would take it. The same rule for Start, the list and a walk
+// through missed time, so none of them arms what another would refuse.
+#pragma once
+
+#include <string_view>
+
+// Prefix, date MM/DD/YY, two blanks, time HH:MM, two blanks, a command that
+// does not begin with a blank: digits where the layout has digits.
+bool HasEntryLayout(std::string_view entry);
+// What the readers would say of it, as the caption of their warning: nullptr
+// when all three take it.
+const char* EntryRefusal(std::string_view entry, int currentYear);

@@ -1,0 +1,16 @@
+// The main window's side of the choice: the list it shows, the moment the
+// schedule stands at, and the entries refused while this choice is made.
+#include <string>
+
+#include "fields/calendar_date.h"
+#include "platform/window_system/services.h"
+#include "ui/event_dialog.h"
+
+int TEventDialog::SelectNextEvent(SelectMode mode) const {
+  // The clock, or the moment a walk through missed time has reached.
+  const std::string today = RefDate[0] ? std::string(RefDate) : DateText();
+  const std::string now = RefTime[0] ? std::string(RefTime) : ClockText().substr(0, 5);
+  const SelectPoint at{today, now, LastCalled, CurrentYear()};
+  if (WalkIndex) return WalkIndex->Select(mode, at, RefusedNow);
+  return SelectEntry(CommandBox->Items(), mode, at, RefusedNow);
+}
