@@ -130,7 +130,7 @@ TerminalDesktop::~TerminalDesktop() {
 }
 
 DesktopCaps TerminalDesktop::Capabilities() const {
-  return DesktopCaps{false, false, true, false, true};
+  return DesktopCaps{true, false, true, false, true};
 }
 
 LocalMillis TerminalDesktop::Now() {
@@ -156,8 +156,28 @@ void TerminalDesktop::OpenWindow(TWindow& w) {
 
 void TerminalDesktop::ShowWindow(TWindow& w, int cmd) {
   for (Layer& l : stack_)
-    if (l.w == &w) l.shown = cmd != SW_HIDE;
+    if (l.w == &w) {
+      l.shown = cmd != SW_HIDE;
+      l.minimized = cmd == SW_SHOWMINIMIZED;
+    }
   Invalidate();
+}
+
+void TerminalDesktop::TrayChanged(const std::string& tooltip) {
+  status_ = tooltip;
+  if (AnyMinimized()) Invalidate();
+}
+
+bool TerminalDesktop::AnyMinimized() const {
+  return std::any_of(stack_.begin(), stack_.end(),
+                     [](const Layer& l) { return l.w && l.shown && l.minimized; });
+}
+
+void TerminalDesktop::DrawMinimized() {
+  lineSecond_ = Now() / 1000;
+  std::string line = ClockText() + "  " + status_;
+  line += std::string(static_cast<size_t>(std::max(0, COLS - Width(line))), ' ');
+  Put(LINES - 1, 0, line, COLS, -1, A_REVERSE);
 }
 
 void TerminalDesktop::CloseWindow(TWindow& w) {
@@ -191,7 +211,7 @@ TerminalDesktop::Place TerminalDesktop::WindowPlace(const Layer& l) const {
 bool TerminalDesktop::TooSmall(std::string* need) {
   int rows = 0, cols = 0;
   for (const Layer& l : stack_)
-    if (l.w && l.shown) {
+    if (l.w && l.shown && !l.minimized) {
       Place p = WindowPlace(l);
       rows = std::max(rows, p.rows);
       cols = std::max(cols, p.cols);
@@ -350,7 +370,7 @@ bool TerminalDesktop::DrawChanged() {
   // are drawn again, nothing else. Anything else is drawn whole.
   Layer* top = Top();
   std::string need;
-  if (whole_ || !top || !top->w || TooSmall(&need)) return false;
+  if (whole_ || !top || !top->w || top->minimized || TooSmall(&need)) return false;
   for (TControl* c : changed_)
     if (c->Parent() != top->w) return false;
   Place p = WindowPlace(*top);
@@ -381,7 +401,7 @@ void TerminalDesktop::Draw() {
     Layer* top = Top();
     for (Layer& l : stack_) {
       if (!l.shown || &l == top) continue;
-      if (l.w) DrawWindow(l);
+      if (l.w) l.minimized ? DrawMinimized() : DrawWindow(l);
       if (l.box) DrawBox(*l.box);
       if (l.viewer) DrawViewer(*l.viewer);
     }
@@ -390,7 +410,7 @@ void TerminalDesktop::Draw() {
       caret_.reset();
       if (top->box) DrawBox(*top->box);
       if (top->viewer) DrawViewer(*top->viewer);
-      if (top->w) DrawWindow(*top);
+      if (top->w) top->minimized ? DrawMinimized() : DrawWindow(*top);
     }
   }
   // The cursor stands where the user types, or is hidden.
@@ -465,6 +485,12 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
   }
   for (Layer& l : stack_)
     if (l.viewer && !l.viewer->file.empty() && l.viewer->Reload()) Invalidate();
+  // The minimized line's clock ticks each second, whatever the clock rate.
+  if (AnyMinimized()) {
+    LocalMillis nextSecond = (Now() / 1000 + 1) * 1000;
+    if (Now() / 1000 != lineSecond_) Invalidate();
+    until = until ? std::min(*until, nextSecond) : nextSecond;
+  }
   if (dirty_) Draw();
   // The keyboard and the signal pipe, whichever speaks first, or the next timer's moment.
   pollfd fds[2] = {{0, POLLIN, 0}, {ShutdownSignalFd(), POLLIN, 0}};
@@ -510,6 +536,8 @@ void TerminalDesktop::Key(const KeyPress& k) {
   Invalidate();
   Layer* top = Top();
   if (!top) return;
+  // The key that restores a minimized window does nothing else.
+  if (top->w && top->minimized) return ::ShowWindow(top->w, SW_SHOWNORMAL);
   if (top->viewer) return ViewerKey(*top->viewer, k);
   if (top->box) return BoxKey(*top->box, k);
   if (top->w) top->w->UserKey(k);
@@ -557,6 +585,7 @@ void TerminalDesktop::Mouse() {
   MEVENT e;
   Layer* top = Top();
   if (getmouse(&e) != OK || !top || !top->w) return;
+  if (top->minimized) return ::ShowWindow(top->w, SW_SHOWNORMAL);
   Place p = WindowPlace(*top);
   TWindow* w = top->w;
   for (const auto& control : w->Controls()) {

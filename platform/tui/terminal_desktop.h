@@ -12,8 +12,10 @@
 // in text viewers of its own, the log read again as it grows; mouse clicks;
 // the timers running on the wall clock's boundaries with nothing spent
 // between them; a terminal that goes away ends the program in order.
-// Cannot: minimize a window (the main window stays drawn; Start only arms);
-// start a program minimized; show help beside the main window.
+// A minimized window is one line at the foot of the screen: the ticking
+// clock and what the tray would say (the armed event); any key or click
+// restores it, and boxes and dialogs open over it as over the window.
+// Cannot: start a program minimized; show help beside the main window.
 #pragma once
 
 #include <memory>
@@ -51,6 +53,8 @@ class TerminalDesktop : public Desktop {
   void WakeLoops() override {}
   LocalMillis Now() override;
   DesktopCaps Capabilities() const override;
+  // What a minimized window's line names.
+  void TrayChanged(const std::string& tooltip) override;
 
  private:
   struct Box;
@@ -61,7 +65,8 @@ class TerminalDesktop : public Desktop {
     Box* box = nullptr;
     std::shared_ptr<Viewer> viewer;
     bool shown = true;
-    double sx = 1;  // widening of a window whose fixed texts would not fit otherwise
+    bool minimized = false;  // drawn as the one line at the foot
+    double sx = 1;           // widening of a window whose fixed texts would not fit otherwise
   };
   struct Place {
     int top, left, rows, cols;
@@ -77,6 +82,8 @@ class TerminalDesktop : public Desktop {
   // Something other than a control's state changed: the next draw is whole.
   void Invalidate();
   void DrawBox(const Box& box);
+  void DrawMinimized();
+  bool AnyMinimized() const;
   void DrawViewer(Viewer& v);
   bool TooSmall(std::string* need);
   void Wait(std::optional<LocalMillis> until);
@@ -97,4 +104,6 @@ class TerminalDesktop : public Desktop {
   bool wasSmall_ = false;
   std::optional<std::pair<int, int>> caret_;  // where the focused field's caret is drawn
   TimedPoll poll_;
+  std::string status_;          // the tray's text: what the minimized line names
+  LocalMillis lineSecond_ = 0;  // the second the minimized line shows
 };

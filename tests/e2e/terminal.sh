@@ -56,6 +56,10 @@ tm send-keys -t tv Enter  # Cancel is the default button
 wait_for "Event Call Canceled by User."
 tm send-keys -t tv Enter
 wait_gone "Event Call Canceled by User."
+# Start left the window minimized, one line at the foot; a key restores it.
+shows "Current Time / Date" && fail "the main window is not minimized after Start"
+tm send-keys -t tv Space
+wait_for "Current Time / Date"
 
 # Add an every-day entry: Alt+E, Alt+T and Alt+A on the mnemonics.
 tm send-keys -t tv M-e

@@ -49,12 +49,16 @@ first=$(clock)
 wait_moved "$first"
 wait_moved "$(clock)"
 
-# Arm the current minute, then open Help: the countdown opens over Help and counts down.
-while [ "$(date +%S)" -ge 45 ]; do sleep 0.5; done
+# Arm the next minute, 10 to 20 seconds away; Start minimizes the window and
+# a key restores it; then open Help: the countdown opens over Help and counts down.
+until [ "$(date +%-S)" -ge 40 ] && [ "$(date +%-S)" -lt 50 ]; do sleep 0.5; done
 tm send-keys -t tv -l "true"
 tm send-keys -t tv Tab
-tm send-keys -t tv -l "$(date +%H:%M)"
+tm send-keys -t tv -l "$(date -d '+1 minute' +%H:%M)"
 tm send-keys -t tv Enter
+wait_for "Next: true at"
+tm send-keys -t tv Space
+wait_for "Current Time / Date"
 tm send-keys -t tv M-h
 wait_for "Tolvarek Help"
 wait_for "Will be called in +10 +seconds"
