@@ -204,6 +204,53 @@ void AwaitPlaced(QWidget* owner) {
                                     QEventLoop::WaitForMoreEvents);
 }
 
+// The dialog open over window, the topmost where dialogs stack; null when none is.
+QtWindow* DialogOver(QtWindow* window) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* over = dynamic_cast<QtWindow*>(top);
+    if (over && over != window && over->isVisible() && over->Win() && window->Win() &&
+        over->Win()->IsModal() && over->Win()->Parent() == window->Win())
+      return over->Win()->Enabled() ? over : DialogOver(over);
+  }
+  return nullptr;
+}
+
+// The user goes to the dialog over their window: from now on it has the keys.
+void MoveTo(QtWindow* dialog) {
+  ShowWithKeys(dialog);
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+// A window under a dialog that opened without taking the keys is not blocked
+// by Qt (which would hand the keys to the dialog as it maps): it is disabled
+// in the window system, and what the user does in it is eaten here. A click
+// in it, or Alt with a key, moves the user to the dialog, as Alt+Tab does.
+bool EatenUnderDialog(QtWindow* window, QEvent* e) {
+  if (!window->Win() || window->Win()->Enabled()) return false;
+  switch (e->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)
+        if (QtWindow* over = DialogOver(window)) MoveTo(over);
+      return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (QtWindow* over = DialogOver(window)) MoveTo(over);
+      return true;
+    case QEvent::ShortcutOverride:
+      e->accept();
+      return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Every key pressed in a window goes to the window system first; what it
 // leaves (typing in a field, the list's own keys) goes on to the widget.
 class KeyReport : public QObject {
@@ -212,6 +259,7 @@ class KeyReport : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (EatenUnderDialog(window_, e)) return true;
     switch (e->type()) {
       case QEvent::ShortcutOverride:
         // No toolkit shortcut in our windows: the window system has the letters.
@@ -423,6 +471,9 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
       break;
     default: {
       if (OpensQuietly()) {
+        // Modal to Qt, it would be given the keys as it maps; the window
+        // system blocks its owner all the same.
+        if (!window->isVisible()) window->setWindowModality(Qt::NonModal);
         ShowQuietly(window);
         break;
       }
@@ -442,6 +493,9 @@ void QtDesktop::CloseWindow(TWindow& w) {
   for (const auto& c : w.Controls()) c->Peer = nullptr;
   w.Peer = nullptr;
   bool hadKeys = window->isActiveWindow();
+  // The user was in this dialog: a box that follows it in the same tick (the
+  // cancel notice) is the answer to what they did, and takes the keys.
+  if (hadKeys && w.IsModal() && timerDepth_ > 0) handedBack_ = true;
   window->hide();
   window->deleteLater();
   // Give the keyboard back to the window below, also where no window manager
@@ -540,7 +594,12 @@ bool QtDesktop::OpensQuietly() const {
   // A window the clock opens (the countdown, the advisory, a box from a tick)
   // while the user works in another program does not take the keys; a click
   // on it or raising it does. A window the user asked for takes them.
-  return timerDepth_ > 0 && !QApplication::activeWindow();
+  if (timerDepth_ == 0 || handedBack_) return false;
+  // Typing in our own main window is no more meant for the countdown than
+  // typing in another program: only a dialog of ours the user works in keeps
+  // the keys for what opens from it.
+  QWidget* active = QApplication::activeWindow();
+  return !active || active->windowModality() == Qt::NonModal;
 }
 
 void QtDesktop::FireTimers() {
@@ -552,6 +611,7 @@ void QtDesktop::FireTimers() {
     } depth(timerDepth_);
     FireDueTimers(*this);
   }
+  if (timerDepth_ == 0) handedBack_ = false;
   TimersChanged();
 }
 

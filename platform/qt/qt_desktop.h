@@ -78,7 +78,8 @@ class QtDesktop : public Desktop {
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
   std::unique_ptr<LogViewer> viewer_;
-  int timerDepth_ = 0;  // timer responses running, nested loops included
+  int timerDepth_ = 0;       // timer responses running, nested loops included
+  bool handedBack_ = false;  // a dialog the user worked in closed during this tick
   QPointer<QWidget> helpOwner_;
   std::unique_ptr<TrayIcon> tray_;
   bool trayLooked_ = false;

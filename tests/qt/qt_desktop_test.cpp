@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 #include <tuple>
@@ -375,6 +376,124 @@ TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
   EXPECT_GE(mainTicks, 1);
   EXPECT_LE(mainTicks, 3);
 }
+
+// A countdown the clock opens over the main window: Cancel (407) counts a
+// press; its own timer ends it as a count that ran out.
+class Countdown : public TDialog {
+ public:
+  Countdown(TWindow* parent, int& cancels) : TDialog(parent, DialogResource(101)) {
+    OnCommand(407, [this, &cancels] {
+      ++cancels;
+      EndDialog(IDCANCEL);
+    });
+    OnTimer([this](unsigned) { EndDialog(IDCANCEL); });
+  }
+  void SetupWindow() override { SetTimer(this, 2, 3000); }
+};
+
+// What the user does once the countdown is up; it returns while it is still open.
+struct CountdownCase {
+  const char* name;
+  std::function<void(QWidget* main, QWidget* countdown)> act;
+  int cancels;  // how many presses of Cancel the countdown saw
+};
+
+QWidget* ButtonOf(QWidget* countdown) {
+  for (auto* b : countdown->findChildren<QPushButton*>())
+    if (b->text() == "Cancel") return b;
+  return nullptr;
+}
+
+QWidget* ShownCountdown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == "Pending Event" && w->isVisible()) return w;
+  return nullptr;
+}
+
+void Space(QWidget* window) {
+  QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+  QTest::keyClick(to, Qt::Key_Space);
+}
+
+const CountdownCase kCountdownCases[] = {
+    {"TypingInTheMainWindowLetsTheCountRunOut", [](QWidget*, QWidget*) {}, 0},
+    {"AClickOnCancelCancels",
+     [](QWidget*, QWidget* countdown) { QTest::mouseClick(ButtonOf(countdown), Qt::LeftButton); },
+     1},
+    {"AClickInTheMainWindowMovesToItAndASpaceCancels",
+     [](QWidget* main, QWidget* countdown) {
+       QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(5, 5));
+       ASSERT_TRUE(QTest::qWaitForWindowActive(countdown));
+       Space(countdown);
+     },
+     1},
+    {"AltWithAKeyInTheMainWindowMovesToItAndASpaceCancels",
+     [](QWidget* main, QWidget* countdown) {
+       QTest::keyClick(main->focusWidget(), Qt::Key_C, Qt::AltModifier);
+       ASSERT_TRUE(QTest::qWaitForWindowActive(countdown));
+       Space(countdown);
+     },
+     1},
+};
+
+class CountdownKeysTest : public QtDesktopTest,
+                          public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) {
+  const CountdownCase& c = GetParam();
+  TickApp app;
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  QWidget* top = Top(*main);
+  QApplication::setActiveWindow(top);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  auto* field = Widget<QLineEdit>(*main, 301);
+  field->setFocus();
+  main->Control<TEdit>(301)->Insert("12:00");
+  int cancels = 0, opened = 0;
+  bool checked = false;
+  main->OnTimer([&](unsigned) {
+    if (opened++) return;
+    QTimer::singleShot(300, [&] {
+      checked = true;
+      QWidget* countdown = ShownCountdown();
+      ASSERT_NE(countdown, nullptr);
+      // Qt itself asks for no activation of it (the offscreen platform gives
+      // every window it shows the keys; a window manager leaves them).
+      EXPECT_TRUE(countdown->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+      EXPECT_EQ(countdown->windowModality(), Qt::NonModal)
+          << "Qt activates a modal window it shows";
+      QApplication::setActiveWindow(top);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      // The user goes on typing in the main window: a space there would press
+      // Cancel if the countdown had the keys; the main window is disabled.
+      Space(top);
+      QTest::keyClicks(field, "34");
+      QTest::keyClick(field, Qt::Key_Return);
+      EXPECT_EQ(cancels, 0) << "typing in the main window cancelled the countdown";
+      EXPECT_EQ(main->Control<TEdit>(301)->GetText(), "12:00");
+      EXPECT_EQ(field->text(), "12:00");
+      c.act(top, countdown);
+    });
+    app.ExecDialog(std::make_unique<Countdown>(main, cancels));
+  });
+  SetTimer(main, 1, 1000);
+  QTimer backstop;
+  backstop.start(20000);
+  while (!checked || ShownCountdown()) {
+    ASSERT_TRUE(backstop.isActive()) << "the countdown never ended";
+    QTest::qWait(50);
+  }
+  KillTimer(main, 1);
+  EXPECT_EQ(cancels, c.cancels);
+  // Afterwards the main window takes typing again.
+  field->setFocus();
+  QTest::keyClicks(field, "9");
+  EXPECT_NE(main->Control<TEdit>(301)->GetText(), "12:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, CountdownKeysTest, ::testing::ValuesIn(kCountdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
