@@ -11,15 +11,16 @@ work=$(mktemp -d)
 app=
 trap 'kill "$XVFB_PID" $app 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
-# A settings folder holding n entries.
+# A settings folder holding n entries in the order the program saves them
+# (its list's order); a list edited out of order costs one sort more.
 folder() {
   local dir="$work/list$1"
   mkdir -p -m 700 "$dir"
   awk -v n="$1" 'BEGIN {
-    printf "[options]\nClockFast=1\nMaxList=%d\n\n[cmdlist]\n", n
     for (i = 1; i <= n; i++)
-      printf "CmdList%d==%02d/%02d/27  %02d:%02d  /usr/bin/program-%d --option value\n", i, i % 12 + 1, i % 28 + 1, i % 24, i % 60, i
-  }' >"$dir/Tolvarek.INI"
+      printf "=%02d/%02d/27  %02d:%02d  /usr/bin/program-%d --option value\n", i % 12 + 1, i % 28 + 1, i % 24, i % 60, i
+  }' | LC_ALL=C sort | awk -v n="$1" 'BEGIN { printf "[options]\nClockFast=1\nMaxList=%d\n\n[cmdlist]\n", n }
+    { printf "CmdList%d=%s\n", NR, $0 }' >"$dir/Tolvarek.INI"
   chmod 600 "$dir/Tolvarek.INI"
   echo "$dir"
 }

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSocketNotifier>
+#include <QStringListModel>
 #include <QStyleHints>
 #include <QTextBrowser>
 #include <QTimer>
@@ -418,6 +419,10 @@ void QtDesktop::OpenWindow(TWindow& w) {
       }
       case ControlKind::ComboBox: {
         auto* box = new QComboBox(window);
+        // A plain list of strings: 65535 entries are one list, not 65535 items.
+        box->setModel(new QStringListModel(box));
+        // Its size is the template's: never measured over every item.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(std::max(
@@ -552,16 +557,16 @@ void QtDesktop::Refresh(TControl& c) {
     case ControlKind::ComboBox: {
       auto* box = static_cast<QComboBox*>(widget);
       auto& combo = static_cast<TComboBox&>(c);
-      const auto& items = combo.Items();
-      bool same = box->count() == static_cast<int>(items.size());
-      for (int i = 0; same && i < box->count(); ++i)
-        same = S(box->itemText(i)) == items[static_cast<size_t>(i)];
-      if (!same) {
+      // The items only when they changed: comparing a long list at every
+      // refresh froze the window.
+      const QVariant shown = box->property("tolvarekItems");
+      if (!shown.isValid() || shown.toULongLong() != combo.ItemsRevision()) {
+        const auto& items = combo.Items();
         QStringList list;
         list.reserve(static_cast<qsizetype>(items.size()));
         for (const auto& s : items) list.push_back(Q(s));
-        box->clear();
-        box->addItems(list);
+        static_cast<QStringListModel*>(box->model())->setStringList(list);
+        box->setProperty("tolvarekItems", QVariant::fromValue<qulonglong>(combo.ItemsRevision()));
       }
       QSignalBlocker blockEdit(box->lineEdit());
       box->lineEdit()->setMaxLength(TypingRoom(combo));

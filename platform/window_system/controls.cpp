@@ -244,6 +244,7 @@ int TComboBox::AddString(std::string_view text) {
   if (Style() & CBS_SORT) at = std::upper_bound(items_.begin(), items_.end(), text, ListTextLess);
   int index = static_cast<int>(at - items_.begin());
   items_.emplace(at, text);
+  ++revision_;
   if (selected_ >= index) ++selected_;
   Changed();
   return index;
@@ -252,6 +253,7 @@ int TComboBox::AddString(std::string_view text) {
 void TComboBox::DeleteString(int index) {
   if (index < 0 || index >= GetCount()) return;
   items_.erase(items_.begin() + index);
+  ++revision_;
   if (selected_ == index)
     selected_ = -1;
   else if (selected_ > index)
@@ -288,9 +290,29 @@ void TComboBox::SelectItem(int index) {
 void TComboBox::Transfer(const std::vector<std::string>& items) {
   // One sort for the lot: the same order as adding them one by one, in O(n log n).
   items_.insert(items_.end(), items.begin(), items.end());
-  if (Style() & CBS_SORT) std::stable_sort(items_.begin(), items_.end(), ListTextLess);
+  if ((Style() & CBS_SORT) && !std::is_sorted(items_.begin(), items_.end(), ListTextLess))
+    SortItems();
+  ++revision_;
   selected_ = -1;
   Changed();
+}
+
+void TComboBox::SortItems() {
+  // Each text lowered once, not at every comparison: a saved list of 65535
+  // entries is in order already, but one edited by hand may not be.
+  std::vector<std::pair<std::string, size_t>> keys(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    keys[i].first = items_[i];
+    for (char& c : keys[i].first) c = LowerAscii(c);
+    keys[i].second = i;
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+    return static_cast<std::string_view>(a.first) < static_cast<std::string_view>(b.first);
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(items_.size());
+  for (auto& k : keys) sorted.push_back(std::move(items_[k.second]));
+  items_ = std::move(sorted);
 }
 
 void TComboBox::Edited() {

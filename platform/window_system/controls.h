@@ -2,6 +2,7 @@
 // for it; back ends only show that state and report what the user did.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,9 @@ class TComboBox : public TTextControl {
   // Item i whole; nullptr when there is none.
   const std::string* Item(int index) const;
   const std::vector<std::string>& Items() const { return items_; }
+  // Counts the changes of the items, so that a back end redraws a long list
+  // only when it changed, without comparing it item by item.
+  uint64_t ItemsRevision() const { return revision_; }
   // Inserts at the sorted place (after equal items); returns the index.
   int AddString(std::string_view text);
   void DeleteString(int index);
@@ -179,7 +183,9 @@ class TComboBox : public TTextControl {
   void Edited() override;
 
  private:
+  void SortItems();
   std::vector<std::string> items_;
+  uint64_t revision_ = 0;
   int selected_ = -1;
   bool dropped_ = false;
   int dropIndex_ = 0;

@@ -171,6 +171,14 @@ TEST_F(QtDesktopTest, ComboBoxShowsTheSortedListAndTheSetTextRule) {
   emit box->activated(0);
   EXPECT_EQ(state->GetSelIndex(), 0);
   EXPECT_EQ(state->GetText(), "+00/00/00  08:15  calc.exe");
+  // A change of the items reaches the widget; a change of the text alone keeps them.
+  state->DeleteString(0);
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "=12/24/92  18:00  pbrush.exe");
+  state->Transfer({"+00/00/00  07:00  a", "=01/01/93  07:00  b"});
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(0), "+00/00/00  07:00  a");
+  EXPECT_EQ(box->itemText(2), "=12/24/92  18:00  pbrush.exe");
 }
 
 TEST_F(QtDesktopTest, KeysReachTheWindowSystem) {
@@ -515,7 +523,9 @@ TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
     ++ticks;
     if (boxUp) {
       if (++ticksUnderBox == 2)
-        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Ok)->click();
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+            ->button(QMessageBox::Ok)
+            ->click();
       return;
     }
     if (ticks > 1) return;

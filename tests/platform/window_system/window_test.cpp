@@ -50,6 +50,24 @@ TEST_F(WindowTest, ComboBoxSetTextSelectsFirstItemBeginningWithIt) {
   EXPECT_EQ(box->GetSelIndex(), -1);
 }
 
+TEST_F(WindowTest, ComboBoxTransferSortsAsAddingOneByOne) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"=b", "+A", "+a", "=B", "+a2", "+A", "=a-", "=a_", "+\xc3\xa9", "+Z", "+z", ""},
+      {"+00/00/00  09:00  Calc", "+00/00/00  09:00  calc", "=12/24/92  18:00  x",
+       "+00/00/00  08:59  y"},
+      {"+a", "+b", "+c"},
+  };
+  for (const auto& items : cases) {
+    TWindow w(nullptr, DialogResource(IdMainDialog));
+    auto* one = w.Control<TComboBox>(IdCommandBox);
+    for (const std::string& e : items) one->AddString(e);
+    TWindow v(nullptr, DialogResource(IdMainDialog));
+    auto* all = v.Control<TComboBox>(IdCommandBox);
+    all->Transfer(items);
+    EXPECT_EQ(all->Items(), one->Items());
+  }
+}
+
 TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
   TWindow w(nullptr, DialogResource(IdMainDialog));
   auto* box = w.Control<TComboBox>(IdCommandBox);
