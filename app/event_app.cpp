@@ -5,7 +5,8 @@
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
-TEventApp::TEventApp(const char* name, int cmdShow) : TApplication(name, cmdShow) {}
+TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform)
+    : TApplication(name, cmdShow, platform) {}
 
 TEventApp::~TEventApp() {
   // The window reads the settings while it goes, so it goes before they do.
@@ -26,7 +27,7 @@ void TEventApp::InitInstance() {
 }
 
 TWindow* TEventApp::InitMainWindow() {
-  main_ = new TEventDialog();
+  main_ = new TEventDialog(*this);
   return main_;
 }
 

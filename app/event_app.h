@@ -19,7 +19,7 @@ inline constexpr unsigned kMostLateLimit = 10080;
 // The current event is the scheduler's: see scheduler/current_event.h.
 class TEventApp : public TApplication, public CurrentEvent {
  public:
-  TEventApp(const char* name, int cmdShow);
+  TEventApp(const char* name, int cmdShow, Platform& platform);
   ~TEventApp() override;
 
   // The exit question; saves the list on Yes.

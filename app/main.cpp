@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "app/event_app.h"
+#include "app/settings_folder.h"
 #include "platform/os/autostart.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
 #include "platform/qt/qt_main.h"
 #include "platform/tui/terminal_main.h"
 #include "platform/window_system/back_end.h"
-#include "platform/window_system/services.h"
+#include "platform/window_system/platform.h"
+#include "platform/window_system/win_types.h"
 
 static_assert(std::string_view(kSettingsFile) == kGuardedFile,
               "the one-copy lock guards the settings file");
@@ -91,7 +93,7 @@ void Usage(std::FILE* out) {
                "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a\n"
                "display opens, else the terminal), TOLVAREK_HOME (settings folder),\n"
                "TOLVAREK_HELP (help).\n",
-               GetWindowsDirectory().c_str());
+               SettingsFolder().c_str());
 }
 
 // Runs the options in order. Returns the exit code when one ends the program, else -1.
@@ -131,10 +133,9 @@ int ReadOptions(int argc, char** argv, StartRequest& start) {
 }
 
 int RunProgram(Desktop& desktop) {
-  Platform platform;
-  platform.desktop = &desktop;
-  PlatformScope scope(platform);
-  TEventApp app("Tolvarek", SW_SHOWNORMAL);
+  Platform platform(desktop);
+  platform.settingsDir = SettingsFolder();
+  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform);
   app.LaunchStart = theStart.launchStart;
   return app.Run();
 }
@@ -144,7 +145,7 @@ int RunProgram(Desktop& desktop) {
 int main(int argc, char** argv) {
   if (int code = ReadOptions(argc, argv, theStart); code >= 0) return code;
 
-  std::filesystem::path folder = GetWindowsDirectory();
+  std::filesystem::path folder = SettingsFolder();
   if (!LockSettingsFolder(folder)) {
     if (AskRunningCopyToShow(folder)) return 0;
     std::fprintf(stderr, "tolvarek: Tolvarek already runs with the settings folder %s\n",
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   std::string whyNot;
   for (const BackEnd* b : backEnds) {
     if (wanted && *wanted && std::strcmp(wanted, b->name) != 0) continue;
-    if (b->CanOpen(&whyNot)) return b->Run(argc, argv, RunProgram);
+    if (b->CanOpen(&whyNot)) return b->Run(argc, argv, folder, RunProgram);
     if (wanted && *wanted) {
       std::fprintf(stderr, "tolvarek: the %s back end cannot open: %s\n", b->name, whyNot.c_str());
       return 1;

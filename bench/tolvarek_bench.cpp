@@ -61,18 +61,16 @@ std::string ReadAll(const fs::path& p) {
 
 // A whole program on the headless back end, started on the settings of dir.
 struct Program {
-  explicit Program(const fs::path& dir) : scope(platform) {
-    platform.desktop = &desk;
+  explicit Program(const fs::path& dir) {
     platform.launcher = &desk;
     platform.settingsDir = dir;
     desk.AlwaysAnswer("Tolvarek 1.0", IDOK);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
     app->Start();
   }
   TEventDialog& Main() { return *static_cast<TEventDialog*>(app->MainWindow()); }
   ScriptedDesktop desk;
-  Platform platform;
-  PlatformScope scope;
+  Platform platform{desk};
   std::unique_ptr<TEventApp> app;
 };
 
@@ -123,11 +121,9 @@ void BM_LoadList(benchmark::State& state) {
   fs::path dir = SettingsFolder(n);
   ScriptedDesktop desk;
   for (auto _ : state) {
-    Platform platform;  // nothing cached from the last round
-    platform.desktop = &desk;
+    Platform platform(desk);  // nothing cached from the last round
     platform.settingsDir = dir;
-    PlatformScope scope(platform);
-    auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
     app->ReadOptions();
     app->LoadList();
     benchmark::DoNotOptimize(app->ListData->size());
@@ -295,7 +291,7 @@ void BM_TimerTick(benchmark::State& state) {
   TEventDialog& w = p.Main();
   if (state.range(0) == 1) {
     std::snprintf(p.app->EventTime, sizeof p.app->EventTime, "23:59");
-    std::snprintf(p.app->EventDate, sizeof p.app->EventDate, "%s", DateText().c_str());
+    std::snprintf(p.app->EventDate, sizeof p.app->EventDate, "%s", w.DateText().c_str());
   }
   for (auto _ : state) w.TimerTick(kEventTimerId);
 }
@@ -330,16 +326,12 @@ void BM_PairLoadInih(benchmark::State& state) {
   // ended untimed (the end writes the options back, which is not reading):
   // timed is reading the options and the list, as inih reads the file.
   std::unique_ptr<Platform> platform;
-  std::unique_ptr<PlatformScope> scope;
   std::unique_ptr<TEventApp> app;
   auto fresh = [&] {
     app.reset();
-    scope.reset();
-    platform = std::make_unique<Platform>();
-    platform->desktop = &desk;
+    platform = std::make_unique<Platform>(desk);
     platform->settingsDir = dir;
-    scope = std::make_unique<PlatformScope>(*platform);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform);
   };
   fresh();
   Pair(
@@ -356,7 +348,6 @@ void BM_PairLoadInih(benchmark::State& state) {
       },
       fresh);
   app.reset();
-  scope.reset();
 }
 
 // What a save must do at the least: the bytes into a temporary file beside
@@ -419,19 +410,15 @@ void BM_PairLoadQSettings(benchmark::State& state) {
   QString file = QString::fromStdString(copy.string());
   ScriptedDesktop desk;
   std::unique_ptr<Platform> platform;
-  std::unique_ptr<PlatformScope> scope;
   std::unique_ptr<TEventApp> app;
   int round = 0;
   // Both sides start cold each round: a fresh platform and application for
   // ours, a new time on the file for QSettings' cache.
   auto fresh = [&] {
     app.reset();
-    scope.reset();
-    platform = std::make_unique<Platform>();
-    platform->desktop = &desk;
+    platform = std::make_unique<Platform>(desk);
     platform->settingsDir = dir;
-    scope = std::make_unique<PlatformScope>(*platform);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform);
     Touch(copy, round++);
   };
   fresh();
@@ -444,7 +431,6 @@ void BM_PairLoadQSettings(benchmark::State& state) {
       },
       [&] { benchmark::DoNotOptimize(QSettingsLoad(file, n)); }, fresh);
   app.reset();
-  scope.reset();
 }
 
 // Each round changes the first entry and saves the whole list, on both sides.
@@ -538,8 +524,8 @@ void BM_PairCatchUpDay(benchmark::State& state) {
       [&] {
         benchmark::DoNotOptimize(
             SelectEntry(list, NextTodayOrEveryDay, SelectPoint{"06/15/27", "00:00", "", 2027}));
-        WritePrivateProfileString("armed", "EventDate", (round++ % 2) ? "06/14/27" : "06/15/27",
-                                  kSettingsFile);
+        w.WritePrivateProfileString("armed", "EventDate", (round++ % 2) ? "06/14/27" : "06/15/27",
+                                    kSettingsFile);
       },
       yesterday);
 }

@@ -1,7 +1,6 @@
 #include "fields/calendar_date.h"
 
 #include "platform/os/local_time.h"
-#include "platform/window_system/services.h"
 
 namespace {
 bool Digits2(std::string_view s, size_t at, int* value) {
@@ -22,8 +21,4 @@ std::optional<long> CalendarDay(std::string_view text, int currentYear) {
   int year = first + ((yy - first) % 100 + 100) % 100;
   if (!IsCivilDate(year, month, day)) return std::nullopt;
   return static_cast<long>(year) * 10000 + static_cast<long>(month) * 100 + day;
-}
-
-int CurrentYear() {
-  return ToCivil(LocalNow()).year;
 }

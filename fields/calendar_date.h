@@ -9,5 +9,3 @@
 // when the text is not MM/DD/YY or not a date that comes (a month outside 01-12, a day the
 // month lacks, 29 February outside a leap year).
 std::optional<long> CalendarDay(std::string_view mmddyy, int currentYear);
-// The year of the desktop's clock.
-int CurrentYear();

@@ -19,14 +19,14 @@ struct SavedEvent {
 };
 
 // The saved event when it is whole: a command that fits, a time and a date that come.
-std::optional<SavedEvent> ReadSaved() {
-  SavedEvent e{GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
-               GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
-               GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
+std::optional<SavedEvent> ReadSaved(const TEventDialog& w) {
+  SavedEvent e{w.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
+               w.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
+               w.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
   // A cut command would start another program than the one armed. The limit
   // is in characters, as typing counts it; the bytes must fit the buffer too.
   if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
-      e.command.size() >= Utf8Size(kEventCommandChars) || !MomentOf(e.date, e.time))
+      e.command.size() >= Utf8Size(kEventCommandChars) || !w.MomentOf(e.date, e.time))
     return std::nullopt;
   for (unsigned char c : e.command)
     if (c < 32 || c == 127) return std::nullopt;
@@ -49,7 +49,7 @@ void TEventDialog::SaveArmedEvent() {
       GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
       GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
     return;
-  ProfileBatch file(kSettingsFile);
+  ProfileBatch file(*this, kSettingsFile);
   file.Set(kArmed, "EventCommand", command);
   file.Set(kArmed, "EventTime", time);
   file.Set(kArmed, "EventDate", date);
@@ -58,7 +58,7 @@ void TEventDialog::SaveArmedEvent() {
 void TEventDialog::ArmAtLaunch() {
   PendingLaunch = false;
   TEventApp* app = App();
-  std::optional<SavedEvent> saved = ReadSaved();
+  std::optional<SavedEvent> saved = ReadSaved(*this);
   std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
   bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
   bool runList = app->RunList == 1 && app->RecycleList == 0;

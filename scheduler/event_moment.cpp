@@ -12,8 +12,8 @@ LocalMillis MillisOf(const EventMoment& m) {
 }
 }  // namespace
 
-std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) {
-  std::optional<long> day = CalendarDay(date, CurrentYear());
+std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time, int currentYear) {
+  std::optional<long> day = CalendarDay(date, currentYear);
   auto digit = [&](size_t i) { return time[i] >= '0' && time[i] <= '9'; };
   if (!day || time.size() != 5 || time[2] != ':' || !digit(0) || !digit(1) || !digit(3) ||
       !digit(4) || time.substr(0, 2) > "23" || time[3] > '5')

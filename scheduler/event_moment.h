@@ -12,8 +12,9 @@ struct EventMoment {
   auto operator<=>(const EventMoment&) const = default;
 };
 
-// Nothing when the date is not a calendar date or the time not HH:MM of a day.
-std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time);
+// Nothing when the date is not a calendar date (its year taken around
+// currentYear) or the time not HH:MM of a day.
+std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time, int currentYear);
 // The date text MM/DD/YY of a YYYYMMDD day, and the day after it.
 std::string DateTextOf(long day);
 long DayAfter(long day);

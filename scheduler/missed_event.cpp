@@ -21,8 +21,8 @@ constexpr int kMostSteps = 600000;
 // Missed events named in the box; the log has them all.
 constexpr size_t kMostNamed = 6;
 
-std::optional<EventMoment> Now() {
-  return MomentOf(DateText(), ClockText().substr(0, 5));
+std::optional<EventMoment> Now(const TEventDialog& w) {
+  return w.MomentOf(w.DateText(), w.ClockText().substr(0, 5));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void TEventDialog::CatchUp() {
       TEventDialog& w;
       ListIndex index;
       Walking(TEventDialog& d, std::vector<MissedEvent>& r)
-          : w(d), index(d.CommandBox->Items(), CurrentYear()) {
+          : w(d), index(d.CommandBox->Items(), d.CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -62,7 +62,7 @@ void TEventDialog::CatchUp() {
       }
     } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
-      std::optional<EventMoment> now = Now();
+      std::optional<EventMoment> now = Now(*this);
       std::optional<long> walkDay = CalendarDay(LastDate, CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
@@ -177,7 +177,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
       continue;
     }
     std::optional<EventMoment> at = MomentOf(m.date, m.time);
-    std::optional<EventMoment> now = Now();  // the calls before took their time
+    std::optional<EventMoment> now = Now(*this);  // the calls before took their time
     // An end asked for meanwhile (a signal during an advisory) starts nothing more.
     m.calledLate = app->LateLimit > 0 && at && now && !GetApplication()->Terminating() &&
                    MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);

@@ -13,6 +13,6 @@ std::string TrayText(const std::string& command, const std::string& time, const 
 
 void ShowArmedInTray(const TEventDialog& w) {
   const TEventApp* app = w.App();
-  SetTrayStatus(
+  w.SetTrayStatus(
       TrayText(app->EventCommand, app->EventTime, app->EventDate, w.CommandBox->GetText()));
 }

@@ -43,8 +43,8 @@ uint16_t LateLimitOf(std::string_view text) {
 }  // namespace
 
 void TEventApp::ReadOptions() {
-  ProfileBatch file(kSettingsFile);
-  auto get = [](const char* key, int def) {
+  ProfileBatch file(*this, kSettingsFile);
+  auto get = [this](const char* key, int def) {
     return GetPrivateProfileInt(kOptions, key, def, kSettingsFile);
   };
   ClockFast = Signed16(get("ClockFast", 1));
@@ -61,8 +61,8 @@ void TEventApp::ReadOptions() {
 }
 
 void TEventApp::WriteOptions() {
-  ProfileBatch file(kSettingsFile);
-  auto put = [](const char* key, int value) {
+  ProfileBatch file(*this, kSettingsFile);
+  auto put = [this](const char* key, int value) {
     char text[8];
     std::snprintf(text, sizeof text, "%i", value);
     WritePrivateProfileString(kOptions, key, text, kSettingsFile);
@@ -78,7 +78,7 @@ void TEventApp::WriteOptions() {
 }
 
 void TEventApp::LoadList() {
-  ProfileBatch file(kSettingsFile);
+  ProfileBatch file(*this, kSettingsFile);
   ListData.reset();
   // Every key up to MaxList: a hole left by hand hides nothing after it, and
   // every line read is a line saved again, so Yes at exit erases none of them.
@@ -92,7 +92,7 @@ void TEventApp::LoadList() {
 }
 
 bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* error) {
-  ProfileBatch file(kSettingsFile);
+  ProfileBatch file(*this, kSettingsFile);
   // One refused key refuses the batch: the file keeps the whole old list.
   for (unsigned i = 1; i <= MaxList; ++i) {
     std::string_view value = i <= list.size() ? std::string_view(list[i - 1]) : std::string_view();

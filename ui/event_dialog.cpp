@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "app/event_app.h"
+#include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
 #include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
-TEventDialog::TEventDialog() : TDialog(nullptr, DialogResource(IdMainDialog)) {
+TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);
@@ -112,4 +113,13 @@ void TEventDialog::EditOptions() {
   if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
     MessageBox(this, "You have selected Recycle List with no recyclable items in list.", "WARNING",
                MB_OK | MB_ICONEXCLAMATION);
+}
+
+int TEventDialog::CurrentYear() const {
+  return ToCivil(LocalNow()).year;
+}
+
+std::optional<EventMoment> TEventDialog::MomentOf(std::string_view date,
+                                                  std::string_view time) const {
+  return ::MomentOf(date, time, CurrentYear());
 }

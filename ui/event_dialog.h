@@ -13,6 +13,7 @@
 #include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/next_event.h"
+#include "scheduler/event_moment.h"
 
 class TEventApp;
 
@@ -30,7 +31,7 @@ inline constexpr const char* kWaitingText = "WAITING FOR DAY CHANGE";
 // The state each feature owns is declared in that feature's folder.
 class TEventDialog : public TDialog, public EventClockState, private FieldBuffers {
  public:
-  TEventDialog();
+  explicit TEventDialog(TEventApp& app);
   ~TEventDialog() override;
   void SetupWindow() override;
   TEventApp* App() const;
@@ -69,6 +70,10 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void SaveArmedEvent();
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
+
+  // The year of the platform's clock, and a date and time read in it.
+  int CurrentYear() const;
+  std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
 
   // Next-event selection and the list.
   int SelectNextEvent(SelectMode mode) const;

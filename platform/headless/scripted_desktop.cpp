@@ -5,8 +5,8 @@
 
 #include "platform/os/local_time.h"
 #include "platform/os/shutdown_signals.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/event_loop.h"
-#include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 
 namespace {
@@ -21,7 +21,7 @@ ScriptedDesktop::ScriptedDesktop() {
 
 void ScriptedDesktop::SetNow(LocalMillis t) {
   now_ = t;
-  if (HasPlatform()) Sys().timers.Realign(now_);
+  if (Application()) Application()->GetPlatform().timers.Realign(now_);
 }
 
 void ScriptedDesktop::SetNow(int year, int month, int day, int hour, int minute, int second) {
@@ -30,8 +30,8 @@ void ScriptedDesktop::SetNow(int year, int month, int day, int hour, int minute,
 
 bool ScriptedDesktop::NextDue(LocalMillis* at) const {
   bool any = false;
-  if (HasPlatform()) {
-    if (auto t = Sys().timers.Earliest()) {
+  if (Application()) {
+    if (auto t = Application()->GetPlatform().timers.Earliest()) {
       *at = *t;
       any = true;
     }
@@ -46,7 +46,7 @@ bool ScriptedDesktop::NextDue(LocalMillis* at) const {
 void ScriptedDesktop::StepTo(LocalMillis t) {
   if (t > now_) now_ = t;
   // The system's own ticks at an instant come before the user's actions at it.
-  if (HasPlatform()) FireDueTimers(*this);
+  FireDueTimers(*this);
   for (;;) {
     auto it =
         std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
@@ -281,7 +281,7 @@ bool ScriptedDesktop::ViewTextFile(const std::filesystem::path& file) {
   return true;
 }
 
-unsigned ScriptedDesktop::Start(const std::string& commandLine, int show) {
+unsigned ScriptedDesktop::Start(const std::string& commandLine, int show, int*) {
   Trace.push_back("start " + commandLine);
   Starts.push_back(ProgramStart{commandLine, show, now_});
   return StartResult ? StartResult(commandLine) : 33;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/win_exec.h"
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/key_input.h"
 
@@ -157,7 +158,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void TrayChanged(const std::string& tooltip) override { Tooltips.push_back(tooltip); }
 
   // Launcher
-  unsigned Start(const std::string& commandLine, int show) override;
+  unsigned Start(const std::string& commandLine, int show, int* started) override;
 
  private:
   struct Pending {

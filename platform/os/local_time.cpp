@@ -150,3 +150,11 @@ LocalMillis SystemLocalNow() {
   localtime_r(&secs, &local);
   return ms + static_cast<LocalMillis>(local.tm_gmtoff) * 1000;
 }
+
+Clock& SystemClock() {
+  struct System : Clock {
+    LocalMillis Now() override { return SystemLocalNow(); }
+  };
+  static System clock;
+  return clock;
+}

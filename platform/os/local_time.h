@@ -1,7 +1,17 @@
 // Broken-down local time from the desktop's wall clock, and back.
 #pragma once
 
-#include "platform/window_system/desktop.h"
+#include <cstdint>
+
+// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
+using LocalMillis = int64_t;
+
+// The local wall clock a run reads: the machine's, or a test's virtual one.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalMillis Now() = 0;
+};
 
 struct CivilTime {
   int year, month, day, hour, minute, second, millisecond;
@@ -13,3 +23,6 @@ LocalMillis FromCivil(int year, int month, int day, int hour = 0, int minute = 0
 bool IsCivilDate(int year, int month, int day);
 // The local wall clock of this machine, for the real back ends.
 LocalMillis SystemLocalNow();
+
+// The machine's wall clock, as a Clock.
+Clock& SystemClock();

@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/window_system/application.h"
-#include "platform/window_system/services.h"
-
 namespace {
 int pipeFds[2] = {-1, -1};
 std::atomic<int> asked{0};
@@ -53,13 +50,11 @@ void RequestShutdown(int signal) {
   }
 }
 
-int HandleShutdownSignal() {
+int TakeShutdownSignal() {
   if (pipeFds[0] >= 0) {
     char buffer[64];
     while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {
     }
   }
-  int signal = asked.exchange(0);
-  if (signal != 0 && HasPlatform() && Sys().app) Sys().app->Terminate(signal);
-  return signal;
+  return asked.exchange(0);
 }

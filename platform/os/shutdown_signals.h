@@ -1,10 +1,10 @@
 // SIGTERM, SIGINT and SIGHUP end the program in order from its main loop.
 //
 // The handler only writes the signal's number into a pipe; each back end's
-// loop watches ShutdownSignalFd() and, once it is readable, calls
-// HandleShutdownSignal(), which asks the application to end in order
-// (TApplication::Terminate). A back end that finds its terminal gone asks
-// the same with RequestShutdown(SIGHUP).
+// loop watches ShutdownSignalFd() and, once it is readable, calls its
+// desktop's HandleShutdownSignal(), which takes the signal from here and asks
+// the application to end in order (TApplication::Terminate). A back end that finds its terminal
+// gone asks the same with RequestShutdown(SIGHUP).
 #pragma once
 
 // Installs the handlers once; later calls do nothing.
@@ -13,6 +13,5 @@ void InstallShutdownSignals();
 int ShutdownSignalFd();
 // Records signal as if it had arrived (safe in a signal handler too).
 void RequestShutdown(int signal);
-// Empties the pipe and hands the signal asked for since the last call to the
-// current application. Returns that signal, 0 when none.
-int HandleShutdownSignal();
+// Empties the pipe and returns the signal asked for since the last call, 0 when none.
+int TakeShutdownSignal();

@@ -122,3 +122,13 @@ unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* sta
   if (started) *started = pid;
   return 33 + static_cast<unsigned>(pid) % 32000;
 }
+
+Launcher& SpawnLauncher() {
+  struct Spawn : Launcher {
+    unsigned Start(const std::string& commandLine, int show, int* started) override {
+      return SpawnCommandLine(commandLine, show, started);
+    }
+  };
+  static Spawn spawn;
+  return spawn;
+}

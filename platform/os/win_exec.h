@@ -10,3 +10,14 @@
 // 8 out of memory or processes, 11 not a valid executable, 1 anything else.
 // The started program's pid, which is also its session's id, goes to *started.
 unsigned SpawnCommandLine(const std::string& commandLine, int show, int* started = nullptr);
+
+// Starts programs for WinExec. Returns above 32 on success, else an error code
+// 0 to 32; the started program's session id goes to *started where it is known.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  virtual unsigned Start(const std::string& commandLine, int show, int* started) = 0;
+};
+
+// The real one, on SpawnCommandLine.
+Launcher& SpawnLauncher();

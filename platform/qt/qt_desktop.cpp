@@ -38,6 +38,7 @@
 #include "platform/qt/sound_beep.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/x11_iconizer.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/event_loop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
@@ -312,7 +313,7 @@ void QtDesktop::TrayChanged(const std::string& tooltip) {
   if (!trayLooked_) {
     trayLooked_ = true;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-      tray_ = std::make_unique<TrayIcon>();
+      tray_ = std::make_unique<TrayIcon>(*this);
       tray_->Show();
     }
   }
@@ -401,9 +402,9 @@ void QtDesktop::OpenWindow(TWindow& w) {
           b = new QRadioButton(Q(c.GetText()), window);
           b->setAutoExclusive(false);
         }
-        QObject::connect(b, &QAbstractButton::clicked, window, [window, id, &c] {
+        QObject::connect(b, &QAbstractButton::clicked, window, [this, window, id, &c] {
           if (window->Report([id](TWindow& w) { w.UserClick(id); }))
-            Sys().desktop->Refresh(c);  // the state is ours, not the widget's
+            Refresh(c);  // the state is ours, not the widget's
         });
         widget = b;
         break;
@@ -579,7 +580,7 @@ void QtDesktop::Refresh(TControl& c) {
 }
 
 void QtDesktop::TimersChanged() {
-  if (!HasPlatform()) return;
+  if (!Application()) return;
   if (!wakeNotifier_) {
     wakeNotifier_ = std::make_unique<QSocketNotifier>(wake_->Fd(), QSocketNotifier::Read);
     QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] {
@@ -587,7 +588,7 @@ void QtDesktop::TimersChanged() {
       FireTimers();
     });
   }
-  auto earliest = Sys().timers.Earliest();
+  auto earliest = Application()->GetPlatform().timers.Earliest();
   if (!earliest) {
     wake_->Cancel();
     return;

@@ -20,7 +20,6 @@
 #include "platform/os/single_instance.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/window_system/application.h"
-#include "platform/window_system/services.h"
 
 // Outside any namespace, as Qt asks.
 static void InitResources() {
@@ -108,13 +107,15 @@ void EscapeOpenBoxes() {
   }
 }
 
-bool ShowMainWindow() {
-  if (!HasPlatform() || !Sys().app || !Sys().app->MainWindow()) return false;
-  ShowWindow(Sys().app->MainWindow(), SW_SHOWNORMAL);
+bool ShowMainWindow(Desktop& desktop) {
+  TApplication* app = desktop.Application();
+  if (!app || !app->MainWindow()) return false;
+  app->ShowWindow(app->MainWindow(), SW_SHOWNORMAL);
   return true;
 }
 
-int Run(int argc, char** argv, const std::function<int(Desktop&)>& program) {
+int Run(int argc, char** argv, const std::filesystem::path& settings,
+        const std::function<int(Desktop&)>& program) {
   InitResources();
   previousHandler = qInstallMessageHandler(QuietHandler);
   QApplication qt(argc, argv);
@@ -126,9 +127,10 @@ int Run(int argc, char** argv, const std::function<int(Desktop&)>& program) {
 
   // The desktop session ending asks the close check, as a logout should:
   // Cancel at the exit question keeps the session going.
-  QObject::connect(&qt, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
-    if (!manager.allowsInteraction() || !HasPlatform() || !Sys().app) return;
-    bool may = Sys().app->CanClose();
+  QObject::connect(&qt, &QGuiApplication::commitDataRequest, [&desktop](QSessionManager& manager) {
+    TApplication* app = desktop.Application();
+    if (!manager.allowsInteraction() || !app) return;
+    bool may = app->CanClose();
     manager.release();
     if (!may) manager.cancel();
   });
@@ -136,17 +138,18 @@ int Run(int argc, char** argv, const std::function<int(Desktop&)>& program) {
   std::unique_ptr<QSocketNotifier> signalWatch;
   if (ShutdownSignalFd() >= 0) {
     signalWatch = std::make_unique<QSocketNotifier>(ShutdownSignalFd(), QSocketNotifier::Read);
-    QObject::connect(signalWatch.get(), &QSocketNotifier::activated, [] {
-      if (HandleShutdownSignal() != 0) EscapeOpenBoxes();
+    QObject::connect(signalWatch.get(), &QSocketNotifier::activated, [&desktop] {
+      if (desktop.HandleShutdownSignal() != 0) EscapeOpenBoxes();
     });
   }
 
-  int showFd = ListenForShowRequests(GetWindowsDirectory());
+  int showFd = ListenForShowRequests(settings);
   std::unique_ptr<QSocketNotifier> shows;
   if (showFd >= 0) {
     shows = std::make_unique<QSocketNotifier>(showFd, QSocketNotifier::Read);
-    QObject::connect(shows.get(), &QSocketNotifier::activated,
-                     [showFd] { AnswerShowRequest(showFd, ShowMainWindow); });
+    QObject::connect(shows.get(), &QSocketNotifier::activated, [showFd, &desktop] {
+      AnswerShowRequest(showFd, [&desktop] { return ShowMainWindow(desktop); });
+    });
   }
   int status = program(desktop);
   shows.reset();

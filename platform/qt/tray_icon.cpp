@@ -5,18 +5,17 @@
 #include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/window_system/application.h"
-#include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 
 namespace {
 
-TWindow* MainWindowNow() {
-  return HasPlatform() && Sys().app ? Sys().app->MainWindow() : nullptr;
+TWindow* MainWindowNow(Desktop& desktop) {
+  return desktop.Application() ? desktop.Application()->MainWindow() : nullptr;
 }
 
 }  // namespace
 
-TrayIcon::TrayIcon() {
+TrayIcon::TrayIcon(Desktop& desktop) : desktop_(desktop) {
   show_ = menu_.addAction("Show");
   login_ = menu_.addAction("Start at Login");
   login_->setCheckable(true);
@@ -44,7 +43,7 @@ void TrayIcon::SetToolTip(const std::string& tooltip) {
 }
 
 void TrayIcon::ShowMain() {
-  if (TWindow* w = MainWindowNow()) ShowWindow(w, SW_SHOWNORMAL);
+  if (TWindow* w = MainWindowNow(desktop_)) w->ShowWindow(w, SW_SHOWNORMAL);
 }
 
 void TrayIcon::SetStartAtLogin(bool on) {
@@ -53,14 +52,15 @@ void TrayIcon::SetStartAtLogin(bool on) {
     std::string text = std::string("Tolvarek could not ") +
                        (on ? "set itself to start at login" : "stop starting at login") + ":\n" +
                        error;
-    MessageBox(MainWindowNow(), text, "Start at Login", MB_OK | MB_ICONEXCLAMATION);
+    if (TApplication* app = desktop_.Application())
+      app->MessageBox(MainWindowNow(desktop_), text, "Start at Login", MB_OK | MB_ICONEXCLAMATION);
   }
   login_->setChecked(AutostartEnabled());
 }
 
 void TrayIcon::CloseMain() {
-  TWindow* w = MainWindowNow();
-  if (w && TrayCloseCommand() != 0) w->UserPress(TrayCloseCommand());
+  TWindow* w = MainWindowNow(desktop_);
+  if (w && w->TrayCloseCommand() != 0) w->UserPress(w->TrayCloseCommand());
 }
 
 void TrayIcon::MenuOpening() {

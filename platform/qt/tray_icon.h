@@ -8,11 +8,13 @@
 #include <string>
 
 class QAction;
+class Desktop;
 
 class TrayIcon {
  public:
-  // A QApplication must exist. Built hidden; Show puts it in the tray.
-  TrayIcon();
+  // A QApplication must exist. Built hidden; Show puts it in the tray. Acts on
+  // the main window of desktop's application.
+  explicit TrayIcon(Desktop& desktop);
   void Show();
   void SetToolTip(const std::string& tooltip);
 
@@ -32,6 +34,7 @@ class TrayIcon {
   void MenuOpening();
 
  private:
+  Desktop& desktop_;
   QMenu menu_;
   QSystemTrayIcon icon_;
   QAction* show_;

@@ -175,7 +175,7 @@ bool TerminalDesktop::AnyMinimized() const {
 
 void TerminalDesktop::DrawMinimized() {
   lineSecond_ = Now() / 1000;
-  std::string line = ClockText() + "  " + status_;
+  std::string line = ClockTextAt(Now()) + "  " + status_;
   line += std::string(static_cast<size_t>(std::max(0, COLS - Width(line))), ' ');
   Put(LINES - 1, 0, line, COLS, -1, A_REVERSE);
 }
@@ -523,7 +523,7 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
 
 void TerminalDesktop::TerminalGone() {
   // Nobody is left to answer: the program ends in order, as on a hang-up.
-  if (Sys().app && Sys().app->Terminating()) return;
+  if (Application() && Application()->Terminating()) return;
   RequestShutdown(SIGHUP);
   HandleShutdownSignal();
 }
@@ -537,7 +537,7 @@ void TerminalDesktop::Key(const KeyPress& k) {
   Layer* top = Top();
   if (!top) return;
   // The key that restores a minimized window does nothing else.
-  if (top->w && top->minimized) return ::ShowWindow(top->w, SW_SHOWNORMAL);
+  if (top->w && top->minimized) return top->w->ShowWindow(top->w, SW_SHOWNORMAL);
   if (top->viewer) return ViewerKey(*top->viewer, k);
   if (top->box) return BoxKey(*top->box, k);
   if (top->w) top->w->UserKey(k);
@@ -585,7 +585,7 @@ void TerminalDesktop::Mouse() {
   MEVENT e;
   Layer* top = Top();
   if (getmouse(&e) != OK || !top || !top->w) return;
-  if (top->minimized) return ::ShowWindow(top->w, SW_SHOWNORMAL);
+  if (top->minimized) return top->w->ShowWindow(top->w, SW_SHOWNORMAL);
   Place p = WindowPlace(*top);
   TWindow* w = top->w;
   for (const auto& control : w->Controls()) {
@@ -615,7 +615,9 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
   stack_.push_back(l);
   Invalidate();
   // A signal ends the program: the box then answers Cancel at once.
-  RunLoop(nullptr, [&box] { return box.answer != 0 || (Sys().app && Sys().app->Terminating()); });
+  RunLoop(nullptr, [this, &box] {
+    return box.answer != 0 || (Application() && Application()->Terminating());
+  });
   if (box.answer == 0) box.answer = IDCANCEL;
   std::erase_if(stack_, [&](const Layer& x) { return x.box == &box; });
   Invalidate();

@@ -23,7 +23,7 @@ bool CanOpen(std::string* whyNot) {
   return true;
 }
 
-int Run(int, char**, const std::function<int(Desktop&)>& program) {
+int Run(int, char**, const std::filesystem::path&, const std::function<int(Desktop&)>& program) {
   TerminalDesktop desktop;
   return program(desktop);
 }

@@ -1,16 +1,25 @@
 #include "platform/window_system/application.h"
 
-#include "platform/window_system/services.h"
+#include "platform/os/shutdown_signals.h"
 #include "platform/window_system/win_types.h"
 
-TApplication::TApplication(std::string name, int cmdShow)
-    : name_(std::move(name)), cmdShow_(cmdShow) {
-  if (HasPlatform()) Sys().app = this;
+TApplication::TApplication(std::string name, int cmdShow, Platform& platform)
+    : name_(std::move(name)),
+      cmdShow_(cmdShow),
+      platform_(platform),
+      previous_(platform.desktop->app_) {
+  platform.desktop->app_ = this;
 }
 
 TApplication::~TApplication() {
   DestroyMainWindow();
-  if (HasPlatform() && Sys().app == this) Sys().app = nullptr;
+  if (platform_.desktop->app_ == this) platform_.desktop->app_ = previous_;
+}
+
+int Desktop::HandleShutdownSignal() {
+  int signal = TakeShutdownSignal();
+  if (signal != 0 && app_) app_->Terminate(signal);
+  return signal;
 }
 
 void TApplication::DestroyMainWindow() {
@@ -18,7 +27,7 @@ void TApplication::DestroyMainWindow() {
   TWindow* w = mainWindow_;
   mainWindow_ = nullptr;
   w->destroyed_ = true;
-  if (HasPlatform() && Sys().desktop && w->created_) Sys().desktop->CloseWindow(*w);
+  if (w->created_) platform_.desktop->CloseWindow(*w);
   delete w;
 }
 
@@ -28,7 +37,7 @@ bool TApplication::Start() {
 }
 
 int TApplication::Run() {
-  if (Start()) Sys().desktop->RunLoop(nullptr, [this] { return quit_; });
+  if (Start()) platform_.desktop->RunLoop(nullptr, [this] { return quit_; });
   if (terminating_) {
     EndInOrder();
     Status = 128 + terminating_;
@@ -39,8 +48,8 @@ int TApplication::Run() {
 void TApplication::Terminate(int signal) {
   if (terminating_ || signal <= 0) return;
   terminating_ = signal;
-  Sys().timers.Hold();
-  Desktop& desk = *Sys().desktop;
+  platform_.timers.Hold();
+  Desktop& desk = *platform_.desktop;
   desk.TimersChanged();
   // Innermost first, as a user pressing Escape in each would.
   for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) CancelModal(*it);
@@ -64,7 +73,7 @@ void TApplication::InitInstance() {
     return;
   }
   mainWindow_ = w;
-  Desktop& d = *Sys().desktop;
+  Desktop& d = *platform_.desktop;
   d.OpenWindow(*w);
   w->created_ = true;
   {
@@ -81,7 +90,7 @@ bool TApplication::CanClose() {
 int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
   if (!dialog) return -1;
   TWindow* d = dialog.get();
-  Desktop& desk = *Sys().desktop;
+  Desktop& desk = *platform_.desktop;
   d->modal_ = true;
   desk.OpenWindow(*d);
   d->created_ = true;
@@ -110,7 +119,7 @@ int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
 void TApplication::PostQuit(int code) {
   Status = code;
   quit_ = true;
-  if (HasPlatform() && Sys().desktop) Sys().desktop->WakeLoops();
+  platform_.desktop->WakeLoops();
 }
 
 void TApplication::MainWindowGone(TWindow* w) {

@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_system/platform.h"
+#include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
 
-class TApplication {
+// Runs on the platform it is given, which outlives it; while it exists it is
+// its desktop's application.
+class TApplication : public Services {
  public:
-  TApplication(std::string name, int cmdShow);
+  TApplication(std::string name, int cmdShow, Platform& platform);
   virtual ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
   const std::string& Name() const { return name_; }
+  Platform& GetPlatform() const { return platform_; }
 
   // Instance initialisation, then the message loop until the main window is gone.
   // Returns the status code.
@@ -43,6 +48,7 @@ class TApplication {
   int Terminating() const { return terminating_; }
 
  protected:
+  TApplication* ServicesApp() const override { return const_cast<TApplication*>(this); }
   virtual void InitInstance();
   // Creates the main window object; the base makes and shows its window.
   virtual TWindow* InitMainWindow() = 0;
@@ -59,6 +65,9 @@ class TApplication {
 
   std::string name_;
   int cmdShow_;
+  Platform& platform_;
+  // The desktop's application before this one (a test may nest them).
+  TApplication* previous_;
   TWindow* mainWindow_ = nullptr;
   bool quit_ = false;
   int terminating_ = 0;

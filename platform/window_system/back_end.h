@@ -2,6 +2,7 @@
 // and a run of the program on it. The entry tries them in order.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -13,5 +14,7 @@ struct BackEnd {
   // True when it can open here; else false and why not, in a few words.
   bool (*CanOpen)(std::string* whyNot);
   // Sets itself up, runs program on its desktop and returns program's status code.
-  int (*Run)(int argc, char** argv, const std::function<int(Desktop&)>& program);
+  // settings is the settings folder the run uses (a second start finds us by it).
+  int (*Run)(int argc, char** argv, const std::filesystem::path& settings,
+             const std::function<int(Desktop&)>& program);
 };

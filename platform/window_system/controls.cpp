@@ -67,7 +67,7 @@ bool TControl::TabStop() const {
 }
 
 void TControl::Changed() {
-  if (Peer && HasPlatform() && Sys().desktop) Sys().desktop->Refresh(*this);
+  if (Desktop* d = parent_->GetDesktop(); Peer && d) d->Refresh(*this);
 }
 
 bool TButton::IsDefault() const {

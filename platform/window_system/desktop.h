@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/os/local_time.h"
+
+class TApplication;
 class TWindow;
 class TControl;
-
-// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
-using LocalMillis = int64_t;
 
 // What a back end can do. The services and the README's "cannot" lists follow this answer.
 struct DesktopCaps {
@@ -21,12 +21,17 @@ struct DesktopCaps {
   bool mouse = false;
 };
 
-class Desktop {
+// A desktop is also the clock its loops wait by.
+class Desktop : public Clock {
  public:
-  virtual ~Desktop() = default;
-
   virtual DesktopCaps Capabilities() const = 0;
-  virtual LocalMillis Now() = 0;
+
+  // The application running on this desktop now, or null. Set by TApplication
+  // for its lifetime; how a back end reaches the timers and the main window.
+  TApplication* Application() const { return app_; }
+  // Hands a shutdown signal that arrived (see os/shutdown_signals.h) to the
+  // application, which ends in order. Returns the signal, 0 when none came.
+  int HandleShutdownSignal();
 
   // Builds the window from its template, hidden.
   virtual void OpenWindow(TWindow& w) = 0;
@@ -72,11 +77,8 @@ class Desktop {
   virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/) {}
   // The tray's tooltip changed; nothing where the desktop has no tray.
   virtual void TrayChanged(const std::string& /*tooltip*/) {}
-};
 
-// Starts programs for WinExec. Returns above 32 on success, else an error code 0 to 32.
-class Launcher {
- public:
-  virtual ~Launcher() = default;
-  virtual unsigned Start(const std::string& commandLine, int show) = 0;
+ private:
+  friend class TApplication;
+  TApplication* app_ = nullptr;
 };

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/window_system/services.h"
+#include "platform/window_system/application.h"
 
 std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
   // The next expiry is known before a handler runs, so a box or dialog it
   // opens runs its loop with the clock going on.
-  Sys().timers.FireDue(desk.Now(), [&desk] { desk.TimersChanged(); });
-  return Sys().timers.Earliest();
+  TApplication* app = desk.Application();
+  if (!app) return std::nullopt;
+  TimerQueue& timers = app->GetPlatform().timers;
+  timers.FireDue(desk.Now(), [&desk] { desk.TimersChanged(); });
+  return timers.Earliest();
 }
 
 int WaitMillis(std::optional<LocalMillis> until, LocalMillis now, int capMs) {

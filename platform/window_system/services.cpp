@@ -2,59 +2,47 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/os/local_time.h"
-#include "platform/os/win_exec.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/window.h"
 
 namespace {
-Platform* current = nullptr;
 
-std::filesystem::path ProfilePath(std::string_view file) {
-  return GetWindowsDirectory() / std::string(file);
+std::filesystem::path ProfilePath(const Services& s, std::string_view file) {
+  return s.GetWindowsDirectory() / std::string(file);
 }
+
 }  // namespace
 
-PlatformScope::PlatformScope(Platform& p) : previous_(current) {
-  current = &p;
-}
-PlatformScope::~PlatformScope() {
-  current = previous_;
-}
-
-Platform& Sys() {
-  if (!current) throw std::logic_error("no platform is current");
-  return *current;
+Platform& Services::GetPlatform() const {
+  TApplication* app = ServicesApp();
+  if (!app) throw std::logic_error("a window made without an application");
+  return app->GetPlatform();
 }
 
-bool HasPlatform() {
-  return current != nullptr;
-}
-
-unsigned SetTimer(TWindow* w, unsigned id, unsigned periodMs) {
-  Platform& p = Sys();
+unsigned Services::SetTimer(TWindow* w, unsigned id, unsigned periodMs) const {
+  Platform& p = GetPlatform();
   if (!w || id == 0 || !p.desktop->TimerAvailable(*w, id)) return 0;
   p.timers.Set(w, id, periodMs, p.desktop->Now());
   p.desktop->TimersChanged();
   return id;
 }
 
-bool KillTimer(TWindow* w, unsigned id) {
-  Platform& p = Sys();
+bool Services::KillTimer(TWindow* w, unsigned id) const {
+  Platform& p = GetPlatform();
   bool had = p.timers.Kill(w, id);
   if (had) p.desktop->TimersChanged();
   return had;
 }
 
-int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-               unsigned style) {
-  Platform& p = Sys();
+int Services::MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
+                         unsigned style) const {
+  Desktop& desk = *GetPlatform().desktop;
   // While the program ends on a signal nobody is asked anything.
-  if (p.app && p.app->Terminating()) return IDCANCEL;
+  if (ServicesApp()->Terminating()) return IDCANCEL;
   if (owner) WindowState::Enable(*owner, false);
   struct Reenable {
     TWindow* w;
@@ -62,87 +50,86 @@ int MessageBox(TWindow* owner, const std::string& text, const std::string& capti
       if (w) WindowState::Enable(*w, true);
     }
   } reenable{owner};
-  return p.desktop->MessageBox(owner, text, caption, style);
+  return desk.MessageBox(owner, text, caption, style);
 }
 
-void MessageBeep(unsigned kind) {
+void Services::MessageBeep(unsigned kind) const {
+  Desktop& desk = *GetPlatform().desktop;
   if ((kind & MB_ICONMASK) == MB_ICONEXCLAMATION)
-    Sys().desktop->WarningBeep();
+    desk.WarningBeep();
   else
-    Sys().desktop->Beep();
+    desk.Beep();
 }
 
-void ShowWindow(TWindow* w, int cmd) {
+void Services::ShowWindow(TWindow* w, int cmd) const {
   if (!w) return;
+  Desktop& desk = *GetPlatform().desktop;
   // Where no window can be minimized, the window is shown and recorded as shown.
-  if (cmd == SW_SHOWMINIMIZED && !Sys().desktop->Capabilities().minimize) cmd = SW_SHOWNORMAL;
+  if (cmd == SW_SHOWMINIMIZED && !desk.Capabilities().minimize) cmd = SW_SHOWNORMAL;
   WindowState::SetVisible(*w, cmd != SW_HIDE, cmd == SW_SHOWMINIMIZED);
-  Sys().desktop->ShowWindow(*w, cmd);
+  desk.ShowWindow(*w, cmd);
 }
 
-void Notify(const std::string& summary, const std::string& body) {
-  Sys().desktop->Notify(summary, body);
+void Services::Notify(const std::string& summary, const std::string& body) const {
+  GetPlatform().desktop->Notify(summary, body);
 }
 
-void SetTrayStatus(const std::string& tooltip) {
-  Platform& p = Sys();
+void Services::SetTrayStatus(const std::string& tooltip) const {
+  Platform& p = GetPlatform();
   if (p.trayStatus == tooltip) return;
   p.trayStatus = tooltip;
-  if (p.desktop) p.desktop->TrayChanged(tooltip);
+  p.desktop->TrayChanged(tooltip);
 }
 
-const std::string& TrayStatus() {
-  return Sys().trayStatus;
+const std::string& Services::TrayStatus() const {
+  return GetPlatform().trayStatus;
 }
 
-void SetTrayCloseCommand(int id) {
-  Sys().trayCloseCommand = id;
+void Services::SetTrayCloseCommand(int id) const {
+  GetPlatform().trayCloseCommand = id;
 }
 
-int TrayCloseCommand() {
-  return Sys().trayCloseCommand;
+int Services::TrayCloseCommand() const {
+  return GetPlatform().trayCloseCommand;
 }
 
-void WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long) {
-  Sys().desktop->Help(w, file, command);
+void Services::WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long) const {
+  GetPlatform().desktop->Help(w, file, command);
 }
 
-DesktopCaps DesktopCapabilities() {
-  return Sys().desktop->Capabilities();
+DesktopCaps Services::DesktopCapabilities() const {
+  return GetPlatform().desktop->Capabilities();
 }
 
-LocalMillis LocalNow() {
-  return Sys().desktop->Now();
+LocalMillis Services::LocalNow() const {
+  return GetPlatform().clock->Now();
 }
 
-bool ViewTextFile(const std::filesystem::path& file) {
-  return Sys().desktop->ViewTextFile(file);
+bool Services::ViewTextFile(const std::filesystem::path& file) const {
+  return GetPlatform().desktop->ViewTextFile(file);
 }
 
-bool MayWriteIn(const std::filesystem::path& dir) {
-  return Sys().profiles.MayWriteIn(dir);
+bool Services::MayWriteIn(const std::filesystem::path& dir) const {
+  return GetPlatform().profiles.MayWriteIn(dir);
 }
 
-unsigned WinExec(const std::string& commandLine, int show) {
-  Platform& p = Sys();
-  if (p.launcher) return p.launcher->Start(commandLine, show);
+unsigned Services::WinExec(const std::string& commandLine, int show) const {
+  Platform& p = GetPlatform();
   int started = 0;
-  unsigned result = SpawnCommandLine(commandLine, show, &started);
-  if (result > 32 && show == SW_SHOWMINIMIZED && p.desktop->Capabilities().startMinimized)
+  unsigned result = p.launcher->Start(commandLine, show, &started);
+  if (result > 32 && started > 0 && show == SW_SHOWMINIMIZED &&
+      p.desktop->Capabilities().startMinimized)
     p.desktop->MinimizeProgram(started);
   return result;
 }
 
-std::filesystem::path GetWindowsDirectory() {
-  if (HasPlatform() && !Sys().settingsDir.empty()) return Sys().settingsDir;
-  if (const char* home = std::getenv("TOLVAREK_HOME"); home && *home) return home;
-  if (std::filesystem::path config = ConfigHome(); !config.empty()) return config / "tolvarek";
-  return std::filesystem::path(".tolvarek");
+std::filesystem::path Services::GetWindowsDirectory() const {
+  return GetPlatform().settingsDir;
 }
 
-int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
-                         std::string_view file) {
-  const std::string_view* v = Sys().profiles.Get(ProfilePath(file), section, key);
+int Services::GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
+                                   std::string_view file) const {
+  const std::string_view* v = GetPlatform().profiles.Get(ProfilePath(*this, file), section, key);
   // A missing key or one with nothing after '=' gives the default.
   if (!v || v->find_first_not_of(" \t") == std::string_view::npos) return def;
   // Leading blanks, a sign and digits; anything else ends the number, and no digit is 0.
@@ -157,8 +144,9 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
   return static_cast<int>(negative ? -n : n);
 }
 
-size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
-                               char* buffer, size_t size, std::string_view file) {
+size_t Services::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                         std::string_view def, char* buffer, size_t size,
+                                         std::string_view file) const {
   if (size == 0) return 0;
   std::string v = GetPrivateProfileString(section, key, def, file);
   size_t n = std::min(v.size(), size - 1);
@@ -167,28 +155,36 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key, s
   return n;
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view def, std::string_view file) {
-  const std::string_view* v = Sys().profiles.Get(ProfilePath(file), section, key);
+std::string Services::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                              std::string_view def, std::string_view file) const {
+  const std::string_view* v = GetPlatform().profiles.Get(ProfilePath(*this, file), section, key);
   return std::string(v ? *v : def);
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file) {
-  return Sys().profiles.Set(ProfilePath(file), section, key, value);
+bool Services::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                         std::string_view value, std::string_view file) const {
+  return GetPlatform().profiles.Set(ProfilePath(*this, file), section, key, value);
 }
 
-std::string ProfileRefusal(std::string_view file) {
-  const std::string* why = Sys().profiles.Refusal(ProfilePath(file));
+std::string Services::ProfileRefusal(std::string_view file) const {
+  const std::string* why = GetPlatform().profiles.Refusal(ProfilePath(*this, file));
   return why ? *why : std::string();
 }
 
-FileSystem& Files() {
-  return Sys().profiles.Files();
+FileSystem& Services::Files() const {
+  return GetPlatform().profiles.Files();
 }
 
-ProfileBatch::ProfileBatch(std::string_view file)
-    : batch_(Sys().profiles.BeginBatch(ProfilePath(file))) {}
+std::string Services::DateText() const {
+  return DateTextAt(LocalNow());
+}
+
+std::string Services::ClockText() const {
+  return ClockTextAt(LocalNow());
+}
+
+ProfileBatch::ProfileBatch(const Services& on, std::string_view file)
+    : store_(on.GetPlatform().profiles), batch_(store_.BeginBatch(ProfilePath(on, file))) {}
 
 ProfileBatch::~ProfileBatch() {
   if (!done_) Commit();
@@ -197,21 +193,21 @@ ProfileBatch::~ProfileBatch() {
 bool ProfileBatch::Commit(std::string* error) {
   if (done_) return true;
   done_ = true;
-  bool ok = Sys().profiles.EndBatch(batch_);
-  if (!ok && error) *error = Sys().profiles.LastError();
+  bool ok = store_.EndBatch(batch_);
+  if (!ok && error) *error = store_.LastError();
   return ok;
 }
 
-std::string DateText() {
-  CivilTime c = ToCivil(Sys().desktop->Now());
+std::string DateTextAt(LocalMillis t) {
+  CivilTime c = ToCivil(t);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", c.month, c.day,
                 ((c.year - 1900) % 100 + 100) % 100);
   return buf;
 }
 
-std::string ClockText() {
-  CivilTime c = ToCivil(Sys().desktop->Now());
+std::string ClockTextAt(LocalMillis t) {
+  CivilTime c = ToCivil(t);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
   return buf;

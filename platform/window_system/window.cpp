@@ -13,7 +13,13 @@ TWindow::Dispatch::~Dispatch() {
   if (--w_->depth_ == 0 && w_->deletePending_) delete w_;
 }
 
-TWindow::TWindow(TWindow* parent, const DialogTemplate& t) : parent_(parent), tmpl_(t) {
+TWindow::TWindow(TWindow* parent, const DialogTemplate& t)
+    : TWindow(parent ? parent->app_ : nullptr, parent, t) {}
+
+TWindow::TWindow(TApplication& app, const DialogTemplate& t) : TWindow(&app, nullptr, t) {}
+
+TWindow::TWindow(TApplication* app, TWindow* parent, const DialogTemplate& t)
+    : app_(app), parent_(parent), tmpl_(t) {
   for (const ControlTemplate& c : tmpl_.controls) {
     std::unique_ptr<TControl> control;
     switch (c.kind) {
@@ -46,16 +52,17 @@ TWindow::TWindow(TWindow* parent, const DialogTemplate& t) : parent_(parent), tm
 }
 
 TWindow::~TWindow() {
-  if (HasPlatform()) {
-    Sys().timers.KillAll(this);
-    if (created_ && !destroyed_ && Sys().desktop) Sys().desktop->CloseWindow(*this);
-    if (Sys().desktop) Sys().desktop->TimersChanged();
-    if (Sys().app) Sys().app->MainWindowGone(this);
+  if (app_) {
+    Platform& p = app_->GetPlatform();
+    p.timers.KillAll(this);
+    if (created_ && !destroyed_) p.desktop->CloseWindow(*this);
+    p.desktop->TimersChanged();
+    app_->MainWindowGone(this);
   }
 }
 
-TApplication* TWindow::GetApplication() const {
-  return HasPlatform() ? Sys().app : nullptr;
+Desktop* TWindow::GetDesktop() const {
+  return app_ ? app_->GetPlatform().desktop : nullptr;
 }
 
 TControl* TWindow::FindControl(int id) const {
@@ -207,7 +214,7 @@ void TWindow::MoveFocus(TControl* to, bool byKeyboard) {
     if (auto* list = dynamic_cast<TComboBox*>(focus_); list && list->Dropped())
       list->UserDrop(false);
     focus_ = to;
-    if (HasPlatform() && Sys().desktop && Peer) Sys().desktop->FocusChanged(*this);
+    if (Desktop* d = GetDesktop(); d && Peer) d->FocusChanged(*this);
   }
   if (auto* t = dynamic_cast<TTextControl*>(to); t && byKeyboard) t->SelectAll();
 }
@@ -332,7 +339,7 @@ void TWindow::EndDialog(int result) {
   if (ended_) return;
   ended_ = true;
   result_ = result;
-  if (HasPlatform() && Sys().desktop) Sys().desktop->WakeLoops();
+  if (Desktop* d = GetDesktop()) d->WakeLoops();
 }
 
 void TWindow::CloseWindow() {
@@ -348,12 +355,11 @@ void TWindow::ShutDownWindow() {
   }
   if (destroyed_) return;
   destroyed_ = true;
-  if (HasPlatform()) {
-    Sys().timers.KillAll(this);
-    if (Sys().desktop) {
-      if (created_) Sys().desktop->CloseWindow(*this);
-      Sys().desktop->TimersChanged();
-    }
+  if (app_) {
+    Platform& p = app_->GetPlatform();
+    p.timers.KillAll(this);
+    if (created_) p.desktop->CloseWindow(*this);
+    p.desktop->TimersChanged();
   }
   if (depth_ > 0)
     deletePending_ = true;
@@ -365,8 +371,8 @@ void WindowState::Enable(TWindow& w, bool on) {
   bool was = w.Enabled();
   w.disabled_ += on ? -1 : 1;
   if (w.disabled_ < 0) w.disabled_ = 0;
-  if (was != w.Enabled() && w.created_ && !w.destroyed_ && HasPlatform() && Sys().desktop)
-    Sys().desktop->EnableWindow(w, w.Enabled());
+  if (was != w.Enabled() && w.created_ && !w.destroyed_ && w.GetDesktop())
+    w.GetDesktop()->EnableWindow(w, w.Enabled());
 }
 
 void WindowState::SetVisible(TWindow& w, bool visible, bool minimized) {

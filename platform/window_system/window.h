@@ -12,19 +12,28 @@
 #include "platform/window_system/controls.h"
 #include "platform/window_system/dialog_template.h"
 #include "platform/window_system/key_input.h"
+#include "platform/window_system/services.h"
 
 class TApplication;
+class Desktop;
 
-class TWindow {
+// A window belongs to an application, its parent's or the one it was made
+// for, and reaches the platform through it (see services.h).
+class TWindow : public Services {
  public:
+  // A window of parent's application.
   TWindow(TWindow* parent, const DialogTemplate& t);
+  // A top-level window of app.
+  TWindow(TApplication& app, const DialogTemplate& t);
   virtual ~TWindow();
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
 
   const DialogTemplate& Template() const { return tmpl_; }
   TWindow* Parent() const { return parent_; }
-  TApplication* GetApplication() const;
+  TApplication* GetApplication() const { return app_; }
+  // The desktop the window is shown on; null for a window without an application.
+  Desktop* GetDesktop() const;
   const std::string& Caption() const { return tmpl_.caption; }
 
   const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
@@ -113,6 +122,7 @@ class TWindow {
 
  protected:
   virtual void DefaultCommand(int id);
+  TApplication* ServicesApp() const override { return app_; }
 
  private:
   friend class TApplication;
@@ -134,6 +144,9 @@ class TWindow {
   size_t IndexOf(const TControl* c) const;
   bool ListKey(const KeyPress& k);
 
+  TWindow(TApplication* app, TWindow* parent, const DialogTemplate& t);
+
+  TApplication* app_;
   TWindow* parent_;
   const DialogTemplate& tmpl_;
   TControl* focus_ = nullptr;

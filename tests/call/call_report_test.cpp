@@ -59,7 +59,7 @@ TEST(CallFailureText, EveryCode) {
 class RealStartTest : public AppTest {
  protected:
   void SetUp() override {
-    platform.launcher = nullptr;  // GLib's program start
+    platform.launcher = &SpawnLauncher();  // the real program start
     WriteFile(Ini(), Options("WarnPreEvent=0\nActLog=1\n"));
   }
 };

@@ -16,21 +16,19 @@
 namespace {
 
 struct Program {
-  Program() : scope(platform) {
+  Program() {
     char dir[] = "/tmp/tolvarek-fuzz-XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
-    platform.desktop = &desk;
     platform.launcher = &desk;
     platform.settingsDir = dir;
     for (const char* c : {"Tolvarek 1.0", "Invalid Time", "Invalid Date", "Invalid Command Line"})
       desk.AlwaysAnswer(c, IDOK);
-    app = new TEventApp("Tolvarek", SW_SHOWNORMAL);  // lives as long as the fuzzer
+    app = new TEventApp("Tolvarek", SW_SHOWNORMAL, platform);  // lives as long as the fuzzer
     if (!app->Start()) std::abort();
     w = static_cast<TEventDialog*>(app->MainWindow());
   }
   ScriptedDesktop desk;
-  Platform platform;
-  PlatformScope scope;
+  Platform platform{desk};
   TEventApp* app;
   TEventDialog* w;
 };

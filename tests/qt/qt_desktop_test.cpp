@@ -34,19 +34,16 @@
 
 namespace {
 
-class QtDesktopTest : public ::testing::Test {
+class QtDesktopTest : public ::testing::Test, public Services {
  protected:
-  QtDesktopTest() : scope_(platform) {
-    platform.desktop = &desk;
-    platform.settingsDir = dir.Path();
-  }
+  QtDesktopTest() { platform.settingsDir = dir.Path(); }
   ~QtDesktopTest() override {
     // Windows closed by a test go at the next turn of the loop; let them go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   // Opens a window for template id and shows it.
   std::unique_ptr<TWindow> Open(int id) {
-    auto w = std::make_unique<TWindow>(nullptr, DialogResource(id));
+    auto w = std::make_unique<TWindow>(shell, DialogResource(id));
     desk.OpenWindow(*w);
     ShowWindow(w.get(), SW_SHOWNORMAL);
     QApplication::setActiveWindow(Top(*w));
@@ -65,10 +62,12 @@ class QtDesktopTest : public ::testing::Test {
     QTest::qWait(250);
   }
 
+  TApplication* ServicesApp() const override { return &shell; }
+
   TempDir dir;
   QtDesktop desk;
-  Platform platform;
-  PlatformScope scope_;
+  Platform platform{desk};
+  mutable BareApp shell{platform};
 };
 
 TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
@@ -352,8 +351,8 @@ TEST_F(QtDesktopTest, ProgramsStartMinimizedOnlyOnX11) {
 // A main window whose timer ticks while a dialog over it counts itself out.
 class TickApp : public TApplication {
  public:
-  TickApp() : TApplication("Tick", SW_SHOWNORMAL) {}
-  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(IdMainDialog)); }
+  explicit TickApp(Platform& p) : TApplication("Tick", SW_SHOWNORMAL, p) {}
+  TWindow* InitMainWindow() override { return new TWindow(*this, DialogResource(IdMainDialog)); }
 };
 
 // Counts its own timer and ends on the second tick; says whether it was modal then.
@@ -370,7 +369,7 @@ class Counting : public TDialog {
 };
 
 TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
-  TickApp app;
+  TickApp app(platform);
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
   int mainTicks = 0;
@@ -389,8 +388,8 @@ TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
 // press; its own timer ends it as a count that ran out.
 class Countdown : public TDialog {
  public:
-  Countdown(TWindow* parent, int& cancels) : TDialog(parent, DialogResource(101)) {
-    OnCommand(407, [this, &cancels] {
+  Countdown(TWindow* parent, int& cancels) : TDialog(parent, DialogResource(IdPendingDialog)) {
+    OnCommand(IdPendingCancel, [this, &cancels] {
       ++cancels;
       EndDialog(IDCANCEL);
     });
@@ -449,7 +448,7 @@ class CountdownKeysTest : public QtDesktopTest,
 
 TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) {
   const CountdownCase& c = GetParam();
-  TickApp app;
+  TickApp app(platform);
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
   QWidget* top = Top(*main);
@@ -457,7 +456,7 @@ TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(top));
   auto* field = Widget<QLineEdit>(*main, 301);
   field->setFocus();
-  main->Control<TEdit>(301)->Insert("12:00");
+  main->Control<TEdit>(IdTimeEdit)->Insert("12:00");
   int cancels = 0, opened = 0;
   bool checked = false;
   main->OnTimer([&](unsigned) {
@@ -479,7 +478,7 @@ TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) 
       QTest::keyClicks(field, "34");
       QTest::keyClick(field, Qt::Key_Return);
       EXPECT_EQ(cancels, 0) << "typing in the main window cancelled the countdown";
-      EXPECT_EQ(main->Control<TEdit>(301)->GetText(), "12:00");
+      EXPECT_EQ(main->Control<TEdit>(IdTimeEdit)->GetText(), "12:00");
       EXPECT_EQ(field->text(), "12:00");
       c.act(top, countdown);
     });
@@ -497,7 +496,7 @@ TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) 
   // Afterwards the main window takes typing again.
   field->setFocus();
   QTest::keyClicks(field, "9");
-  EXPECT_NE(main->Control<TEdit>(301)->GetText(), "12:00");
+  EXPECT_NE(main->Control<TEdit>(IdTimeEdit)->GetText(), "12:00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Qt, CountdownKeysTest, ::testing::ValuesIn(kCountdownCases),
@@ -510,7 +509,7 @@ namespace {
 // A box opened from a tick stays up across further ticks: the clock goes on
 // under it, as it does under any other modal loop.
 TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
-  TickApp app;
+  TickApp app(platform);
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
   int ticks = 0;

@@ -36,15 +36,13 @@ class PaintCounter : public QObject {
   }
 };
 
-class QtExtrasTest : public ::testing::Test {
+class QtExtrasTest : public ::testing::Test, public Services {
  protected:
-  QtExtrasTest() : scope_(platform) {
-    platform.desktop = &desk;
-    platform.settingsDir = dir.Path();
-  }
+  QtExtrasTest() { platform.settingsDir = dir.Path(); }
   ~QtExtrasTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   std::unique_ptr<TWindow> Open(int id, TWindow* parent = nullptr) {
-    auto w = std::make_unique<TWindow>(parent, DialogResource(id));
+    auto w = parent ? std::make_unique<TWindow>(parent, DialogResource(id))
+                    : std::make_unique<TWindow>(shell, DialogResource(id));
     desk.OpenWindow(*w);
     ShowWindow(w.get(), SW_SHOWNORMAL);
     return w;
@@ -54,10 +52,12 @@ class QtExtrasTest : public ::testing::Test {
     return static_cast<QWidget*>(w.FindControl(id)->Peer);
   }
 
+  TApplication* ServicesApp() const override { return &shell; }
+
   TempDir dir;
   QtDesktop desk;
-  Platform platform;
-  PlatformScope scope_;
+  Platform platform{desk};
+  mutable BareApp shell{platform};
 };
 
 TEST_F(QtExtrasTest, ATickRepaintsTheClockTextAlone) {

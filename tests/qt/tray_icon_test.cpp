@@ -43,7 +43,7 @@ class TrayIconTest : public AppTest {
 };
 
 TEST_F(TrayIconTest, TheMenuHasShowStartAtLoginAndClose) {
-  TrayIcon tray;
+  TrayIcon tray(desk);
   std::vector<std::string> texts;
   for (QAction* a : tray.Menu().actions())
     if (!a->isSeparator()) texts.push_back(a->text().toStdString());
@@ -59,7 +59,7 @@ TEST_F(TrayIconTest, ShowAndAClickRestoreTheMinimizedMainWindow) {
   TEventDialog& w = StartApp();
   Arm("calc", "23:00", DateText());
   ASSERT_TRUE(w.Minimized());
-  TrayIcon tray;
+  TrayIcon tray(desk);
   tray.ShowAction()->trigger();
   EXPECT_TRUE(w.Visible());
   EXPECT_FALSE(w.Minimized());
@@ -76,7 +76,7 @@ TEST_F(TrayIconTest, ShowAndAClickRestoreTheMinimizedMainWindow) {
 
 TEST_F(TrayIconTest, StartAtLoginWritesAndRemovesTheEntry) {
   StartApp();
-  TrayIcon tray;
+  TrayIcon tray(desk);
   emit tray.Menu().aboutToShow();
   EXPECT_FALSE(tray.LoginAction()->isChecked());
   tray.LoginAction()->trigger();
@@ -91,7 +91,7 @@ TEST_F(TrayIconTest, StartAtLoginWritesAndRemovesTheEntry) {
 
 TEST_F(TrayIconTest, TheCheckMarkIsReadFromTheEntryEachTimeTheMenuOpens) {
   StartApp();
-  TrayIcon tray;
+  TrayIcon tray(desk);
   emit tray.Menu().aboutToShow();
   ASSERT_FALSE(tray.LoginAction()->isChecked());
   // Turned on elsewhere (tolvarek --autostart on) while the program runs.
@@ -110,7 +110,7 @@ TEST_F(TrayIconTest, AnEntryThatCannotBeWrittenIsSaidInABox) {
   std::filesystem::create_directories(dir.Path() / "config");
   WriteFile(dir.Path() / "config" / "autostart", "in the way");
   desk.Answer("Start at Login", IDOK);
-  TrayIcon tray;
+  TrayIcon tray(desk);
   tray.LoginAction()->trigger();
   auto boxes = desk.BoxesCaptioned("Start at Login");
   ASSERT_EQ(boxes.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(TrayIconTest, AnEntryThatCannotBeWrittenIsSaidInABox) {
 
 TEST_F(TrayIconTest, CloseAsksTheExitQuestionAndCancelKeepsTheProgram) {
   StartApp();
-  TrayIcon tray;
+  TrayIcon tray(desk);
   desk.Answer("EXIT", IDCANCEL);
   tray.CloseAction()->trigger();
   EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), 1u);
@@ -137,28 +137,25 @@ TEST_F(TrayIconTest, CloseAsksTheExitQuestionAndCancelKeepsTheProgram) {
 TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
   TempDir dir;
   QtDesktop desk;
-  Platform platform;
-  platform.desktop = &desk;
+  Platform platform(desk);
   platform.settingsDir = dir.Path();
-  PlatformScope scope(platform);
-  SetTrayStatus("Nothing armed");
-  EXPECT_EQ(desk.LastTooltip(), "Nothing armed");
-  SetTrayStatus("WAITING FOR DAY CHANGE");
-  EXPECT_EQ(desk.LastTooltip(), "WAITING FOR DAY CHANGE");
 
   class OneWindow : public TApplication {
    public:
-    OneWindow() : TApplication("Tray", SW_SHOWNORMAL) {}
-    TWindow* InitMainWindow() override {
-      return new TWindow(nullptr, DialogResource(IdMainDialog));
-    }
-  } app;
+    explicit OneWindow(Platform& p) : TApplication("Tray", SW_SHOWNORMAL, p) {}
+    TWindow* InitMainWindow() override { return new TWindow(*this, DialogResource(IdMainDialog)); }
+  } app(platform);
+  app.SetTrayStatus("Nothing armed");
+  EXPECT_EQ(desk.LastTooltip(), "Nothing armed");
+  app.SetTrayStatus("WAITING FOR DAY CHANGE");
+  EXPECT_EQ(desk.LastTooltip(), "WAITING FOR DAY CHANGE");
+
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
-  ShowWindow(main, SW_SHOWMINIMIZED);
+  app.ShowWindow(main, SW_SHOWMINIMIZED);
   auto* top = static_cast<QWidget*>(main->Peer);
   ASSERT_TRUE(top->isMinimized());
-  TrayIcon tray;
+  TrayIcon tray(desk);
   tray.ShowMain();
   EXPECT_TRUE(top->isVisible());
   EXPECT_FALSE(top->isMinimized());

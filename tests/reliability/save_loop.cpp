@@ -12,12 +12,10 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   ScriptedDesktop desk;
   desk.AlwaysAnswer("Tolvarek 1.0", IDOK);
-  Platform platform;
-  platform.desktop = &desk;
+  Platform platform(desk);
   platform.launcher = &desk;
   platform.settingsDir = argv[1];
-  PlatformScope scope(platform);
-  TEventApp app("Tolvarek", SW_SHOWNORMAL);
+  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform);
   if (!app.Start()) return 3;
   TComboBox* box = static_cast<TEventDialog*>(app.MainWindow())->CommandBox;
   std::printf("ready\n");

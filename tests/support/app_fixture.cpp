@@ -53,8 +53,7 @@ void WriteFile(const std::filesystem::path& p, const std::string& text) {
   out << text;
 }
 
-PlatformTest::PlatformTest() : scope_(platform) {
-  platform.desktop = &desk;
+PlatformTest::PlatformTest() {
   platform.launcher = &desk;
   platform.settingsDir = dir.Path();
   desk.SetNow(2026, 12, 22, 9, 0, 0);
@@ -100,7 +99,7 @@ AppTest::~AppTest() {
 
 TEventDialog& AppTest::StartApp(int cmdShow) {
   desk.Answer("Tolvarek 1.0", IDOK);
-  app = std::make_unique<TEventApp>("Tolvarek", cmdShow);
+  app = std::make_unique<TEventApp>("Tolvarek", cmdShow, platform);
   if (!app->Start()) throw std::runtime_error("the program did not start");
   return Main();
 }

@@ -40,8 +40,18 @@ class ScopedEnv {
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& text);
 
-// A platform on a ScriptedDesktop and a fresh settings directory.
-class PlatformTest : public ::testing::Test {
+// An application with no main window, for windows and services under test.
+class BareApp : public TApplication {
+ public:
+  explicit BareApp(Platform& p) : TApplication("Tolvarek", SW_SHOWNORMAL, p) {}
+
+ protected:
+  TWindow* InitMainWindow() override { return nullptr; }
+};
+
+// A platform on a ScriptedDesktop and a fresh settings directory. The test
+// calls the services as the program does, on that platform.
+class PlatformTest : public ::testing::Test, public Services {
  protected:
   PlatformTest();
   ~PlatformTest() override;
@@ -53,12 +63,13 @@ class PlatformTest : public ::testing::Test {
   // The first line of each record, joined by " | ".
   std::string LogMessages() const;
 
+  TApplication* ServicesApp() const override { return &shell; }
+
   TempDir dir;
   ScriptedDesktop desk;
-  Platform platform;
-
- private:
-  PlatformScope scope_;
+  Platform platform{desk};
+  // What bare windows belong to.
+  mutable BareApp shell{platform};
 };
 
 class AppTest : public PlatformTest {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/settings_folder.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -80,10 +81,10 @@ TEST_F(AutostartTest, ARelativeConfigHomeIsIgnoredForTheEntryAndTheSettings) {
   ScopedEnv home("HOME", dir.Path().c_str());
   ScopedEnv settings("TOLVAREK_HOME", nullptr);
   EXPECT_EQ(AutostartEntryPath(), dir.Path() / ".config" / "autostart" / "tolvarek.desktop");
-  EXPECT_EQ(GetWindowsDirectory(), dir.Path() / ".config" / "tolvarek");
+  EXPECT_EQ(SettingsFolder(), dir.Path() / ".config" / "tolvarek");
   ScopedEnv absolute("XDG_CONFIG_HOME", (dir.Path() / "cfg").c_str());
   EXPECT_EQ(AutostartEntryPath(), dir.Path() / "cfg" / "autostart" / "tolvarek.desktop");
-  EXPECT_EQ(GetWindowsDirectory(), dir.Path() / "cfg" / "tolvarek");
+  EXPECT_EQ(SettingsFolder(), dir.Path() / "cfg" / "tolvarek");
 }
 
 TEST_F(AutostartTest, AFolderThatCannotBeMadeIsReported) {

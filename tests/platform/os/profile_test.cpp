@@ -190,7 +190,7 @@ class ProfileTest : public PlatformTest {
 TEST_F(ProfileTest, ABatchWithOneRefusedValueWritesNothing) {
   const std::string before = "[cmdlist]\nCmdList1=+a\nCmdList2=+b\n";
   WriteFile(Ini(), before);
-  ProfileBatch batch("Tolvarek.INI");
+  ProfileBatch batch(*this, "Tolvarek.INI");
   EXPECT_TRUE(batch.Set("cmdlist", "CmdList1", "+b"));
   EXPECT_FALSE(batch.Set("cmdlist", "CmdList2", "+c\nCmdList3=+injected"));
   EXPECT_TRUE(batch.Set("cmdlist", "CmdList3", "+d"));
@@ -219,8 +219,8 @@ TEST_F(ProfileTest, FailedWritesLeaveTheFileAndNoTemporary) {
     WriteFile(Ini(), before);
     faulty.*c.fault = true;
     EXPECT_FALSE(WritePrivateProfileString("o", "k", "new", "Tolvarek.INI")) << c.name;
-    EXPECT_NE(Sys().profiles.LastError().find(c.reason), std::string::npos)
-        << c.name << ": " << Sys().profiles.LastError();
+    EXPECT_NE(platform.profiles.LastError().find(c.reason), std::string::npos)
+        << c.name << ": " << platform.profiles.LastError();
     EXPECT_EQ(Folder(), (std::map<std::string, std::string>{{"Tolvarek.INI", before}})) << c.name;
     EXPECT_EQ(GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "old") << c.name;
     faulty.*c.fault = false;
@@ -240,11 +240,11 @@ TEST_F(ProfileTest, AFileThatFailedToReadIsNeverWritten) {
   faulty.ReadFails = false;  // even once it could be read again, in this run
   EXPECT_FALSE(WritePrivateProfileString("o", "k", "new", "Tolvarek.INI"));
   {
-    ProfileBatch batch("Tolvarek.INI");
+    ProfileBatch batch(*this, "Tolvarek.INI");
     batch.Set("o", "j", "1");
     EXPECT_FALSE(batch.Commit());
   }
-  EXPECT_NE(Sys().profiles.LastError().find("Input/output error"), std::string::npos);
+  EXPECT_NE(platform.profiles.LastError().find("Input/output error"), std::string::npos);
   EXPECT_EQ(ReadFile(Ini()), before);
   EXPECT_EQ(faulty.Replaces, 0);
 }
@@ -269,18 +269,17 @@ TEST_F(ProfileTest, FilesThatAreNotRegularAreRefusedWithoutBlocking) {
        "it is larger than 64 MiB"},
   };
   for (const Case& c : cases) {
-    Platform fresh;  // a run of its own
-    fresh.desktop = &desk;
+    Platform fresh(desk);  // a run of its own
     fresh.settingsDir = dir.Path() / c.name;
-    PlatformScope scope(fresh);
+    BareApp run(fresh);
     std::filesystem::create_directory(fresh.settingsDir);
     auto ini = fresh.settingsDir / "Tolvarek.INI";
     c.make(ini);
     auto type = std::filesystem::symlink_status(ini).type();
-    EXPECT_EQ(GetPrivateProfileInt("o", "k", 7, "Tolvarek.INI"), 7) << c.name;
-    EXPECT_NE(ProfileRefusal("Tolvarek.INI").find(c.reason), std::string::npos)
-        << c.name << ": " << ProfileRefusal("Tolvarek.INI");
-    EXPECT_FALSE(WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
+    EXPECT_EQ(run.GetPrivateProfileInt("o", "k", 7, "Tolvarek.INI"), 7) << c.name;
+    EXPECT_NE(run.ProfileRefusal("Tolvarek.INI").find(c.reason), std::string::npos)
+        << c.name << ": " << run.ProfileRefusal("Tolvarek.INI");
+    EXPECT_FALSE(run.WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
     EXPECT_EQ(std::filesystem::symlink_status(ini).type(), type) << c.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fresh.settingsDir),
                             std::filesystem::directory_iterator()),
@@ -345,43 +344,41 @@ TEST_F(ProfileTest, FilesOthersCanWriteAreRefused) {
       {"owned by another user", nullptr, nullptr, 4242, "belongs to user 4242"},
   };
   for (const Case& c : cases) {
-    Platform fresh;
+    Platform fresh(desk);
     FaultyFileSystem files;
     files.Owner = c.owner;
     fresh.files = &files;
-    fresh.desktop = &desk;
     fresh.settingsDir = dir.Path() / c.name;
-    PlatformScope scope(fresh);
+    BareApp run(fresh);
     std::filesystem::create_directory(fresh.settingsDir);
     auto ini = fresh.settingsDir / "Tolvarek.INI";
     const std::string before = "[o]\nk=planted\n";
     WriteFile(ini, before);
     ::chmod(fresh.settingsDir.c_str(), c.folderMode ? std::stoi(c.folderMode, nullptr, 8) : 0700);
     ::chmod(ini.c_str(), c.fileMode ? std::stoi(c.fileMode, nullptr, 8) : 0600);
-    EXPECT_EQ(GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
-    std::string why = ProfileRefusal("Tolvarek.INI");
+    EXPECT_EQ(run.GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
+    std::string why = run.ProfileRefusal("Tolvarek.INI");
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
     EXPECT_NE(why.find(c.owner ? "chown " : "chmod go-w "), std::string::npos) << why;
-    EXPECT_FALSE(WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
-    EXPECT_FALSE(Sys().profiles.MayWriteIn(fresh.settingsDir)) << c.name;
+    EXPECT_FALSE(run.WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
+    EXPECT_FALSE(fresh.profiles.MayWriteIn(fresh.settingsDir)) << c.name;
     EXPECT_EQ(ReadFile(ini), before) << c.name;
     EXPECT_EQ(files.Replaces, 0) << c.name;
   }
   // Ours, or root's, with nobody else writing: read as usual.
   for (uid_t owner : {::geteuid(), uid_t{0}}) {
-    Platform fresh;
+    Platform fresh(desk);
     FaultyFileSystem files;
     files.Owner = owner;
     fresh.files = &files;
-    fresh.desktop = &desk;
     fresh.settingsDir = dir.Path() / ("fine" + std::to_string(owner));
-    PlatformScope scope(fresh);
+    BareApp run(fresh);
     std::filesystem::create_directory(fresh.settingsDir);
     ::chmod(fresh.settingsDir.c_str(), 0755);
     WriteFile(fresh.settingsDir / "Tolvarek.INI", "[o]\nk=mine\n");
     ::chmod((fresh.settingsDir / "Tolvarek.INI").c_str(), 0644);
-    EXPECT_EQ(GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "mine") << owner;
-    EXPECT_TRUE(ProfileRefusal("Tolvarek.INI").empty()) << owner;
+    EXPECT_EQ(run.GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "mine") << owner;
+    EXPECT_TRUE(run.ProfileRefusal("Tolvarek.INI").empty()) << owner;
   }
 }
 
@@ -425,10 +422,9 @@ TEST_F(ProfileTest, FoldersAboveTheSettingsFolderAreCheckedUpToHome) {
        "u"},
   };
   for (const Case& c : cases) {
-    Platform fresh;
-    fresh.desktop = &desk;
+    Platform fresh(desk);
     fresh.settingsDir = d / c.settings;
-    PlatformScope scope(fresh);
+    BareApp run(fresh);
     ScopedEnv home("HOME", c.home ? (d / c.home).c_str() : "/nonexistent");
     fs::path ini = fresh.settingsDir / "Tolvarek.INI";
     if (c.link) {
@@ -444,17 +440,17 @@ TEST_F(ProfileTest, FoldersAboveTheSettingsFolderAreCheckedUpToHome) {
     const std::string before = "[o]\nk=planted\n";
     WriteFile(ini, before);
     for (auto [folder, mode] : c.modes) ::chmod((d / folder).c_str(), static_cast<mode_t>(mode));
-    std::string why = ProfileRefusal("Tolvarek.INI");
+    std::string why = run.ProfileRefusal("Tolvarek.INI");
     if (!c.refused) {
       EXPECT_EQ(why, "") << c.name;
-      EXPECT_EQ(GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "planted") << c.name;
+      EXPECT_EQ(run.GetPrivateProfileString("o", "k", "", "Tolvarek.INI"), "planted") << c.name;
       continue;
     }
     const std::string named = (d / c.refused).string();
     EXPECT_EQ(why.rfind(named + " can be written by", 0), 0u) << c.name << ": " << why;
     EXPECT_NE(why.find("; chmod go-w " + named + " mends it"), std::string::npos) << why;
-    EXPECT_EQ(GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
-    EXPECT_FALSE(WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
+    EXPECT_EQ(run.GetPrivateProfileString("o", "k", "dflt", "Tolvarek.INI"), "dflt") << c.name;
+    EXPECT_FALSE(run.WritePrivateProfileString("o", "k", "2", "Tolvarek.INI")) << c.name;
     EXPECT_EQ(ReadFile(ini), before) << c.name;
   }
 }
@@ -509,7 +505,7 @@ TEST_F(ProfileTest, SeesChangesMadeOnDiskByOthers) {
 
 TEST_F(ProfileTest, BatchWritesOnceAndLeavesNoTemporaryFiles) {
   {
-    ProfileBatch batch("Tolvarek.INI");
+    ProfileBatch batch(*this, "Tolvarek.INI");
     for (int i = 0; i < 100; ++i)
       WritePrivateProfileString("cmdlist", "CmdList" + std::to_string(i), "v", "Tolvarek.INI");
     EXPECT_FALSE(std::filesystem::exists(Ini()));  // nothing until the batch ends
@@ -575,7 +571,7 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryFailsWithReasonAndKeepsFile) {
   WriteFile(Ini(), "[o]\nk=old\n");
   std::filesystem::permissions(
       dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ProfileBatch batch("Tolvarek.INI");
+  ProfileBatch batch(*this, "Tolvarek.INI");
   WritePrivateProfileString("o", "k", "new", "Tolvarek.INI");
   std::string error;
   EXPECT_FALSE(batch.Commit(&error));
@@ -587,8 +583,8 @@ TEST_F(ProfileTest, WriteWhereTheDirectoryCannotBeMadeFails) {
   WriteFile(dir.Path() / "file", "x");
   platform.settingsDir = dir.Path() / "file" / "sub";
   EXPECT_FALSE(WritePrivateProfileString("o", "k", "1", "Tolvarek.INI"));
-  EXPECT_NE(Sys().profiles.LastError().find("Not a directory"), std::string::npos)
-      << Sys().profiles.LastError();
+  EXPECT_NE(platform.profiles.LastError().find("Not a directory"), std::string::npos)
+      << platform.profiles.LastError();
 }
 
 }  // namespace

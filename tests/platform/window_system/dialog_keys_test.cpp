@@ -17,7 +17,7 @@ namespace {
 
 // A window from a template whose push buttons record their commands.
 struct Bench {
-  Bench(ScriptedDesktop& d, int id) : desk(d), w(nullptr, DialogResource(id)) {
+  Bench(ScriptedDesktop& d, int id) : desk(d), w(*d.Application(), DialogResource(id)) {
     for (const auto& c : w.Controls())
       if (c->Kind() == ControlKind::PushButton) Record(c->Id());
     Record(IDOK);

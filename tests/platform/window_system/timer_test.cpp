@@ -42,7 +42,7 @@ TEST(LocalTime, TheCalendarHasTheDaysItHas) {
 class TimerTest : public PlatformTest {};
 
 TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
-  TWindow a(nullptr, DialogResource(IdPendingDialog)), b(nullptr, DialogResource(IdAdvisoryDialog));
+  TWindow a(shell, DialogResource(IdPendingDialog)), b(shell, DialogResource(IdAdvisoryDialog));
   std::vector<std::string> fired;
   a.OnTimer([&](unsigned id) { fired.push_back("a" + std::to_string(id) + "@" + ClockText()); });
   b.OnTimer([&](unsigned id) { fired.push_back("b" + std::to_string(id) + "@" + ClockText()); });
@@ -61,7 +61,7 @@ TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
 }
 
 TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
-  TWindow a(nullptr, DialogResource(IdPendingDialog));
+  TWindow a(shell, DialogResource(IdPendingDialog));
   int ticks = 0;
   a.OnTimer([&](unsigned) { ++ticks; });
   desk.SetNow(2026, 12, 22, 9, 0, 0);
@@ -72,14 +72,14 @@ TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
 }
 
 TEST_F(TimerTest, RefusedTimerGivesZero) {
-  TWindow a(nullptr, DialogResource(IdPendingDialog));
+  TWindow a(shell, DialogResource(IdPendingDialog));
   desk.RefuseTimer = [](TWindow&, unsigned) { return true; };
   EXPECT_EQ(SetTimer(&a, 1, 1000), 0u);
   EXPECT_EQ(platform.timers.Count(), 0u);
 }
 
 TEST_F(TimerTest, WindowTimersGoWithTheWindow) {
-  auto a = std::make_unique<TWindow>(nullptr, DialogResource(IdPendingDialog));
+  auto a = std::make_unique<TWindow>(shell, DialogResource(IdPendingDialog));
   SetTimer(a.get(), 1, 1000);
   a.reset();
   EXPECT_EQ(platform.timers.Count(), 0u);
@@ -88,8 +88,8 @@ TEST_F(TimerTest, WindowTimersGoWithTheWindow) {
 // A small application whose main window opens a dialog that ends on its own timer.
 class LoopApp : public TApplication {
  public:
-  LoopApp() : TApplication("Loop", SW_SHOWNORMAL) {}
-  TWindow* InitMainWindow() override { return new TWindow(nullptr, DialogResource(IdMainDialog)); }
+  explicit LoopApp(Platform& p) : TApplication("Loop", SW_SHOWNORMAL, p) {}
+  TWindow* InitMainWindow() override { return new TWindow(*this, DialogResource(IdMainDialog)); }
 };
 
 class SelfClosing : public TDialog {
@@ -104,7 +104,7 @@ class SelfClosing : public TDialog {
 };
 
 TEST_F(TimerTest, MainTimerTicksInsideModalLoopWhileMainIsDisabled) {
-  LoopApp app;
+  LoopApp app(platform);
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
   int mainTicks = 0;
@@ -124,7 +124,7 @@ TEST_F(TimerTest, MainTimerTicksInsideModalLoopWhileMainIsDisabled) {
 }
 
 TEST_F(TimerTest, ModalLoopThatNothingEndsFailsNamingTheDialog) {
-  LoopApp app;
+  LoopApp app(platform);
   ASSERT_TRUE(app.Start());
   desk.Patience = 60;
   try {
@@ -144,7 +144,7 @@ TEST_F(TimerTest, BoxWithoutScriptedAnswerFailsNamingIt) {
 }
 
 TEST_F(TimerTest, ScriptedActionAfterADialogOpens) {
-  LoopApp app;
+  LoopApp app(platform);
   ASSERT_TRUE(app.Start());
   auto d = std::make_unique<TDialog>(app.MainWindow(), DialogResource(IdAdvisoryDialog));
   LocalMillis opened = desk.Now();
@@ -154,7 +154,7 @@ TEST_F(TimerTest, ScriptedActionAfterADialogOpens) {
 }
 
 TEST_F(TimerTest, TheLoopRuleFiresWhatIsDueThenWaitsForTheEarliest) {
-  TWindow a(nullptr, DialogResource(IdPendingDialog));
+  TWindow a(shell, DialogResource(IdPendingDialog));
   std::vector<std::string> seen;
   desk.SetNow(2026, 12, 22, 9, 0, 5);
   desk.SetNow(desk.Now() + 400);

@@ -13,7 +13,7 @@ namespace {
 class WindowTest : public PlatformTest {};
 
 TEST_F(WindowTest, ComboBoxKeepsItemsSortedWithDuplicatesAfterTheirTwins) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   auto* box = w.Control<TComboBox>(IdCommandBox);
   for (const char* s : {"=12/01/92  08:00  b", "+00/00/00  07:30  a", "=01/15/93  09:00  c",
                         "=12/01/92  08:00  b", "+00/00/00  06:00  z"})
@@ -30,7 +30,7 @@ TEST_F(WindowTest, ComboBoxKeepsItemsSortedWithDuplicatesAfterTheirTwins) {
 }
 
 TEST_F(WindowTest, ComboBoxSetTextSelectsFirstItemBeginningWithIt) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   auto* box = w.Control<TComboBox>(IdCommandBox);
   box->Transfer({"=12/24/92  18:00  pbrush.exe", "+00/00/00  08:15  calc.exe"});
   EXPECT_EQ(box->GetSelIndex(), -1);
@@ -69,7 +69,7 @@ TEST_F(WindowTest, ComboBoxTransferSortsAsAddingOneByOne) {
 }
 
 TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   auto* box = w.Control<TComboBox>(IdCommandBox);
   box->Transfer({"+a", "+b", "+c"});
   w.UserPick(IdCommandBox, 1);
@@ -84,7 +84,7 @@ TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
 }
 
 TEST_F(WindowTest, TypingLimitsAndUpperCase) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   auto* time = w.Control<TEdit>(IdTimeEdit);
   auto* date = w.Control<TEdit>(IdDateEdit);
   auto* box = w.Control<TComboBox>(IdCommandBox);
@@ -103,7 +103,7 @@ TEST_F(WindowTest, TypingLimitsAndUpperCase) {
 }
 
 TEST_F(WindowTest, EditLineCopyFailsWhenEmptyOrTooLong) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   auto* time = w.Control<TEdit>(IdTimeEdit);
   char buf[6];
   EXPECT_FALSE(time->GetLine(buf, sizeof buf));
@@ -117,7 +117,7 @@ TEST_F(WindowTest, EditLineCopyFailsWhenEmptyOrTooLong) {
 }
 
 TEST_F(WindowTest, RadioGroupsFollowTheGroupMarks) {
-  TWindow w(nullptr, DialogResource(IdOptionsDialog));
+  TWindow w(shell, DialogResource(IdOptionsDialog));
   auto* fast = w.Control<TRadioButton>(IdClockFast);
   auto* slow = w.Control<TRadioButton>(IdClockSlow);
   auto* yes = w.Control<TRadioButton>(IdCallListYes);
@@ -133,7 +133,7 @@ TEST_F(WindowTest, RadioGroupsFollowTheGroupMarks) {
 }
 
 TEST_F(WindowTest, AutoCheckBoxToggles) {
-  TWindow w(nullptr, DialogResource(IdOptionsDialog));
+  TWindow w(shell, DialogResource(IdOptionsDialog));
   auto* box = w.Control<TCheckBox>(IdUseSound);
   w.UserClick(IdUseSound);
   EXPECT_EQ(box->GetCheck(), 1);
@@ -146,7 +146,7 @@ TEST_F(WindowTest, AutoCheckBoxToggles) {
 }
 
 TEST_F(WindowTest, EnterPressesFocusedOrDefaultButtonEscapeSendsCancel) {
-  TWindow w(nullptr, DialogResource(IdOptionsDialog));
+  TWindow w(shell, DialogResource(IdOptionsDialog));
   std::vector<int> got;
   for (int id : {IdClose, IdCancel, IdAbout, IdViewLog})
     w.OnCommand(id, [&got, id] { got.push_back(id); });
@@ -159,7 +159,7 @@ TEST_F(WindowTest, EnterPressesFocusedOrDefaultButtonEscapeSendsCancel) {
 }
 
 TEST_F(WindowTest, DisabledWindowIgnoresTheUser) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   int pressed = 0;
   w.OnCommand(IdStart, [&] { ++pressed; });
   WindowState::Enable(w, false);
@@ -205,7 +205,7 @@ TEST_F(WindowTest, TemplatesKeepTheirControlsInOrder) {
 }
 
 TEST_F(WindowTest, MinimizingWhereTheDesktopCannotIsRecordedAsShown) {
-  TWindow w(nullptr, DialogResource(IdMainDialog));
+  TWindow w(shell, DialogResource(IdMainDialog));
   ShowWindow(&w, SW_SHOWMINIMIZED);
   EXPECT_TRUE(w.Minimized());
   desk.Caps.minimize = false;
