@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,6 +83,30 @@ void Reap(pid_t pid) {
   }
 }
 
+// Variables as they were before Tolvarek set them for itself: name, and the
+// whole "NAME=value" entry or nothing when it was unset.
+std::mutex keptLock;
+std::vector<std::pair<std::string, std::optional<std::string>>> kept;
+
+// The environment for a started program: ours, with the kept variables as they were.
+std::vector<char*> ProgramEnvironment(std::vector<std::string>* storage) {
+  std::lock_guard<std::mutex> hold(keptLock);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : kept)
+      replaced = replaced || (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+                              entry[name.size()] == '=');
+    if (!replaced) env.push_back(*e);
+  }
+  storage->reserve(kept.size());
+  for (const auto& [name, value] : kept)
+    if (value) env.push_back(storage->emplace_back(*value).data());
+  env.push_back(nullptr);
+  return env;
+}
+
 // Starts argv[0], searched on PATH when it names no folder: 0 or an errno.
 int Spawn(const std::vector<std::string>& args, pid_t* pid) {
   std::vector<char*> argv;
@@ -102,13 +129,24 @@ int Spawn(const std::vector<std::string>& args, pid_t* pid) {
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  int error = ::posix_spawnp(pid, argv[0], &files, &attr, argv.data(), environ);
+  std::vector<std::string> storage;
+  std::vector<char*> env = ProgramEnvironment(&storage);
+  int error = ::posix_spawnp(pid, argv[0], &files, &attr, argv.data(), env.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&files);
   return error;
 }
 
 }  // namespace
+
+void KeepForStartedPrograms(const char* name) {
+  std::lock_guard<std::mutex> hold(keptLock);
+  for (const auto& k : kept)
+    if (k.first == name) return;
+  const char* value = std::getenv(name);
+  kept.emplace_back(
+      name, value ? std::optional<std::string>(std::string(name) + "=" + value) : std::nullopt);
+}
 
 unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* started) {
   if (commandLine.find_first_not_of(" \t\r\n") == std::string::npos) return 2;

@@ -21,3 +21,7 @@ class Launcher {
 
 // The real one, on SpawnCommandLine.
 Launcher& SpawnLauncher();
+
+// Records the variable's value now (or that it is unset), so that started
+// programs get it so, whatever Tolvarek sets it to for its own sake later.
+void KeepForStartedPrograms(const char* name);

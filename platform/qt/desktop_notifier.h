@@ -1,12 +1,22 @@
 // Desktop notifications over D-Bus (org.freedesktop.Notifications): a notice
 // that stays until the user dismisses it. Nothing is shown, and nothing waits,
-// where no notification service answers.
+// where no notification service answers. And the tray watcher, asked without
+// waiting before Qt asks it with calls that do wait.
 #pragma once
 
 #include <QDBusConnection>
 #include <QString>
+#include <functional>
+
+class QObject;
 
 // Sends a notification on bus; returns at once. The service's answer, if any, is not awaited.
 void PostNotification(const QDBusConnection& bus, const QString& summary, const QString& body);
 // Whether a session bus is there to be reached without starting one.
 bool SessionBusIsThere();
+
+// Asks once, without waiting, whether Qt's own tray check may be made: done
+// gets true when no tray watcher is on the bus (then Qt asks the bus, which
+// answers at once) or the watcher answered us, false when it did not answer
+// within two seconds. done runs in context's thread, never after context is gone.
+void AskTrayWatcher(QObject* context, const std::function<void(bool mayAskQt)>& done);

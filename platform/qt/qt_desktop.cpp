@@ -312,10 +312,15 @@ void QtDesktop::TrayChanged(const std::string& tooltip) {
   lastTooltip_ = tooltip;
   if (!trayLooked_) {
     trayLooked_ = true;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Qt's check calls the tray watcher and waits up to 25 s for it: made
+    // only once the watcher answered us without waiting, or when there is none.
+    trayAsk_ = std::make_unique<QObject>();
+    AskTrayWatcher(trayAsk_.get(), [this](bool mayAskQt) {
+      if (!mayAskQt || tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
       tray_ = std::make_unique<TrayIcon>(*this);
+      tray_->SetToolTip(lastTooltip_);
       tray_->Show();
-    }
+    });
   }
   if (tray_) tray_->SetToolTip(tooltip);
 }

@@ -31,6 +31,7 @@ class SoundBeep;
 class X11Iconizer;
 class TrayIcon;
 class QEventLoop;
+class QObject;
 class QSocketNotifier;
 class QTextBrowser;
 class QWidget;
@@ -83,6 +84,7 @@ class QtDesktop : public Desktop {
   QPointer<QWidget> helpOwner_;
   std::unique_ptr<TrayIcon> tray_;
   bool trayLooked_ = false;
+  std::unique_ptr<QObject> trayAsk_;  // the tray watcher's answers end with it
   std::string lastTooltip_;
   std::unique_ptr<SoundBeep> sound_;       // made at the first beep
   std::unique_ptr<X11Iconizer> iconizer_;  // on X11 alone

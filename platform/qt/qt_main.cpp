@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/os/session_bus.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
 #include "platform/qt/qt_desktop.h"
@@ -69,12 +70,17 @@ bool PlatformOpensInAChild() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Long enough for a bus under load to answer, short against the one-second tick.
+constexpr int kBusDeadlineMs = 500;
+
 bool CanOpen(std::string* whyNot) {
   bool qpa = Set("QT_QPA_PLATFORM");
   if (!qpa && !Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
     *whyNot = "no display to open windows on";
     return false;
   }
+  // Before any Qt: the probing child below connects to the bus as Qt does.
+  SettleSessionBus(kBusDeadlineMs);
   // The usual case needs no child: Qt's default platform on an X display.
   if (!qpa && XDisplayOpens()) return true;
   if (PlatformOpensInAChild()) return true;
@@ -116,6 +122,7 @@ bool ShowMainWindow(Desktop& desktop) {
 
 int Run(int argc, char** argv, const std::filesystem::path& settings,
         const std::function<int(Desktop&)>& program) {
+  SettleSessionBus(kBusDeadlineMs);
   InitResources();
   previousHandler = qInstallMessageHandler(QuietHandler);
   QApplication qt(argc, argv);

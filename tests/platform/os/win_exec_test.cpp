@@ -123,6 +123,26 @@ TEST_F(WinExecTest, TheProgramGetsEveryWordHashesIncluded) {
   EXPECT_EQ(ReadFile(marker), "[a][#b][c d][#][#e][#f]");
 }
 
+TEST_F(WinExecTest, VariablesTolvarekSetForItselfReachProgramsAsTheyWere) {
+  auto show = dir_.Path() / "env.sh";
+  WriteFile(show,
+            "#!/bin/sh\nprintf '%s|%s|%s' \"${TVK_KEPT-unset}\" \"${TVK_GONE-unset}\" "
+            "\"${TVK_OTHER-unset}\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
+  std::filesystem::permissions(show, std::filesystem::perms::owner_all);
+  ScopedEnv kept("TVK_KEPT", "the user's bus");
+  ScopedEnv gone("TVK_GONE", nullptr);
+  ScopedEnv other("TVK_OTHER", "as set");
+  KeepForStartedPrograms("TVK_KEPT");
+  KeepForStartedPrograms("TVK_GONE");
+  // As the Qt back end sets the bus address for its own sake.
+  ScopedEnv changed("TVK_KEPT", "unix:path=/dev/null/no-session-bus");
+  ScopedEnv set("TVK_GONE", "unix:path=/dev/null/no-session-bus");
+  auto marker = dir_.Path() / "env";
+  EXPECT_GT(SpawnCommandLine(show.string() + " " + marker.string(), SW_SHOWNORMAL), 32u);
+  ASSERT_TRUE(WaitFor(marker)) << "the program did not run";
+  EXPECT_EQ(ReadFile(marker), "the user's bus|unset|as set");
+}
+
 TEST_F(WinExecTest, FailuresGiveTheCodeWhoseTextIsTrue) {
   auto plain = dir_.Path() / "not-executable";
   WriteFile(plain, "#!/bin/sh\n");
