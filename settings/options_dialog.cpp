@@ -10,8 +10,9 @@
 
 namespace {
 constexpr const char* kCannotIconizeTip =
-    "Programs cannot be started minimized here: on Wayland and in a terminal no program may "
-    "minimize another's windows.";
+    "Programs cannot be started minimized here:\n"
+    "on Wayland and in a terminal no program\n"
+    "may minimize another's windows.";
 }  // namespace
 
 TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource(IdOptionsDialog)) {
