@@ -3,11 +3,13 @@
 // the normalised text back.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
+#include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
@@ -50,7 +52,7 @@ const char* TEventDialog::ParseCommand() {
   if (text == kWaitingText) return nullptr;
   // A NUL (a hand-edited entry) would end the command early: refused, never run cut.
   if (text.find('\0') != std::string::npos) return nullptr;
-  if (text[0] == '+' || text[0] == '=') {
+  if (text[0] == '+' || text[0] == '=' || text[0] == '*') {
     // Only a line in the entry layout is split: in any other, offset 18 may
     // fall inside a word and arm the tail of it, another program.
     if (!HasEntryLayout(text)) return nullptr;
@@ -95,6 +97,14 @@ const char* TEventDialog::ParseDate() {
     std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
     return DateBuffer;
   }
+  // A recurring date (Mo-Fr, **/15/**, 12/24/**) in its stored form; the
+  // blanks after it are an entry's padding.
+  std::string_view typed(in);
+  typed = typed.substr(0, typed.find_last_not_of(' ') + 1);
+  if (std::optional<std::string> form = RecurrenceOf(typed)) {
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", form->c_str());
+    return DateBuffer;
+  }
   for (int pos = 0; pos < 8; ++pos) {
     char c = in[pos];
     if (pos == 2 || pos == 5) {
@@ -114,8 +124,9 @@ const char* TEventDialog::ParseDate() {
 const char* TEventDialog::CheckDate(const char* text) {
   // Beyond the digit ranges, a date that never comes is refused too: it would
   // be armed and then never called.
-  bool ok = text && text[0] <= '1' && text[3] <= '3' &&
-            (std::strcmp(text, "00/00/00") == 0 || CalendarDay(text, CurrentYear()));
+  bool ok = text && ((text[0] <= '1' && text[3] <= '3' &&
+                      (std::strcmp(text, "00/00/00") == 0 || CalendarDay(text, CurrentYear()))) ||
+                     RecurrenceOf(text));
   if (ok) return text;
   MessageBox(this, "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00",
              "Invalid Date", MB_OK | MB_ICONEXCLAMATION);
@@ -128,7 +139,7 @@ const char* TEventDialog::ReadDate(bool load) {
     Replace(DateEdit, DateBuffer);
     return DateBuffer;
   }
-  if (std::strcmp(DateBuffer, "00/00/00") == 0)
+  if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
     std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
   std::memcpy(App()->EventDate, DateBuffer, sizeof DateBuffer);
   Replace(DateEdit, App()->EventDate);
@@ -221,7 +232,8 @@ const char* TEventDialog::ReadTime(bool load) {
 
 void TEventDialog::LoadCheckedFields() {
   std::snprintf(App()->EventCommand, sizeof App()->EventCommand, "%s", CommandBuffer);
-  if (std::strcmp(DateBuffer, "00/00/00") == 0)
+  // Every day, or a day a recurring date names: the list arms it for today.
+  if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
     std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
   std::memcpy(App()->EventDate, DateBuffer, sizeof DateBuffer);
   Replace(DateEdit, App()->EventDate);

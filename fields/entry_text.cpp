@@ -1,6 +1,7 @@
 #include "fields/entry_text.h"
 
 #include "fields/calendar_date.h"
+#include "fields/recurrence.h"
 #include "platform/window_system/utf8_text.h"
 
 namespace {
@@ -16,11 +17,16 @@ bool Blank(char c) {
 }  // namespace
 
 bool HasEntryLayout(std::string_view e) {
-  if (e.size() < 19 || (e[0] != '+' && e[0] != '=')) return false;
-  for (size_t at : {1, 2, 4, 5, 7, 8, 11, 12, 14, 15})
+  if (e.size() < 19 || (e[0] != '+' && e[0] != '=' && e[0] != '*')) return false;
+  // A recurring entry holds its form where the others hold MM/DD/YY.
+  if (e[0] == '*' ? !RecurrenceInField(e.substr(1, 8))
+                  : !Digit(e[1]) || !Digit(e[2]) || e[3] != '/' || !Digit(e[4]) || !Digit(e[5]) ||
+                        e[6] != '/' || !Digit(e[7]) || !Digit(e[8]))
+    return false;
+  for (size_t at : {11, 12, 14, 15})
     if (!Digit(e[at])) return false;
-  return e[3] == '/' && e[6] == '/' && e[9] == ' ' && e[10] == ' ' && e[13] == ':' &&
-         e[16] == ' ' && e[17] == ' ' && !Blank(e[18]);
+  return e[9] == ' ' && e[10] == ' ' && e[13] == ':' && e[16] == ' ' && e[17] == ' ' &&
+         !Blank(e[18]);
 }
 
 const char* EntryRefusal(std::string_view e, int currentYear) {
@@ -30,7 +36,7 @@ const char* EntryRefusal(std::string_view e, int currentYear) {
     return "Invalid Command Line";
   std::string_view date = e.substr(1, 8), time = e.substr(11, 5);
   // A date of month 00 is the every-day date, as the date reader reads it.
-  bool everyDay = date[0] == '0' && date[1] == '0';
+  bool everyDay = (date[0] == '0' && date[1] == '0') || e[0] == '*';
   if (!everyDay && (date[0] > '1' || date[3] > '3' || !CalendarDay(date, currentYear)))
     return "Invalid Date";
   if (time[0] > '2' || time[3] > '5' || (time[0] == '2' && time[1] > '3')) return "Invalid Time";

@@ -5,8 +5,9 @@
 
 #include <string_view>
 
-// Prefix, date MM/DD/YY, two blanks, time HH:MM, two blanks, a command that
-// does not begin with a blank: digits where the layout has digits.
+// Prefix, date MM/DD/YY (a recurring form, padded with blanks, after '*'),
+// two blanks, time HH:MM, two blanks, a command that does not begin with a
+// blank: digits where the layout has digits.
 bool HasEntryLayout(std::string_view entry);
 // What the readers would say of it, as the caption of their warning: nullptr
 // when all three take it.

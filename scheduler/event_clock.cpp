@@ -8,6 +8,7 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
@@ -53,6 +54,17 @@ void TEventDialog::StartEvent() {
 }
 
 bool TEventDialog::TimePassedAtStart() {
+  // A recurring date arms its next day: today while its time is ahead, else
+  // the next day it names.
+  if (RecurrenceOf(DateBuffer)) {
+    std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+    if (!now) return false;
+    long from = std::string_view(TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
+    std::optional<long> day = NextRecurrence(DateBuffer, from);
+    if (!day) return false;
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateTextOf(*day).c_str());
+    return false;
+  }
   bool everyDay = std::strcmp(DateBuffer, "00/00/00") == 0;
   std::string date = everyDay ? DateText() : std::string(DateBuffer);
   std::optional<EventMoment> event = MomentOf(date, TimeBuffer);
@@ -230,7 +242,8 @@ int TEventDialog::LoadNextEvent(int index) {
   }
   LoadCheckedFields();
   // An every-day entry is armed for the day the list is measured from.
-  if (RefDate[0] != '\0' && text.compare(1, 8, "00/00/00") == 0) {
+  if (RefDate[0] != '\0' &&
+      (text.compare(1, 8, "00/00/00") == 0 || RecurrenceInField(text.substr(1, 8)))) {
     std::snprintf(App()->EventDate, sizeof App()->EventDate, "%s", RefDate);
     DateEdit->DeleteLine();
     DateEdit->Insert(RefDate);

@@ -8,6 +8,7 @@
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
+#include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "ui/event_dialog.h"
@@ -102,6 +103,16 @@ int TEventDialog::ArmedEntry() const {
          it != items.end() && !ListTextLess(entry, *it); ++it)
       if (*it == entry) return static_cast<int>(it - items.begin());
   }
+  // A recurring entry, armed for a day its form names: they stand together, by their '*'.
+  std::optional<long> day = CalendarDay(app->EventDate, CurrentYear());
+  std::string tail = std::string("  ") + app->EventTime + "  " + app->EventCommand;
+  size_t first = static_cast<size_t>(
+      std::lower_bound(items.begin(), items.end(), std::string_view("*"), ListTextLess) -
+      items.begin());
+  for (size_t i = first; day && i < items.size() && items[i][0] == '*'; ++i)
+    if (items[i].size() == 9 + tail.size() && items[i].compare(9, std::string::npos, tail) == 0 &&
+        RecursOn(FieldForm(std::string_view(items[i]).substr(1, 8)), *day))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -116,7 +127,7 @@ int TEventDialog::ArmInWalk(int index, const std::string& text) {
   }
   // Armed from the text alone; the fields and the list show it once the walk is over.
   TEventApp* app = App();
-  bool everyDay = text.compare(1, 2, "00") == 0;
+  bool everyDay = text.compare(1, 2, "00") == 0 || text[0] == '*';
   std::string date =
       everyDay ? (RefDate[0] ? std::string(RefDate) : DateText()) : text.substr(1, 8);
   FormatText(app->EventCommand, sizeof app->EventCommand, "%s", text.c_str() + 18);

@@ -4,12 +4,20 @@
 #include <optional>
 
 #include "fields/calendar_date.h"
+#include "fields/recurrence.h"
 
 namespace {
 
 // Date at offset 1 and time at offset 11, only what the entry has there.
 std::string_view Field(std::string_view entry, size_t at, size_t length) {
   return at < entry.size() ? entry.substr(at, length) : std::string_view();
+}
+
+// A recurring entry's form, empty for any other line.
+std::string_view Recurring(std::string_view entry) {
+  if (entry.empty() || entry[0] != '*') return {};
+  std::string_view form = FieldForm(Field(entry, 1, 8));
+  return IsRecurrence(form) ? form : std::string_view();
 }
 
 bool Usable(std::string_view time, const SelectPoint& at) {
@@ -51,13 +59,18 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
     const std::string& entry = list[static_cast<size_t>(i)];
     std::string_view date = Field(entry, 1, 8);
     std::string_view time = Field(entry, 11, 5);
+    // On the days it names a recurring entry is an every-day entry.
+    std::string_view form = Recurring(entry);
+    bool everyDayKind = date == "00/00/00" || !form.empty();
     switch (mode) {
       case NextToday:
         if (date == at.today && Usable(time, at) && !Passed(entry, passed)) Offer(dated, i, time);
         break;
       case NextTodayOrEveryDay:
-        if (date == "00/00/00") {
-          if (Usable(time, at) && !Passed(entry, passed)) Offer(everyDay, i, time);
+        if (everyDayKind) {
+          if ((form.empty() || RecursOn(form, todayDay)) && Usable(time, at) &&
+              !Passed(entry, passed))
+            Offer(everyDay, i, time);
         } else if (date == at.today && Usable(time, at) && !Passed(entry, passed)) {
           Offer(dated, i, time);
         }
@@ -69,7 +82,7 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         break;
       case LaterDayOrEveryDay:
         // Only found or not found counts: the first of each kind, whatever its time.
-        if (date == "00/00/00") {
+        if (everyDayKind) {
           if (!everyDay.found() && time >= "00:00") everyDay = {i, time};
         } else if (!dated.found()) {
           std::optional<long> d = CalendarDay(date, at.year);
@@ -77,7 +90,7 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         }
         break;
       case FirstEveryDay:
-        if (date == "00/00/00") return i;
+        if (everyDayKind) return i;
         break;
     }
   }
@@ -89,7 +102,14 @@ ListIndex::ListIndex(const std::vector<std::string>& list, int year) : list_(lis
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     std::string_view entry = list[static_cast<size_t>(i)];
     std::string_view date = Field(entry, 1, 8), time = Field(entry, 11, 5);
-    if (date == "00/00/00") {
+    if (std::string_view form = Recurring(entry); !form.empty()) {
+      auto group = std::find_if(recurring_.begin(), recurring_.end(),
+                                [&](const Recurrence& r) { return r.form == form; });
+      if (group == recurring_.end()) group = recurring_.insert(recurring_.end(), {form, {}});
+      group->items.push_back({0, time, i});
+      if (firstEveryDay_ < 0) firstEveryDay_ = i;
+      if (everyDayFromMidnight_ < 0 && time >= "00:00") everyDayFromMidnight_ = i;
+    } else if (date == "00/00/00") {
       everyDay_.push_back({0, time, i});
       if (firstEveryDay_ < 0) firstEveryDay_ = i;
       if (everyDayFromMidnight_ < 0 && time >= "00:00") everyDayFromMidnight_ = i;
@@ -107,6 +127,9 @@ ListIndex::ListIndex(const std::vector<std::string>& list, int year) : list_(lis
     std::sort(everyDay_.begin(), everyDay_.end(), order);
   if (!std::is_sorted(dated_.begin(), dated_.end(), order))
     std::sort(dated_.begin(), dated_.end(), order);
+  for (Recurrence& r : recurring_)
+    if (!std::is_sorted(r.items.begin(), r.items.end(), order))
+      std::sort(r.items.begin(), r.items.end(), order);
   datedLeastFrom_.assign(dated_.size() + 1, -1);
   for (size_t k = dated_.size(); k-- > 0;) {
     int after = datedLeastFrom_[k + 1];
@@ -146,6 +169,14 @@ int ListIndex::Select(SelectMode mode, const SelectPoint& at, const PassedOver& 
       if (mode == NextToday) return dated.index;
       if (const Item* x = FirstUsable(everyDay_, 0, everyDay_.size(), at, passed))
         everyDay = {x->index, x->time};
+      // Each form that names today offers its earliest usable entry.
+      for (const Recurrence& r : recurring_) {
+        if (!RecursOn(r.form, todayDay)) continue;
+        const Item* x = FirstUsable(r.items, 0, r.items.size(), at, passed);
+        if (x && (!everyDay.found() || x->time < everyDay.time ||
+                  (x->time == everyDay.time && x->index < everyDay.index)))
+          everyDay = {x->index, x->time};
+      }
       return FinalChoice(dated, everyDay);
     case NextLaterDate:
       // Days as YYYYMMDD: the next number up is no later than the next day.

@@ -52,7 +52,13 @@ class ListIndex {
   const std::vector<std::string>& list_;
   int year_;
   std::vector<Item> everyDay_;  // by time, then index
-  std::vector<Item> dated_;     // by day, time, index
+  // The recurring entries of each form, by time, then index.
+  struct Recurrence {
+    std::string_view form;
+    std::vector<Item> items;
+  };
+  std::vector<Recurrence> recurring_;
+  std::vector<Item> dated_;  // by day, time, index
   // The least index of dated_[k..]; of the every-day entries timed 00:00 or later.
   std::vector<int> datedLeastFrom_;
   int everyDayFromMidnight_ = -1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/event_app.h"
+#include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
 #include "ui/event_dialog.h"
@@ -33,9 +34,13 @@ void TEventDialog::AddEntry() {
   const char* command = ReadCommand(false);
   if (!command) return;
   char entry[Utf8Size(99)];
-  FormatText(entry, sizeof entry,
-             std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
-             command);
+  // A recurring date stands left-aligned in the 8 characters of a date.
+  if (RecurrenceOf(date))
+    FormatText(entry, sizeof entry, "*%s  %s  %s", RecurrenceField(date).c_str(), time, command);
+  else
+    FormatText(entry, sizeof entry,
+               std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
+               command);
   CommandBox->AddString(entry);
   CommandBox->SetText("");
 }

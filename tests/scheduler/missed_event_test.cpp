@@ -408,6 +408,12 @@ TEST_F(MissedEventTest, AGapOfDaysCallsEachEntryAtMostOnce) {
        {"Event Missed; b", "Event Called Late; b", "Event Missed; a", "Event Called Late; a"},
        // b last came at 10:00 the day before, a at 09:00 today; then b on its minute.
        {"12/25 09:30:00 b", "12/25 09:30:00 a", "12/25 10:00:00 b"}},
+      {"Recycle List, a workday entry and an every-day one, LateLimit three days",
+       "RecycleList=1\nLateLimit=4320\n",
+       {"*Tu-Th     09:00  a", "+00/00/00  10:00  b"},
+       // a came last on Thursday, b the day before today too.
+       {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b"},
+       {"12/25 09:30:00 a", "12/25 09:30:00 b", "12/25 10:00:00 b"}},
       {"Recycle List, three days, LateLimit an hour",
        "RecycleList=1\nLateLimit=60\n",
        {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},

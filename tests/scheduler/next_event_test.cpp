@@ -164,6 +164,11 @@ TEST(ListIndexTest, ChoosesWhatTheListChooses) {
       std::string time = two(pick(25)) + ":" + two(pick(7) * 10 + pick(2));
       std::string e =
           (date == "00/00/00" ? "+" : "=") + date + "  " + time + "  c" + std::to_string(pick(5));
+      if (pick(3) == 0) {
+        const char* forms[] = {"Mo-Fr   ", "Sa,Su   ", "Tu      ", "**/22/**",
+                               "12/23/**", "**/31/**", "MO-FR   ", "Fr-Mo   "};
+        e = std::string("*") + forms[pick(8)] + "  " + time + "  r" + std::to_string(pick(5));
+      }
       switch (pick(8)) {
         case 0:
           e = e.substr(0, static_cast<size_t>(pick(static_cast<int>(e.size()))));
@@ -172,7 +177,7 @@ TEST(ListIndexTest, ChoosesWhatTheListChooses) {
           e[10] = 'x';
           break;
         case 2:
-          e[0] = e[0] == '+' ? '=' : '+';
+          e[0] = e[0] == '+' ? '=' : e[0] == '=' ? '*' : '+';
           break;
         default:
           break;
