@@ -39,6 +39,7 @@
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/x11_iconizer.h"
 #include "platform/window_system/application.h"
+#include "platform/window_system/control_names.h"
 #include "platform/window_system/event_loop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
@@ -359,24 +360,32 @@ void QtDesktop::OpenWindow(TWindow& w) {
 
   auto* keys = new KeyReport(window);
   window->installEventFilter(keys);
+  // A group's controls are its children, so that a screen reader tells two
+  // groups of "Yes" and "No" apart; made in template order, the tab order.
+  const std::vector<ControlName> names = ControlNames(t);
+  std::vector<QWidget*> built;
   for (const auto& control : w.Controls()) {
     TControl& c = *control;
     const int id = c.Id();
+    const size_t index = built.size();
+    const int group = index < names.size() ? names[index].group : -1;
+    QWidget* holder = group >= 0 ? built[static_cast<size_t>(group)] : window;
     QWidget* widget = nullptr;
     switch (c.Kind()) {
       case ControlKind::GroupBox: {
-        auto* g = new QGroupBox(Q(c.GetText()), window);
+        auto* g = new QGroupBox(Q(c.GetText()), holder);
         widget = g;
         break;
       }
       case ControlKind::Static: {
         uint32_t kind = c.Style() & 0xF;
         // Texts that change are opaque, so that a new text repaints nothing beneath.
-        QLabel* l = IsIcon(c.Template()) ? new QLabel(window) : new OpaqueLabel(window);
+        QLabel* l = IsIcon(c.Template()) ? new QLabel(holder) : new OpaqueLabel(holder);
         l->setTextFormat(Qt::PlainText);
         if (IsIcon(c.Template())) {
           l->setPixmap(ProgramIcon().pixmap(ToPixels(c.Template().rect, u).size()));
           l->setProperty("tolvarekIcon", true);
+          l->setAccessibleName(QCoreApplication::applicationName());
         }
         l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         // Only a static with room for two lines wraps; wrapping costs layout work at each change.
@@ -390,7 +399,7 @@ void QtDesktop::OpenWindow(TWindow& w) {
         break;
       }
       case ControlKind::PushButton: {
-        auto* b = new QPushButton(Q(c.GetText()), window);
+        auto* b = new QPushButton(Q(c.GetText()), holder);
         b->setAutoDefault(false);
         b->setDefault(static_cast<TButton&>(c).IsDefault());
         QObject::connect(b, &QPushButton::clicked, window,
@@ -402,10 +411,11 @@ void QtDesktop::OpenWindow(TWindow& w) {
       case ControlKind::RadioButton: {
         QAbstractButton* b;
         if (c.Kind() == ControlKind::CheckBox) {
-          b = new QCheckBox(Q(c.GetText()), window);
+          b = new QCheckBox(Q(c.GetText()), holder);
         } else {
-          b = new QRadioButton(Q(c.GetText()), window);
-          b->setAutoExclusive(false);
+          // Exclusive within its group, which makes it a radio button to a
+          // screen reader; the states still come from the window system.
+          b = new QRadioButton(Q(c.GetText()), holder);
         }
         QObject::connect(b, &QAbstractButton::clicked, window, [this, window, id, &c] {
           if (window->Report([id](TWindow& w) { w.UserClick(id); }))
@@ -415,7 +425,7 @@ void QtDesktop::OpenWindow(TWindow& w) {
         break;
       }
       case ControlKind::Edit: {
-        auto* e = new QLineEdit(window);
+        auto* e = new QLineEdit(holder);
         QObject::connect(e, &QLineEdit::textEdited, window, [window, id](const QString& text) {
           std::string typed = S(text);
           window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
@@ -424,7 +434,7 @@ void QtDesktop::OpenWindow(TWindow& w) {
         break;
       }
       case ControlKind::ComboBox: {
-        auto* box = new QComboBox(window);
+        auto* box = new QComboBox(holder);
         // A plain list of strings: 65535 entries are one list, not 65535 items.
         box->setModel(new QStringListModel(box));
         // Its size is the template's: never measured over every item.
@@ -449,9 +459,19 @@ void QtDesktop::OpenWindow(TWindow& w) {
       }
     }
     QRect r = ToPixels(c.Template().rect, u);
+    if (group >= 0)
+      r.translate(-ToPixels(t.controls[static_cast<size_t>(group)].rect, u).topLeft());
     // A drop-down's template height is its open list; closed it is one line high.
     if (c.Kind() == ControlKind::ComboBox) r.setHeight(widget->sizeHint().height());
     widget->setGeometry(r);
+    if (index < names.size()) {
+      if (!names[index].name.empty()) widget->setAccessibleName(Q(names[index].name));
+      if (!names[index].description.empty())
+        widget->setAccessibleDescription(Q(names[index].description));
+      if (auto* box = qobject_cast<QComboBox*>(widget))
+        box->lineEdit()->setAccessibleName(Q(names[index].name));
+    }
+    built.push_back(widget);
     widget->setProperty("tolvarekId", id);
     // By kind: a greyed control is kept from the focus by being disabled.
     widget->setFocusPolicy(Focusable(c.Kind()) ? Qt::ClickFocus : Qt::NoFocus);
@@ -532,9 +552,11 @@ void QtDesktop::Refresh(TControl& c) {
       break;
     case ControlKind::GroupBox:
       static_cast<QGroupBox*>(widget)->setTitle(text);
+      widget->setAccessibleName(Q(SpokenText(c.GetText())));
       break;
     case ControlKind::PushButton:
       static_cast<QPushButton*>(widget)->setText(text);
+      widget->setAccessibleName(Q(SpokenText(c.GetText())));
       break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton: {
@@ -545,6 +567,11 @@ void QtDesktop::Refresh(TControl& c) {
         box->setCheckState(state == 1   ? Qt::Checked
                            : state == 0 ? Qt::Unchecked
                                         : Qt::PartiallyChecked);
+      } else if (state == 0 && b->isChecked()) {
+        // An exclusive button does not let go of its check by itself.
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
       } else {
         b->setChecked(state != 0);
       }

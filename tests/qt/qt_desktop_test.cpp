@@ -82,12 +82,13 @@ TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
       auto* widget = static_cast<QWidget*>(c->Peer);
       ASSERT_NE(widget, nullptr);
       QRect expected = DialogToPixels(t, c->Template().rect, top->font());
-      EXPECT_EQ(widget->pos(), expected.topLeft()) << id << "/" << c->Id();
+      // Where it stands in the window, also inside the group that holds it.
+      QRect placed(widget->mapTo(top, QPoint(0, 0)), widget->size());
+      EXPECT_EQ(placed.topLeft(), expected.topLeft()) << id << "/" << c->Id();
       if (c->Kind() != ControlKind::ComboBox) {
         EXPECT_EQ(widget->size(), expected.size()) << c->Id();
       }
-      EXPECT_TRUE(top->rect().contains(widget->geometry()))
-          << id << "/" << c->Id() << " sticks out";
+      EXPECT_TRUE(top->rect().contains(placed)) << id << "/" << c->Id() << " sticks out";
       // Fixed texts fit their controls.
       if (auto* b = qobject_cast<QPushButton*>(widget)) {
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width()) << c->Id();
@@ -96,7 +97,8 @@ TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
         // Tab goes from each tab stop to the next in template order.
         if (previous) {
           QWidget* next = previous->nextInFocusChain();
-          while (next && (!(next->focusPolicy() & Qt::TabFocus) || next->parentWidget() != top))
+          while (next &&
+                 (!(next->focusPolicy() & Qt::TabFocus) || !next->property("tolvarekId").isValid()))
             next = next->nextInFocusChain();
           EXPECT_EQ(next, widget) << "tab order at " << c->Id();
         }
@@ -404,6 +406,10 @@ struct CountdownCase {
   std::function<void(QWidget* main, QWidget* countdown)> act;
   int cancels;  // how many presses of Cancel the countdown saw
 };
+
+void PrintTo(const CountdownCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 QWidget* ButtonOf(QWidget* countdown) {
   for (auto* b : countdown->findChildren<QPushButton*>())
