@@ -5,16 +5,15 @@
 // asked for together are played one after the other, at least a gap apart,
 // so two beeps are heard as two. When no sound server answers (or the theme
 // lacks the sound) the fallback runs instead, on that thread: it must be
-// safe to call from there.
+// safe to call from there. A server that hangs holds up neither the caller
+// nor the end: the thread is left to finish alone, and calls no fallback
+// once its SoundBeep is gone.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 class SoundBeep {
  public:
@@ -28,17 +27,6 @@ class SoundBeep {
   void Play(const std::string& event);
 
  private:
-  void Run();
-  // False when no server answered or the sound could not be played.
-  bool PlayNow(const std::string& event);
-  void Disconnect();
-
-  std::function<void()> fallback_;
-  std::chrono::milliseconds gap_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::string> queue_;
-  bool stopping_ = false;
-  struct ca_context* context_ = nullptr;  // the worker's alone
-  std::thread worker_;
+  struct State;
+  std::shared_ptr<State> state_;
 };
