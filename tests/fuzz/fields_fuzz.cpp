@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/event_app.h"
+#include "fields/entry_text.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
@@ -67,17 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string typed = p.w->CommandBox->GetText();
   if (const char* c = p.w->ReadCommand(false)) {
     Check(Utf8Length(c) <= 80, "command length in characters");
-    if (typed[0] == '+' || typed[0] == '=')
+    if (typed[0] == '+' || typed[0] == '=' || typed[0] == '*')
       Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0,
             "entry split");
     else
       Check(typed == c, "command taken whole");
   } else {
-    bool entry = !typed.empty() && (typed[0] == '+' || typed[0] == '=');
+    bool entry = !typed.empty() && (typed[0] == '+' || typed[0] == '=' || typed[0] == '*');
     std::string part = entry ? (typed.size() > 18 ? typed.substr(18) : "") : typed;
     bool tooLong = Utf8Length(part) > 80 || part.size() >= Utf8Size(80);
+    // A saved entry is split only in its own layout; any other is refused.
+    bool notLaidOut = entry && !HasEntryLayout(typed);
     Check(typed.empty() || typed[0] <= ' ' || static_cast<unsigned char>(typed[0]) >= 127 ||
-              tooLong || typed.find('\0') != std::string::npos || typed == kWaitingText,
+              tooLong || typed.find('\0') != std::string::npos || typed == kWaitingText ||
+              notLaidOut,
           "command refused without reason");
   }
   return 0;
