@@ -2,6 +2,7 @@
 // schedule stands at, and the entries refused while this choice is made.
 #include <string>
 
+#include "app/event_app.h"
 #include "fields/calendar_date.h"
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
@@ -13,4 +14,19 @@ int TEventDialog::SelectNextEvent(SelectMode mode) const {
   const SelectPoint at{today, now, LastCalled, CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, RefusedNow);
   return SelectEntry(CommandBox->Items(), mode, at, RefusedNow);
+}
+
+std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
+  const TEventApp* app = App();
+  UpcomingFrom from;
+  from.command = app->EventCommand;
+  from.date = app->EventDate;
+  from.time = app->EventTime;
+  from.today = DateText();
+  from.now = ClockText().substr(0, 5);
+  from.lastCalled = LastCalled;
+  from.runList = app->RunList == 1;
+  from.recycle = app->RecycleList == 1;
+  from.year = CurrentYear();
+  return Upcoming(CommandBox->Items(), from, count);
 }

@@ -12,8 +12,9 @@
 #include "fields/field_buffers.h"
 #include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
-#include "scheduler/next_event.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/next_event.h"
+#include "scheduler/upcoming.h"
 
 class TEventApp;
 
@@ -77,6 +78,8 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
 
   // Next-event selection and the list.
   int SelectNextEvent(SelectMode mode) const;
+  // The next calls the options would make, the armed event first.
+  std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
   void AddEntry();
   void RemoveEntry();
 

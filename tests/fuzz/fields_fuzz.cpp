@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const char* c = p.w->ReadCommand(false)) {
     Check(Utf8Length(c) <= 80, "command length in characters");
     if (typed[0] == '+' || typed[0] == '=' || typed[0] == '*')
-      Check(typed.size() <= 18 ? *c == '\0' : typed.compare(18, std::string::npos, c) == 0,
-            "entry split");
+      Check(HasEntryLayout(typed) && typed.compare(18, std::string::npos, c) == 0, "entry split");
     else
       Check(typed == c, "command taken whole");
   } else {

@@ -1,0 +1,90 @@
+// The upcoming list is what the virtual clock then calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/local_time.h"
+#include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
+
+namespace {
+
+class UpcomingTest : public AppTest {
+ protected:
+  static std::string List(const std::vector<std::string>& entries) {
+    std::string s = "[cmdlist]\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+      s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
+    return s;
+  }
+  std::vector<std::string> Called() const {
+    std::vector<std::string> r;
+    for (const auto& s : desk.Starts) {
+      CivilTime t = ToCivil(s.at);
+      char hhmm[8];
+      std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", t.hour, t.minute);
+      r.push_back(DateTextAt(s.at) + " " + hhmm + " " + s.command);
+    }
+    return r;
+  }
+};
+
+TEST_F(UpcomingTest, AWeekOfMixedEntriesIsWhatTheClockCalls) {
+  struct Case {
+    const char* name;
+    std::string options;
+    std::vector<std::string> list;
+    const char* first;  // armed by Start
+    size_t calls;       // the calls of the week
+  } cases[] = {
+      {"Recycle List",
+       "RecycleList=1\n",
+       {"*Mo-Fr     07:30  work", "*Sa,Su     09:00  rest", "+00/00/00  12:00  noon",
+        "*12/25/**  08:00  gift", "=12/23/26  10:00  dentist", "=12/23/26 11:00 loose",
+        "+00/00/00  25:00  no time", "***/24/**  18:00  rent"},
+       "work",
+       17},
+      {"Call From List",
+       "RunList=1\n",
+       {"=12/21/26  07:30  a", "=12/21/26  12:00  b", "=12/23/26  10:00  c",
+        "=12/23/26  10:00  same minute", "=12/23/26  1x:00  bad", "=12/26/26  09:00  d",
+        "+00/00/00  12:00  never by the list", "*Mo-Fr     07:30  neither"},
+       "a",
+       4},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options("WarnPreEvent=0\nWarnPostEvent=0\nClockFast=0\n" + c.options) + List(c.list));
+    desk.Starts.clear();
+    desk.AlwaysAnswer("Invalid Command Line", IDOK);
+    desk.AlwaysAnswer("Invalid Time", IDOK);
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    // Monday 21 December 2026, before the first entry: Start on the first one.
+    desk.SetNow(2026, 12, 21, 6, 0, 0);
+    TEventDialog& w = StartApp();
+    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+      if (w.CommandBox->Item(i)->find(std::string("  ") + c.first) != std::string::npos)
+        w.UserPick(IdCommandBox, i);
+    w.UserPress(IdStart);
+    ASSERT_STREQ(app->EventCommand, c.first) << c.name;
+    std::vector<std::string> upcoming;
+    for (const UpcomingCall& u : w.UpcomingCalls(20))
+      upcoming.push_back(u.date + " " + u.time + " " + u.command);
+    desk.AdvanceTo(FromCivil(2026, 12, 27, 23, 59));
+    std::vector<std::string> called = Called();
+    ASSERT_EQ(called.size(), c.calls) << c.name << ::testing::PrintToString(called);
+    ASSERT_GE(upcoming.size(), called.size()) << c.name;
+    upcoming.resize(called.size());
+    EXPECT_EQ(upcoming, called) << c.name;
+    EndApp();
+  }
+}
+
+TEST_F(UpcomingTest, NothingArmedNothingListed) {
+  WriteFile(Ini(), Options("RunList=1\n") + List({"=12/23/26  10:00  c"}));
+  TEventDialog& w = StartApp();
+  EXPECT_TRUE(w.UpcomingCalls(20).empty()) << "Call From List moves on only after a call";
+}
+
+}  // namespace
