@@ -11,7 +11,7 @@ TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform)
 TEventApp::~TEventApp() {
   // The window reads the settings while it goes, so it goes before they do.
   DestroyMainWindow();
-  WriteOptions();
+  if (!ReadOnly) WriteOptions();
 }
 
 void TEventApp::InitInstance() {

@@ -41,6 +41,9 @@ class TEventApp : public TApplication, public CurrentEvent {
   // The saved entries read at start; null when none were read.
   std::unique_ptr<std::vector<std::string>> ListData;
 
+  // Only reading the settings (tolvarek --upcoming): nothing is written at the end.
+  bool ReadOnly = false;
+
   // Started as "tolvarek --start": arm at once, without waiting for the start-up notice.
   bool LaunchStart = false;
 

@@ -8,6 +8,7 @@
 
 #include "app/event_app.h"
 #include "app/settings_folder.h"
+#include "app/upcoming_print.h"
 #include "platform/os/autostart.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
@@ -75,6 +76,8 @@ const Option kOptions[] = {
      }},
     {"--autostart", nullptr, "on|off", "start with --start at login, or no longer",
      [](const char* value, StartRequest&) { return Autostart(value); }},
+    {"--upcoming", nullptr, nullptr, "print the next 20 calls the options would make and exit",
+     [](const char*, StartRequest&) { return PrintUpcoming(stdout); }},
 };
 
 void Usage(std::FILE* out) {

@@ -30,3 +30,11 @@ std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
   from.year = CurrentYear();
   return Upcoming(CommandBox->Items(), from, count);
 }
+
+void TEventDialog::ShowUpcoming() {
+  std::vector<UpcomingCall> calls = UpcomingCalls(20);
+  std::string text = calls.empty() ? "Nothing is armed, and the list arms nothing after it."
+                                   : "The next calls, as the options stand:\n";
+  for (const UpcomingCall& c : calls) text += "\n" + c.date + "  " + c.time + "  " + c.command;
+  MessageBox(this, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
+}

@@ -25,7 +25,28 @@ std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const U
   std::string date = from.today, time = from.now, last = from.lastCalled;
   std::optional<EventMoment> armed = MomentOf(from.date, from.time, from.year);
   bool afterCall = false;
-  if (armed && !(*armed < *now)) {
+  PassedOver refused;
+  auto firstOfDay = [&](long day) {
+    std::string d = DateTextOf(day);
+    return index.Select(NextTodayOrEveryDay, SelectPoint{d, "00:00", "", from.year});
+  };
+  bool armedFirst = armed && !(*armed < *now);
+  if (armedFirst && from.recycle && armed->day > now->day) {
+    // With Recycle List each change of day arms the list's choice in its place,
+    // but on its own day a choice due after it: it goes first there.
+    for (long day = DayAfter(now->day), before = now->day; day <= armed->day;
+         before = day, day = DayAfter(day)) {
+      int i = firstOfDay(day);
+      if (i == -1) continue;
+      bool handFirst =
+          day == armed->day && list[static_cast<size_t>(i)].compare(11, 5, from.time) > 0;
+      if (handFirst) break;
+      armedFirst = false;
+      date = DateTextOf(before);
+      break;
+    }
+  }
+  if (armedFirst) {
     calls.push_back({from.date, from.time, from.command});
     date = from.date;
     time = last = from.time;
@@ -33,7 +54,6 @@ std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const U
   }
   // As the advance step does: after a call the list moves on from its minute;
   // an entry the readers refuse is passed over.
-  PassedOver refused;
   auto choose = [&](SelectMode first, SelectMode second) {
     for (;;) {
       SelectPoint at{date, time, last, from.year};

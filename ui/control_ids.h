@@ -29,6 +29,8 @@ enum ControlId : int {
   IdAdd = 405,
   IdRemove = 406,
   IdCommandBox = 700,
+  // No control: F5 in the main window, the Upcoming viewer.
+  IdUpcoming = 409,
 
   // Pending Event (101).
   IdPendingCommand = 202,

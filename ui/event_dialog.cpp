@@ -27,6 +27,8 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   OnCommand(IdHelp, [this] { ShowHelp(); });
   SetHelpCommand(IdHelp);  // F1 opens Help as the button does
   OnCommand(IdOptions, [this] { EditOptions(); });
+  OnCommand(IdUpcoming, [this] { ShowUpcoming(); });
+  SetF5Command(IdUpcoming);
   OnCommand(IdAdd, [this] { AddEntry(); });
   OnCommand(IdRemove, [this] { RemoveEntry(); });
   OnCommand(IDCANCEL, [this] { QuickClose(); });

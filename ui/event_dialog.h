@@ -80,6 +80,8 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   int SelectNextEvent(SelectMode mode) const;
   // The next calls the options would make, the armed event first.
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
+  // F5: the next 20 calls in a box of their own.
+  void ShowUpcoming();
   void AddEntry();
   void RemoveEntry();
 

@@ -111,7 +111,7 @@ std::vector<KeyPress> ScriptedDesktop::ParseKeys(const std::string& word) {
       {"Home", Key::Home},     {"End", Key::End},
       {"Delete", Key::Delete}, {"Backspace", Key::Backspace},
       {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
-      {"F1", Key::F1},
+      {"F1", Key::F1},         {"F5", Key::F5},
   };
   std::string rest = word;
   unsigned mods = 0;

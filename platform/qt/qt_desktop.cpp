@@ -116,6 +116,7 @@ KeyPress ToKeyPress(const QKeyEvent& e) {
       {Qt::Key_PageUp, Key::PageUp},
       {Qt::Key_PageDown, Key::PageDown},
       {Qt::Key_F1, Key::F1},
+      {Qt::Key_F5, Key::F5},
   };
   KeyPress k;
   Qt::KeyboardModifiers m = e.modifiers();

@@ -92,11 +92,13 @@ void Fill(int top, int left, int rows, int cols) {
 
 bool KeyOfCode(wint_t code, KeyPress* k) {
   static const std::pair<wint_t, Key> keys[] = {
-      {KEY_UP, Key::Up},          {KEY_DOWN, Key::Down},           {KEY_LEFT, Key::Left},
-      {KEY_RIGHT, Key::Right},    {KEY_HOME, Key::Home},           {KEY_END, Key::End},
-      {KEY_DC, Key::Delete},      {KEY_BACKSPACE, Key::Backspace}, {KEY_PPAGE, Key::PageUp},
-      {KEY_NPAGE, Key::PageDown}, {KEY_ENTER, Key::Return},        {KEY_BTAB, Key::Tab},
-      {KEY_F(1), Key::F1},
+      {KEY_UP, Key::Up},        {KEY_DOWN, Key::Down},
+      {KEY_LEFT, Key::Left},    {KEY_RIGHT, Key::Right},
+      {KEY_HOME, Key::Home},    {KEY_END, Key::End},
+      {KEY_DC, Key::Delete},    {KEY_BACKSPACE, Key::Backspace},
+      {KEY_PPAGE, Key::PageUp}, {KEY_NPAGE, Key::PageDown},
+      {KEY_ENTER, Key::Return}, {KEY_BTAB, Key::Tab},
+      {KEY_F(1), Key::F1},      {KEY_F(5), Key::F5},
   };
   for (auto [c, key] : keys)
     if (c == code) {

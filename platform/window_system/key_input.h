@@ -20,6 +20,7 @@ enum class Key {
   PageUp,
   PageDown,
   F1,
+  F5,
 };
 
 constexpr unsigned kShift = 1, kCtrl = 2, kAlt = 4;

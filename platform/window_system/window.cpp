@@ -253,6 +253,13 @@ bool TWindow::DialogKey(const KeyPress& k) {
     case Key::Escape:
       UserEscape();
       return true;
+    case Key::F5:
+      if (!f5Command_ || alt || ctrl) return false;
+      {
+        Dispatch d(this);
+        Command(f5Command_);
+      }
+      return true;
     case Key::F1:
       if (!helpCommand_) return false;
       {

@@ -98,6 +98,8 @@ class TWindow : public Services {
   void UserFocus(int id);
   // F1 sends this command; 0 is none.
   void SetHelpCommand(int id) { helpCommand_ = id; }
+  // The command F5 sends; 0: none.
+  void SetF5Command(int id) { f5Command_ = id; }
 
   // Modal dialogs: end with a result.
   void EndDialog(int result);
@@ -151,6 +153,7 @@ class TWindow : public Services {
   const DialogTemplate& tmpl_;
   TControl* focus_ = nullptr;
   int helpCommand_ = 0;
+  int f5Command_ = 0;
   std::vector<std::unique_ptr<TControl>> controls_;
   std::map<int, CommandResponse> commands_;
   TimerResponse timer_;

@@ -1,6 +1,7 @@
 // The upcoming list is what the virtual clock then calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,26 @@ TEST_F(UpcomingTest, NothingArmedNothingListed) {
   WriteFile(Ini(), Options("RunList=1\n") + List({"=12/23/26  10:00  c"}));
   TEventDialog& w = StartApp();
   EXPECT_TRUE(w.UpcomingCalls(20).empty()) << "Call From List moves on only after a call";
+}
+
+// F5 in the main window shows the same list in a box of its own.
+TEST_F(UpcomingTest, F5ShowsTheUpcomingCalls) {
+  WriteFile(Ini(), Options("RecycleList=1\n") +
+                       List({"*Mo-Fr     07:30  work", "+00/00/00  12:00  noon"}));
+  // Tuesday 22 December 2026, 09:00.
+  TEventDialog& w = StartApp();
+  desk.AlwaysAnswer("Upcoming", IDOK);
+  w.UserPick(IdCommandBox, 1);  // noon: the recurring entry sorts first
+  w.UserPress(IdStart);
+  desk.Keys("F5");
+  auto boxes = desk.BoxesCaptioned("Upcoming");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, &w);
+  EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n', 70)),
+            "The next calls, as the options stand:\n\n12/22/26  12:00  noon\n12/23/26  07:30  "
+            "work");
+  size_t lines = static_cast<size_t>(std::count(boxes[0].text.begin(), boxes[0].text.end(), '\n'));
+  EXPECT_EQ(lines, 21u) << "a heading, a blank line and 20 calls";
 }
 
 }  // namespace

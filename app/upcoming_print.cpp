@@ -1,0 +1,64 @@
+#include "app/upcoming_print.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/event_app.h"
+#include "app/settings_folder.h"
+#include "fields/calendar_date.h"
+#include "platform/window_system/controls.h"
+#include "platform/window_system/desktop.h"
+#include "scheduler/upcoming.h"
+
+namespace {
+
+// No windows, no boxes: the settings are only read, on the machine's clock.
+class NoDesktop : public Desktop {
+ public:
+  LocalMillis Now() override { return SystemLocalNow(); }
+  DesktopCaps Capabilities() const override { return {}; }
+  void OpenWindow(TWindow&) override {}
+  void ShowWindow(TWindow&, int) override {}
+  void CloseWindow(TWindow&) override {}
+  void EnableWindow(TWindow&, bool) override {}
+  void Refresh(TControl&) override {}
+  void TimersChanged() override {}
+  void RunLoop(TWindow*, const std::function<bool()>&) override {}
+  void WakeLoops() override {}
+  int MessageBox(TWindow*, const std::string&, const std::string&, unsigned) override {
+    return IDCANCEL;
+  }
+  void Beep() override {}
+  void Help(TWindow*, const std::string&, unsigned) override {}
+  bool ViewTextFile(const std::filesystem::path&) override { return false; }
+};
+
+}  // namespace
+
+int PrintUpcoming(std::FILE* out) {
+  NoDesktop desk;
+  Platform platform(desk);
+  platform.settingsDir = SettingsFolder();
+  TEventApp app("Tolvarek", SW_HIDE, platform);
+  app.ReadOnly = true;
+  app.ReadOptions();
+  app.LoadList();
+  std::vector<std::string> list = app.ListData ? *app.ListData : std::vector<std::string>{};
+  // In the list's own order, as the window holds it.
+  std::stable_sort(list.begin(), list.end(), ListTextLess);
+  UpcomingFrom from;
+  from.command = app.GetPrivateProfileString("armed", "EventCommand", "", kSettingsFile);
+  from.time = app.GetPrivateProfileString("armed", "EventTime", "", kSettingsFile);
+  from.date = app.GetPrivateProfileString("armed", "EventDate", "", kSettingsFile);
+  from.today = app.DateText();
+  from.now = app.ClockText().substr(0, 5);
+  from.runList = app.RunList == 1;
+  from.recycle = app.RecycleList == 1;
+  from.year = ToCivil(app.LocalNow()).year;
+  std::vector<UpcomingCall> calls = Upcoming(list, from, 20);
+  if (calls.empty()) std::fprintf(out, "Nothing is armed, and the list arms nothing after it.\n");
+  for (const UpcomingCall& c : calls)
+    std::fprintf(out, "%s  %s  %s\n", c.date.c_str(), c.time.c_str(), c.command.c_str());
+  return 0;
+}

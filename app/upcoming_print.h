@@ -1,0 +1,8 @@
+// "tolvarek --upcoming": what runs next, printed to standard output.
+#pragma once
+
+#include <cstdio>
+
+// Reads the settings, the list and the armed event, prints the next 20 calls
+// one a line (MM/DD/YY  HH:MM  COMMAND) to out; returns the exit code.
+int PrintUpcoming(std::FILE* out);

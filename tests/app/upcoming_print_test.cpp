@@ -1,0 +1,51 @@
+// "tolvarek --upcoming" reads the settings, prints what runs next and writes nothing.
+#include "app/upcoming_print.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/local_time.h"
+#include "platform/window_system/services.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+TEST(UpcomingPrintTest, PrintsTheNextCallsAndWritesNothing) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0700);
+  // Days from the machine's clock: the next two.
+  LocalMillis now = SystemLocalNow();
+  std::string day1 = DateTextAt(now + 86400000LL), day2 = DateTextAt(now + 2 * 86400000LL);
+  const std::string ini =
+      "[options]\nRunList=1\n[cmdlist]\nCmdList1==" + day1 + "  10:00  first\nCmdList2==" + day1 +
+      "  11:00  second\nCmdList4==" + day2 + "  09:00  third\nCmdList5==" + day2 +
+      " 09:30 loose\n[armed]\nEventCommand=first\nEventTime=10:00\n"
+      "EventDate=" +
+      day1 + "\n";
+  WriteFile(dir.Path() / "Tolvarek.INI", ini);
+  ::chmod((dir.Path() / "Tolvarek.INI").c_str(), 0600);
+  const char* saved = std::getenv("TOLVAREK_HOME");
+  std::string had = saved ? saved : "";
+  ::setenv("TOLVAREK_HOME", dir.Path().c_str(), 1);
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = ::open_memstream(&text, &size);
+  int code = PrintUpcoming(out);
+  std::fclose(out);
+  std::string printed(text, size);
+  std::free(text);
+  if (saved)
+    ::setenv("TOLVAREK_HOME", had.c_str(), 1);
+  else
+    ::unsetenv("TOLVAREK_HOME");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(printed,
+            day1 + "  10:00  first\n" + day1 + "  11:00  second\n" + day2 + "  09:00  third\n");
+  EXPECT_EQ(ReadFile(dir.Path() / "Tolvarek.INI"), ini) << "the user's bytes are untouched";
+}
+
+}  // namespace
