@@ -290,8 +290,7 @@ void BM_TimerTick(benchmark::State& state) {
   Program p(dir);
   TEventDialog& w = p.Main();
   if (state.range(0) == 1) {
-    std::snprintf(p.app->EventTime, sizeof p.app->EventTime, "23:59");
-    std::snprintf(p.app->EventDate, sizeof p.app->EventDate, "%s", w.DateText().c_str());
+    p.app->Arm(p.app->EventCommand, "23:59", w.DateText());
   }
   for (auto _ : state) w.TimerTick(kEventTimerId);
 }
@@ -506,9 +505,7 @@ void BM_PairCatchUpDay(benchmark::State& state) {
   // Armed for the first minute of the day before, seen last that day.
   auto yesterday = [&] {
     const std::string& first = *w.CommandBox->Item(0);
-    std::snprintf(app.EventCommand, sizeof app.EventCommand, "%s", first.c_str() + 18);
-    std::snprintf(app.EventTime, sizeof app.EventTime, "%s", first.substr(11, 5).c_str());
-    std::snprintf(app.EventDate, sizeof app.EventDate, "06/14/27");
+    app.Arm(first.c_str() + 18, first.substr(11, 5), "06/14/27");
     std::snprintf(w.LastDate, sizeof w.LastDate, "06/14/27");
     w.LastCalled[0] = '\0';
     w.FirstTick = 0;

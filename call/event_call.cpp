@@ -37,6 +37,5 @@ void TEventDialog::CallEvent() {
   if (!canceled)
     ReportCall(WinExec(app->EventCommand, app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
 
-  app->EventTime[0] = '\0';
-  app->EventDate[0] = '\0';
+  app->Disarm();
 }

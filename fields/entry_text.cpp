@@ -1,6 +1,6 @@
 #include "fields/entry_text.h"
 
-#include "fields/calendar_date.h"
+#include "fields/field_readers.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/utf8_text.h"
 
@@ -34,11 +34,13 @@ const char* EntryRefusal(std::string_view e, int currentYear) {
   if (!HasEntryLayout(e) || command.find('\0') != std::string_view::npos ||
       Utf8Length(command) > 80 || command.size() >= Utf8Size(80))
     return "Invalid Command Line";
-  std::string_view date = e.substr(1, 8), time = e.substr(11, 5);
-  // A date of month 00 is the every-day date, as the date reader reads it.
-  bool everyDay = (date[0] == '0' && date[1] == '0') || e[0] == '*';
-  if (!everyDay && (date[0] > '1' || date[3] > '3' || !CalendarDay(date, currentYear)))
-    return "Invalid Date";
-  if (time[0] > '2' || time[3] > '5' || (time[0] == '2' && time[1] > '3')) return "Invalid Time";
+  // Read as the date and time readers read their fields (month 00 is every
+  // day); a recurring entry holds its form where the others hold the date.
+  if (e[0] != '*') {
+    std::optional<std::string> date = ParseDateText(e.substr(1, 8), "");
+    if (!date || !DateAccepted(*date, currentYear)) return "Invalid Date";
+  }
+  std::optional<std::string> time = ParseTimeText(e.substr(11, 5));
+  if (!time || !TimeAccepted(*time)) return "Invalid Time";
   return nullptr;
 }

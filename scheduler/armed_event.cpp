@@ -66,9 +66,7 @@ void TEventDialog::ArmAtLaunch() {
 
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
-    FormatText(app->EventCommand, sizeof app->EventCommand, "%s", saved->command.c_str());
-    FormatText(app->EventTime, sizeof app->EventTime, "%s", saved->time.c_str());
-    FormatText(app->EventDate, sizeof app->EventDate, "%s", saved->date.c_str());
+    app->Arm(saved->command, saved->time, saved->date);
     CommandBox->SetText(saved->command);
     TimeEdit->DeleteLine();
     TimeEdit->Insert(saved->time);

@@ -144,8 +144,7 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   } else {
     // Not called, but its minute counts as done, as a call's would.
     std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
-    app->EventTime[0] = '\0';
-    app->EventDate[0] = '\0';
+    app->Disarm();
   }
 
   if (app->RunList == 1 && app->RecycleList == 0 && reason != DayChange) {
@@ -244,7 +243,7 @@ int TEventDialog::LoadNextEvent(int index) {
   // An every-day entry is armed for the day the list is measured from.
   if (RefDate[0] != '\0' &&
       (text.compare(1, 8, "00/00/00") == 0 || RecurrenceInField(text.substr(1, 8)))) {
-    std::snprintf(App()->EventDate, sizeof App()->EventDate, "%s", RefDate);
+    App()->Arm(App()->EventCommand, App()->EventTime, RefDate);
     DateEdit->DeleteLine();
     DateEdit->Insert(RefDate);
   }

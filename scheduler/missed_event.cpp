@@ -130,9 +130,7 @@ int TEventDialog::ArmInWalk(int index, const std::string& text) {
   bool everyDay = text.compare(1, 2, "00") == 0 || text[0] == '*';
   std::string date =
       everyDay ? (RefDate[0] ? std::string(RefDate) : DateText()) : text.substr(1, 8);
-  FormatText(app->EventCommand, sizeof app->EventCommand, "%s", text.c_str() + 18);
-  FormatText(app->EventTime, sizeof app->EventTime, "%s", text.substr(11, 5).c_str());
-  FormatText(app->EventDate, sizeof app->EventDate, "%s", date.c_str());
+  app->Arm(text.c_str() + 18, text.substr(11, 5), date);
   WalkArmed = index;
   WalkLoaded = true;
   WalkWaiting = false;
@@ -179,7 +177,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
   }
   TEventApp* app = App();
   // The event the walk ends on, put back after the late calls.
-  CurrentEvent armed = *app;
+  CurrentEvent::Fields armed = app->Saved();
   std::string lastCalled = LastCalled;
   bool called = false;
   for (MissedEvent& m : run) {
@@ -195,9 +193,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
     if (app->ActLog == 1) WriteLog("Event Missed;", m.command.c_str());
     if (!m.calledLate) continue;
     if (app->ActLog == 1) WriteLog("Event Called Late;", m.command.c_str());
-    FormatText(app->EventCommand, sizeof app->EventCommand, "%s", m.command.c_str());
-    FormatText(app->EventTime, sizeof app->EventTime, "%s", m.time.c_str());
-    FormatText(app->EventDate, sizeof app->EventDate, "%s", m.date.c_str());
+    app->Arm(m.command, m.time, m.date);
     CallingLate = true;
     CallEvent();
     CallingLate = false;
@@ -205,7 +201,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
   }
   std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
   if (called) {
-    static_cast<CurrentEvent&>(*app) = armed;
+    app->Arm(armed);
     std::snprintf(LastCalled, sizeof LastCalled, "%s", lastCalled.c_str());
   }
   if (WalkWaiting) CommandBox->SetText(kWaitingText);
@@ -215,8 +211,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
     ReferenceScope ref(*this, date, "");
     WalkLoaded = false;
     if (LoadNextEvent(WalkArmed) != 1) {
-      app->EventTime[0] = '\0';
-      app->EventDate[0] = '\0';
+      app->Disarm();
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fields/field_buffers.h"
+#include "fields/field_readers.h"
 #include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
@@ -25,9 +26,6 @@ inline constexpr unsigned kEventTimerId = 0x8001;
 inline constexpr unsigned kCountTimerId = 0x8002;
 inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
 inline constexpr const char* kLogFile = "TOLVAREK.LOG";
-// What the program itself puts in the command box while Recycle List waits for
-// tomorrow: shown, never a command.
-inline constexpr const char* kWaitingText = "WAITING FOR DAY CHANGE";
 
 // The state each feature owns is declared in that feature's folder.
 class TEventDialog : public TDialog, public EventClockState, private FieldBuffers {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "fields/field_readers.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 
@@ -11,6 +12,62 @@ struct FieldCase {
   const char* name;
   std::string typed;
   const char* result;  // nullptr: refused
+};
+
+// The time and date fields, as typed and as read; "" is read as the fixture's today.
+const FieldCase kTimeCases[] = {
+    {"colon", "9:30", "09:30"},
+    {"two digits", "09:30", "09:30"},
+    {"four digits", "0930", "09:30"},
+    {"dot", "9.30", "09:30"},
+    {"blank", "9 30", "09:30"},
+    {"hour alone", "9", "09:00"},
+    {"two hour digits", "12", "12:00"},
+    {"three digits", "123", "12:30"},
+    {"one minute digit", "12:3", "12:30"},
+    {"short both", "1:5", "01:50"},
+    {"double colon", "1::30", "01:30"},
+    {"double colon late", "12::3", "12:00"},
+    {"no hours", ":30", "00:30"},
+    {"letter first", "a12", "00:12"},
+    {"letter after hour", "1a", "01:00"},
+    {"letter minute", "12:a5", "12:00"},
+    {"five digits", "12345", "12:34"},
+    {"extra digit", "9:305", "09:30"},
+    {"93 hours", "930", nullptr},
+    {"24:00", "24:00", nullptr},
+    {"29", "29", nullptr},
+    {"23:60", "23:60", nullptr},
+    {"letter alone", "a", nullptr},
+    {"colons", "::", nullptr},
+    {"empty", "", nullptr},
+    {"leading blank", " 9", nullptr},
+    {"last minute of the day", "23:59", "23:59"},
+};
+
+const FieldCase kDateCases[] = {
+    {"slashes", "12/25/92", "12/25/92"},
+    {"dashes", "12-25-92", "12/25/92"},
+    {"dots", "12.25.92", "12/25/92"},
+    {"empty is today", "", "12/22/26"},
+    {"every day", "00/00/00", "00/00/00"},
+    {"two zeros", "00", "00/00/00"},
+    {"zeros then anything", "00/15/93", "00/00/00"},
+    {"single digits", "1/2/93", nullptr},
+    {"no year", "12/25", nullptr},
+    {"six digits", "122592", nullptr},
+    {"one zero", "0", nullptr},
+    {"month 13", "13/45/99", nullptr},
+    {"month 99", "99/12/93", nullptr},
+    // Dates that never come are refused too.
+    {"month 19", "19/31/99", nullptr},
+    {"31 February", "02/31/93", nullptr},
+    {"31 April", "04/31/27", nullptr},
+    {"29 February in a leap year", "02/29/28", "02/29/28"},
+    {"29 February in 2000", "02/29/00", "02/29/00"},
+    {"29 February otherwise", "02/29/27", nullptr},
+    {"month 00 with a day", "00/15", "00/00/00"},
+    {"day 00", "12/00/26", nullptr},
 };
 
 class EntryFieldsTest : public AppTest {
@@ -46,69 +103,16 @@ class EntryFieldsTest : public AppTest {
 };
 
 TEST_F(EntryFieldsTest, TimeExamples) {
-  const FieldCase cases[] = {
-      {"colon", "9:30", "09:30"},
-      {"two digits", "09:30", "09:30"},
-      {"four digits", "0930", "09:30"},
-      {"dot", "9.30", "09:30"},
-      {"blank", "9 30", "09:30"},
-      {"hour alone", "9", "09:00"},
-      {"two hour digits", "12", "12:00"},
-      {"three digits", "123", "12:30"},
-      {"one minute digit", "12:3", "12:30"},
-      {"short both", "1:5", "01:50"},
-      {"double colon", "1::30", "01:30"},
-      {"double colon late", "12::3", "12:00"},
-      {"no hours", ":30", "00:30"},
-      {"letter first", "a12", "00:12"},
-      {"letter after hour", "1a", "01:00"},
-      {"letter minute", "12:a5", "12:00"},
-      {"five digits", "12345", "12:34"},
-      {"extra digit", "9:305", "09:30"},
-      {"93 hours", "930", nullptr},
-      {"24:00", "24:00", nullptr},
-      {"29", "29", nullptr},
-      {"23:60", "23:60", nullptr},
-      {"letter alone", "a", nullptr},
-      {"colons", "::", nullptr},
-      {"empty", "", nullptr},
-      {"leading blank", " 9", nullptr},
-      {"last minute of the day", "23:59", "23:59"},
-  };
   CheckField(
-      IdTimeEdit, "Invalid Time", [this] { return Main().ReadTime(false); }, cases);
+      IdTimeEdit, "Invalid Time", [this] { return Main().ReadTime(false); }, kTimeCases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].text,
             "Please enter a valid time.  Check for an out of range number or leading space.");
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].style, MB_OK | MB_ICONEXCLAMATION);
 }
 
 TEST_F(EntryFieldsTest, DateExamples) {
-  const FieldCase cases[] = {
-      {"slashes", "12/25/92", "12/25/92"},
-      {"dashes", "12-25-92", "12/25/92"},
-      {"dots", "12.25.92", "12/25/92"},
-      {"empty is today", "", "12/22/26"},
-      {"every day", "00/00/00", "00/00/00"},
-      {"two zeros", "00", "00/00/00"},
-      {"zeros then anything", "00/15/93", "00/00/00"},
-      {"single digits", "1/2/93", nullptr},
-      {"no year", "12/25", nullptr},
-      {"six digits", "122592", nullptr},
-      {"one zero", "0", nullptr},
-      {"month 13", "13/45/99", nullptr},
-      {"month 99", "99/12/93", nullptr},
-      // Dates that never come are refused too.
-      {"month 19", "19/31/99", nullptr},
-      {"31 February", "02/31/93", nullptr},
-      {"31 April", "04/31/27", nullptr},
-      {"29 February in a leap year", "02/29/28", "02/29/28"},
-      {"29 February in 2000", "02/29/00", "02/29/00"},
-      {"29 February otherwise", "02/29/27", nullptr},
-      {"month 00 with a day", "00/15", "00/00/00"},
-      {"day 00", "12/00/26", nullptr},
-  };
   CheckField(
-      IdDateEdit, "Invalid Date", [this] { return Main().ReadDate(false); }, cases);
+      IdDateEdit, "Invalid Date", [this] { return Main().ReadDate(false); }, kDateCases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Date")[0].text,
             "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00");
 }
@@ -267,6 +271,55 @@ TEST_F(EntryFieldsTest, AddReadsDateTimeCommandAndBuildsTheEntry) {
   EXPECT_EQ(w.CommandBox->GetCount(), 3);
   EXPECT_EQ(w.CommandBox->GetText(), "+00/00/00  07:30  calc.exe");
   EXPECT_EQ(Warnings("Invalid Time"), 1u);
+}
+
+// The same rules with no application: what each reader makes of its text.
+TEST(FieldReaders, TimeExamplesWithoutTheApplication) {
+  for (const FieldCase& c : kTimeCases) {
+    std::optional<std::string> t = ParseTimeText(c.typed);
+    bool accepted = t && TimeAccepted(*t);
+    EXPECT_EQ(accepted, c.result != nullptr) << c.name;
+    if (accepted && c.result) {
+      EXPECT_EQ(*t, c.result) << c.name;
+    }
+  }
+}
+
+TEST(FieldReaders, DateExamplesWithoutTheApplication) {
+  for (const FieldCase& c : kDateCases) {
+    std::optional<std::string> d = ParseDateText(c.typed, "12/22/26");
+    bool accepted = d && DateAccepted(*d, 2026);
+    EXPECT_EQ(accepted, c.result != nullptr) << c.name;
+    if (accepted && c.result) {
+      EXPECT_EQ(*d, c.result) << c.name;
+    }
+  }
+}
+
+TEST(FieldReaders, CommandExamplesWithoutTheApplication) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* command;  // nullptr: refused
+    const char* time;     // a list line's, else nullptr
+    const char* date;
+  } cases[] = {
+      {"plain", "notepad.exe readme.txt", "notepad.exe readme.txt", nullptr, nullptr},
+      {"list line", "=12/24/92  18:00  pbrush.exe", "pbrush.exe", "18:00", "12/24/92"},
+      {"the waiting text", kWaitingText, nullptr, nullptr, nullptr},
+      {"leading blank", " calc", nullptr, nullptr, nullptr},
+      {"single blanks in a list line", "=12/25/26 09:45 gzip -d notes.gz", nullptr, nullptr,
+       nullptr},
+      {"81 characters", std::string(81, 'x'), nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::optional<CommandRead> r = ParseCommandText(c.text);
+    ASSERT_EQ(r.has_value(), c.command != nullptr) << c.name;
+    if (!r) continue;
+    EXPECT_EQ(r->command, c.command) << c.name;
+    EXPECT_EQ(r->time.value_or(""), c.time ? c.time : "") << c.name;
+    EXPECT_EQ(r->date.value_or(""), c.date ? c.date : "") << c.name;
+  }
 }
 
 }  // namespace

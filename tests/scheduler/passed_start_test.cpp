@@ -43,9 +43,7 @@ TEST_F(PassedStartTest, ATimeAlreadyPassedAtStart) {
     desk.Answer("Event Time Passed", IDOK);
     TEventDialog& w = StartApp();
     // An event armed before stays as it was when the Start is refused.
-    std::snprintf(app->EventCommand, sizeof app->EventCommand, "earlier");
-    std::snprintf(app->EventTime, sizeof app->EventTime, "07:00");
-    std::snprintf(app->EventDate, sizeof app->EventDate, "12/23/26");
+    app->Arm("earlier", "07:00", "12/23/26");
     Arm("calc", c.time, c.date);
     auto boxes = desk.BoxesCaptioned("Event Time Passed");
     ASSERT_EQ(boxes.size(), c.refused ? 1u : 0u) << c.name;
