@@ -88,7 +88,6 @@ class Services {
   virtual TApplication* ServicesApp() const = 0;
 };
 
-
 // Reads file once at its start and holds the writes to it in memory until it
 // ends, then writes the file once: N keys cost one parse and one write.
 class ProfileBatch {
