@@ -258,6 +258,36 @@ TEST_F(SingleInstanceTest, TheSocketIsAPathInAFolderOnlyTheUserCanEnter) {
   }
 }
 
+TEST_F(SingleInstanceTest, AnotherUserCannotReachTheSocket) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  fs::path folder = dir.Path() / "tolvarek";
+  fs::create_directories(folder);
+  int fd = ListenForShowRequests(folder);
+  ASSERT_GE(fd, 0);
+  fs::path socket;
+  for (const auto& e : fs::directory_iterator(runtime.Path() / "tolvarek")) socket = e.path();
+  ASSERT_FALSE(socket.empty());
+  // A flood of connections from nobody: each is refused by the system, so
+  // the running copy never even wakes for them.
+  int refused = RunInAChild([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+    int ok = 0;
+    for (int i = 0; i < 100; ++i) {
+      int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socket.c_str());
+      if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) ++ok;
+      ::close(s);
+    }
+    return ok == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(refused, 0) << "another user reached the socket";
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "the running copy was woken";
+  StopShowRequests(fd);
+}
+
 TEST_F(SingleInstanceTest, ASecondStartEndsWhateverTheRunningCopyDoes) {
   struct Case {
     const char* name;
