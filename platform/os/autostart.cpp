@@ -80,15 +80,20 @@ std::filesystem::path AutostartEntryPath() {
 }
 
 std::string AutostartEntryText(const std::filesystem::path& programPath) {
+  const std::string path = programPath.string();
+  // GLib's launchers look for the Exec program before they expand %%, so a
+  // path with a % in it is handed to env, which they find.
+  const std::string exec =
+      (path.find('%') != std::string::npos ? "/usr/bin/env " : "") + ExecArgument(path);
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tolvarek\n"
          "Comment=Arms the next event of Tolvarek at login\n"
          "TryExec=" +
-         StringValue(programPath.string()) +
+         StringValue(path) +
          "\n"
          "Exec=" +
-         StringValue(ExecArgument(programPath.string())) +
+         StringValue(exec) +
          " --start\n"
          "Icon=tolvarek\n"
          "Terminal=false\n"

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/settings_folder.h"
 #include "tests/support/app_fixture.h"
@@ -106,14 +108,44 @@ TEST(AutostartEntry, ProgramPathsAreQuotedForTheExecKey) {
       {"blank", "/home/a b/tolvarek", "Exec=\"/home/a b/tolvarek\" --start\n"},
       {"dollar and quote", "/x/$y\"z", "Exec=\"/x/\\\\$y\\\\\"z\" --start\n"},
       // A lone % starts a field code; %% is the percent sign itself.
-      {"percent", "/opt/50%/tolvarek", "Exec=/opt/50%%/tolvarek --start\n"},
-      {"percent quoted", "/opt/a b%f/tolvarek", "Exec=\"/opt/a b%%f/tolvarek\" --start\n"},
+      {"percent", "/opt/50%/tolvarek", "Exec=/usr/bin/env /opt/50%%/tolvarek --start\n"},
+      {"percent quoted", "/opt/a b%f/tolvarek",
+       "Exec=/usr/bin/env \"/opt/a b%%f/tolvarek\" --start\n"},
       {"reserved", "/opt/a#b~c", "Exec=\"/opt/a#b~c\" --start\n"},
       {"tab", "/opt/a\tb", "Exec=\"/opt/a\\tb\" --start\n"},
   };
   for (const Case& c : cases) {
     std::string text = AutostartEntryText(c.path);
     EXPECT_NE(text.find(c.exec), std::string::npos) << c.name << "\n" << text;
+  }
+}
+
+// The entry as a launcher reads it: gio launch (GLib's, as GNOME's session
+// uses) starts each program whatever its path holds, and with --start.
+TEST(AutostartEntry, ALauncherStartsTheProgramAtItsPath) {
+  TempDir dir;
+  const char* folders[] = {"plain",        "a blank",     "50% off",  "it's \"quoted\"",
+                           "$HOME `x` #1", "back\\slash", "~tilde;&|"};
+  for (const char* name : folders) {
+    std::filesystem::path folder = dir.Path() / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::path program = folder / "tolvarek", marker = dir.Path() / "ran";
+    WriteFile(program, "#!/bin/sh\nprintf '%s' \"$*\" > '" + marker.string() + ".tmp' && mv '" +
+                           marker.string() + ".tmp' '" + marker.string() + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::filesystem::path entry = dir.Path() / "tolvarek.desktop";
+    WriteFile(entry, AutostartEntryText(program));
+    std::filesystem::remove(marker);
+    std::string launch = "gio launch '" + entry.string() + "' 2>&1";
+    int status = std::system(launch.c_str());
+    ASSERT_EQ(status, 0) << name << ": the launcher refused\n" << ReadFile(entry);
+    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(marker), "--start") << name << ": another program ran, or none\n"
+                                           << ReadFile(entry);
+    // Once the program is gone the entry does nothing.
+    std::filesystem::remove(program);
+    EXPECT_NE(std::system(launch.c_str()), 0) << name << ": launched without its program";
   }
 }
 
