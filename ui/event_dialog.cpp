@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/event_app.h"
+#include "fields/calendar_date.h"
 #include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
 #include "ui/control_ids.h"
@@ -94,7 +97,32 @@ bool TEventDialog::ListChanged() const {
   return CommandBox->Items() != ListAsSaved;
 }
 
+bool TEventDialog::MayEndArmed() {
+  // Nothing is called once Tolvarek has ended: one stray key must not cost the event.
+  TEventApp* app = App();
+  std::string text;
+  if (app->EventTime[0] != '\0') {
+    text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
+           app->EventTime + " " + app->EventDate + "?";
+  } else if (app->RecycleList == 1 && TimerId != 0 && CommandBox->GetText() == kWaitingText) {
+    int i = SelectNextEvent(LaterDayOrEveryDay);
+    const std::string* entry = i == -1 ? nullptr : CommandBox->Item(i);
+    if (!entry || entry->size() < 18) return true;
+    std::string date = entry->substr(1, 8);
+    if (date == "00/00/00")
+      if (std::optional<long> today = CalendarDay(DateText(), CurrentYear()))
+        date = DateTextOf(DayAfter(*today));
+    text = "End Tolvarek although Recycle List waits for the day change to arm " +
+           entry->substr(18) + " for " + entry->substr(11, 5) + " " + date + "?";
+  } else {
+    return true;
+  }
+  text += "\nNothing is called while Tolvarek is not running.";
+  return MessageBox(this, text, "Event Armed", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void TEventDialog::QuickClose() {
+  if (!MayEndArmed()) return;
   // Escape and the close box end at once, but not at the cost of entries
   // added or removed since the list was loaded or saved: then the exit question.
   if (ListChanged())

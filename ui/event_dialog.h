@@ -105,6 +105,9 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   void CloseProgram();
   // Escape and the close box.
   void QuickClose();
+  // While an event is armed, or Recycle List waits for the day change: asks
+  // whether to end all the same. True when nothing waits or the answer is Yes.
+  bool MayEndArmed();
   // Whether the list differs from the one loaded or last saved.
   bool ListChanged() const;
   void ListSaved() { ListAsSaved = CommandBox->Items(); }

@@ -683,18 +683,27 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
       icon = QMessageBox::Information;
       break;
   }
-  bool question = (style & MB_TYPEMASK) == MB_YESNOCANCEL;
+  unsigned type = style & MB_TYPEMASK;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QMessageBox::StandardButton first = QMessageBox::Ok, escape = QMessageBox::Ok;
+  if (type == MB_YESNOCANCEL || type == MB_YESNO) {
+    buttons = QMessageBox::Yes | QMessageBox::No;
+    first = QMessageBox::Yes;
+    escape = QMessageBox::No;
+  }
+  if (type == MB_YESNOCANCEL) {
+    buttons |= QMessageBox::Cancel;
+    escape = QMessageBox::Cancel;
+  }
   QWidget* parent = owner ? WindowOf(*owner) : nullptr;
   AwaitPlaced(parent);
-  QMessageBox box(
-      icon, Q(caption), Q(text),
-      question ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Ok,
-      parent);
+  QMessageBox box(icon, Q(caption), Q(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowIcon(ProgramIcon());
-  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
-  box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  box.setDefaultButton(first);
+  // Escape and the close box answer as Cancel would, or No where there is no Cancel.
+  box.setEscapeButton(escape);
   if (OpensQuietly()) KeepKeysAway(&box);
   int r = box.exec();
   if (r == QMessageBox::Yes) return IDYES;

@@ -610,6 +610,8 @@ int TerminalDesktop::MessageBox(TWindow*, const std::string& text, const std::st
   box.caption = caption;
   if ((style & MB_TYPEMASK) == MB_YESNOCANCEL)
     box.buttons = {{"&Yes", IDYES}, {"&No", IDNO}, {"&Cancel", IDCANCEL}};
+  else if ((style & MB_TYPEMASK) == MB_YESNO)
+    box.buttons = {{"&Yes", IDYES}, {"&No", IDNO}};
   else
     box.buttons = {{"&OK", IDOK}};
   Layer l;

@@ -40,6 +40,7 @@ constexpr uint32_t CBS_SORT = 0x100;
 // Message boxes.
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
 constexpr unsigned MB_TYPEMASK = 0xF;
 constexpr unsigned MB_ICONSTOP = 0x10;
 constexpr unsigned MB_ICONQUESTION = 0x20;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 
@@ -43,7 +44,7 @@ struct QuickExit {
   bool saved;  // the file then holds the changed list
 };
 
-class QuickExitTest : public AppTest, public ::testing::WithParamInterface<QuickExit> {
+class ListEditTest : public AppTest {
  protected:
   void AddEntry(TEventDialog& w) {
     w.UserType(IdCommandBox, "report");
@@ -57,6 +58,8 @@ class QuickExitTest : public AppTest, public ::testing::WithParamInterface<Quick
     w.UserPress(IdRemove);
   }
 };
+
+class QuickExitTest : public ListEditTest, public ::testing::WithParamInterface<QuickExit> {};
 
 TEST_P(QuickExitTest, AsksOnlyWhenTheListChanged) {
   const QuickExit& c = GetParam();
@@ -106,6 +109,79 @@ INSTANTIATE_TEST_SUITE_P(
                       QuickExit{"AddedEscapeYes", Edit::Add, false, IDYES, false, true},
                       QuickExit{"RemovedCloseBoxYes", Edit::Remove, true, IDYES, false, true},
                       QuickExit{"RemovedEscapeNo", Edit::Remove, false, IDNO, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ArmedExit {
+  const char* name;
+  bool recycleWaiting;  // else an event armed by Start
+  bool listChanged;
+  int via;         // 0 Escape, 1 close box, 2 the Close button
+  int answer;      // to "Event Armed"; 0 when it must not be asked
+  int exitAnswer;  // to "EXIT"; 0 when it must not be asked
+  bool staysOpen;
+};
+
+class ArmedExitTest : public ListEditTest, public ::testing::WithParamInterface<ArmedExit> {};
+
+TEST_P(ArmedExitTest, AsksBeforeAnArmedEventIsLost) {
+  const ArmedExit& c = GetParam();
+  std::string file = kFile;
+  if (c.recycleWaiting) file.replace(file.find("RecycleList=0"), 13, "RecycleList=1");
+  WriteFile(Ini(), file);
+  desk.SetNow(2026, 12, 22, 7, 0, 0);
+  TEventDialog& w = StartApp();
+  std::string expected;
+  if (c.recycleWaiting) {
+    // The every-day entry is called, and nothing else comes today.
+    w.UserPick(700, 0);
+    w.UserPress(400);
+    desk.AdvanceTo(FromCivil(2026, 12, 22, 7, 31));
+    ASSERT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
+    expected =
+        "End Tolvarek although Recycle List waits for the day change to arm backup for "
+        "07:30 12/23/26?\nNothing is called while Tolvarek is not running.";
+  } else {
+    Arm("touch done", "09:45", "12/22/26");
+    expected =
+        "End Tolvarek although touch done is armed for 09:45 12/22/26?\n"
+        "Nothing is called while Tolvarek is not running.";
+  }
+  if (c.listChanged) AddEntry(w);
+  if (c.answer) desk.Answer("Event Armed", c.answer);
+  if (c.exitAnswer) desk.Answer("EXIT", c.exitAnswer);
+  size_t startsBefore = desk.Starts.size();
+
+  if (c.via == 0) w.UserEscape();
+  if (c.via == 1) w.UserCloseBox();
+  if (c.via == 2) w.UserPress(401);
+
+  auto asked = desk.BoxesCaptioned("Event Armed");
+  ASSERT_EQ(asked.size(), c.answer ? 1u : 0u) << c.name;
+  if (c.answer) {
+    EXPECT_EQ(asked[0].text, expected);
+    EXPECT_EQ(asked[0].owner, &w) << "owned by the main window";
+    EXPECT_EQ(asked[0].style, MB_YESNO | MB_ICONQUESTION);
+  }
+  EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), c.exitAnswer ? 1u : 0u) << c.name;
+  EXPECT_EQ(app->QuitPosted(), !c.staysOpen) << c.name;
+  if (!c.staysOpen) return;
+  // Still armed: the event is called at its minute.
+  desk.AdvanceTo(FromCivil(2026, 12, 23, 7, 31));
+  ASSERT_EQ(desk.Starts.size(), startsBefore + 1) << c.name;
+  EXPECT_EQ(desk.Starts.back().command, c.recycleWaiting ? "backup" : "touch done") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ArmedExitTest,
+    ::testing::Values(
+        ArmedExit{"ArmedEscapeNo", false, false, 0, IDNO, 0, true},
+        ArmedExit{"ArmedEscapeAnsweredByEscape", false, false, 0, IDCANCEL, 0, true},
+        ArmedExit{"ArmedCloseBoxNo", false, false, 1, IDNO, 0, true},
+        ArmedExit{"ArmedEscapeYesEndsAtOnce", false, false, 0, IDYES, 0, false},
+        ArmedExit{"ArmedCloseBoxYesListChangedAsksToSave", false, true, 1, IDYES, IDCANCEL, true},
+        ArmedExit{"ArmedCloseButtonAsksOnlyTheExitQuestion", false, false, 2, 0, IDNO, false},
+        ArmedExit{"RecycleWaitingEscapeNo", true, false, 0, IDNO, 0, true},
+        ArmedExit{"RecycleWaitingCloseBoxYes", true, false, 1, IDYES, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a save the list is as last saved: Escape ends at once again.
