@@ -42,3 +42,9 @@ void TEventApp::EndInOrder() {
   TEventDialog* w = Main();
   if (w && w->ListChanged()) SaveShownList(nullptr);
 }
+
+void TEventApp::ProgramsEnded() {
+  std::vector<ProgramEnd> ends = TakeProgramEnds();
+  if (TEventDialog* w = Main())
+    for (const ProgramEnd& end : ends) w->ReportProgramEnd(end);
+}

@@ -24,6 +24,8 @@ class TEventApp : public TApplication, public CurrentEvent {
 
   // The exit question; saves the list on Yes.
   bool CanClose() override;
+  // Tells the main window of each started program that ended.
+  void ProgramsEnded() override;
   // The main window while it exists.
   TEventDialog* Main() const;
 

@@ -68,6 +68,8 @@ void TEventDialog::ReportCall(unsigned result) {
   char summary[Utf8Size(95)] = "";
   char details[Utf8Size(179)] = "";
   if (result > 32) {
+    // Before any box: a program that ends at once is told of in the box's loop.
+    Running[result] = app->EventCommand;
     // A late call names the minute it really started.
     if (CallingLate)
       FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
@@ -89,4 +91,17 @@ void TEventDialog::ReportCall(unsigned result) {
   Notify(summary, details);
   GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(this, summary, details));
   if (app->ActLog == 1) WriteLog(summary, details);
+}
+
+void TEventDialog::ReportProgramEnd(const ProgramEnd& end) {
+  auto started = Running.find(end.handle);
+  if (started == Running.end()) return;
+  std::string command = started->second;
+  Running.erase(started);
+  char how[40];
+  std::snprintf(how, sizeof how, end.signaled ? "Ended by Signal : %d" : "Exit Status : %d",
+                end.number);
+  if (App()->ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
+  // "Successful" only said that it started; a failure after that must not pass unseen.
+  if (end.signaled || end.number != 0) Notify("Program Failed - " + command, how);
 }

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fields/field_buffers.h"
 #include "fields/field_readers.h"
+#include "platform/os/program_ends.h"
 #include "platform/window_system/window.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
@@ -99,6 +101,8 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
   // Event call, report and log.
   void CallEvent();
   void ReportCall(unsigned result);
+  // A program it started has ended: "Event Program Ended;", and a notice when it failed.
+  void ReportProgramEnd(const ProgramEnd& end);
   void WriteLog(const char* message, const char* second);
 
   // Buttons of the shell.
@@ -117,6 +121,8 @@ class TEventDialog : public TDialog, public EventClockState, private FieldBuffer
  private:
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
+  // The programs started and not yet seen to end, by what the start returned.
+  std::map<unsigned, std::string> Running;
   // Entries refused while the list chooses the next one.
   PassedOver RefusedNow;
   // What a walk through missed time met: an event whose minute passed, or a

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/os/local_time.h"
+#include "platform/os/program_ends.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/event_loop.h"
@@ -164,6 +165,12 @@ void ScriptedDesktop::Keys(const std::string& keys) {
 void ScriptedDesktop::Signal(int signal) {
   Trace.push_back("signal " + std::to_string(signal));
   RequestShutdown(signal);
+  HandleShutdownSignal();
+}
+
+void ScriptedDesktop::EndProgram(unsigned handle, bool signaled, int number) {
+  Trace.push_back("end " + std::to_string(handle));
+  PostProgramEnd({handle, signaled, number});
   HandleShutdownSignal();
 }
 

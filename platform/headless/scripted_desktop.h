@@ -98,6 +98,9 @@ class ScriptedDesktop : public Desktop, public Launcher {
 
   // Program starts: what Start returns (above 32 is success).
   std::function<unsigned(const std::string&)> StartResult;
+  // The program that Start returned handle for ends: handed to the loop as a
+  // real back end's loop is woken and hands it, at once.
+  void EndProgram(unsigned handle, bool signaled, int number);
 
   // A signal arrives (SIGTERM, SIGINT, SIGHUP): handled as a real back end's
   // loop handles it, at once.

@@ -38,16 +38,20 @@ int ShutdownSignalFd() {
   return pipeFds[0];
 }
 
-void RequestShutdown(int signal) {
-  int none = 0;
-  // The first signal is the one the exit code names.
-  asked.compare_exchange_strong(none, signal);
+void WakeMainLoop() {
   if (pipeFds[1] >= 0) {
     int saved = errno;
     char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(pipeFds[1], &byte, 1);
     errno = saved;
   }
+}
+
+void RequestShutdown(int signal) {
+  int none = 0;
+  // The first signal is the one the exit code names.
+  asked.compare_exchange_strong(none, signal);
+  WakeMainLoop();
 }
 
 int TakeShutdownSignal() {

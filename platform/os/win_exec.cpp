@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/os/command_line.h"
+#include "platform/os/program_ends.h"
 
 extern char** environ;
 
@@ -71,11 +72,19 @@ void ReapLeftovers() {
 
 // The started program is our own child: one thread waits for that pid alone,
 // so it leaves no zombie and no other child of the process is touched.
-void Reap(pid_t pid) {
+// How it ended goes to the main loop, which writes and shows it.
+void Reap(pid_t pid, unsigned handle) {
   try {
-    std::thread([pid] {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    std::thread([pid, handle] {
+      int status = 0;
+      pid_t got;
+      while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
       }
+      if (got != pid) return;
+      if (WIFSIGNALED(status))
+        PostProgramEnd({handle, true, WTERMSIG(status)});
+      else if (WIFEXITED(status))
+        PostProgramEnd({handle, false, WEXITSTATUS(status)});
     }).detach();
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> hold(leftoverLock);
@@ -156,9 +165,10 @@ unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* sta
   if (unsigned code = CheckProgramPath(argv[0])) return code;
   pid_t pid = 0;
   if (int error = Spawn(argv, &pid)) return CodeFor(error);
-  Reap(pid);
+  unsigned handle = 33 + static_cast<unsigned>(pid) % 32000;
+  Reap(pid, handle);
   if (started) *started = pid;
-  return 33 + static_cast<unsigned>(pid) % 32000;
+  return handle;
 }
 
 Launcher& SpawnLauncher() {

@@ -19,6 +19,7 @@ TApplication::~TApplication() {
 int Desktop::HandleShutdownSignal() {
   int signal = TakeShutdownSignal();
   if (signal != 0 && app_) app_->Terminate(signal);
+  if (app_ && !app_->Terminating()) app_->ProgramsEnded();
   return signal;
 }
 

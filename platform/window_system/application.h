@@ -46,6 +46,8 @@ class TApplication : public Services {
   void Terminate(int signal);
   // The signal that ends the run, 0 when none.
   int Terminating() const { return terminating_; }
+  // Started programs may have ended: the main loop takes them (TakeProgramEnds).
+  virtual void ProgramsEnded() {}
 
  protected:
   TApplication* ServicesApp() const override { return const_cast<TApplication*>(this); }

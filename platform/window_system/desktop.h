@@ -30,7 +30,8 @@ class Desktop : public Clock {
   // for its lifetime; how a back end reaches the timers and the main window.
   TApplication* Application() const { return app_; }
   // Hands a shutdown signal that arrived (see os/shutdown_signals.h) to the
-  // application, which ends in order. Returns the signal, 0 when none came.
+  // application, which ends in order, then the ends of started programs (see
+  // os/program_ends.h). Returns the signal, 0 when none came.
   int HandleShutdownSignal();
 
   // Builds the window from its template, hidden.

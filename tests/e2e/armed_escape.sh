@@ -67,6 +67,11 @@ started=$(cat "$marker")
 [ "$started" -ge "$next" ] && [ "$started" -lt $((next + 60)) ] ||
   fail "called at $started, armed for $next"
 wait_record "$home/TOLVAREK.LOG" "Event Call Successful"
+# How it ended, written by the main loop from what the reaper saw.
+wait_record "$home/TOLVAREK.LOG" "Event Program Ended;"
+tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Event Program Ended;" | tail -1 |
+  grep -qxF "sh -c 'date +%s > \"$marker\"' - Exit Status : 0" ||
+  fail "no exit status 0 in the log: $(cat "$home/TOLVAREK.LOG")"
 
 # Nothing armed any more: Escape ends Tolvarek at once, without a question.
 main_window
