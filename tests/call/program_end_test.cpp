@@ -8,6 +8,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(ProgramEndTest, AnEndDuringTheAdvisoryComesAfterTheSuccess) {
   WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n"));
   desk.SetNow(2026, 12, 22, 9, 0, 0);
   desk.StartResult = [](const std::string&) { return 77u; };
-  desk.After(105, 1, [&](TWindow&) { desk.EndProgram(77, false, 2); });
+  desk.After(IdAdvisoryDialog, 1, [&](TWindow&) { desk.EndProgram(77, false, 2); });
   StartApp();
   Arm("sh -c 'exit 2'", "09:01", "12/22/26");
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));

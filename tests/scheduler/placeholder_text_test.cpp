@@ -17,11 +17,11 @@ TEST_F(PlaceholderTextTest, TheWaitingTextIsNoCommand) {
   struct Case {
     const char* name;
     How how;
-    int button;  // 405 Add or 400 Start
+    ControlId button;  // IdAdd or IdStart
   } cases[] = {
-      {"typed, then Add", How::Typed, 405},
-      {"shown while Recycle List waits, then Add", How::ShownByRecycle, 405},
-      {"shown while Recycle List waits, then Start", How::ShownByRecycle, 400},
+      {"typed, then Add", How::Typed, IdAdd},
+      {"shown while Recycle List waits, then Add", How::ShownByRecycle, IdAdd},
+      {"shown while Recycle List waits, then Start", How::ShownByRecycle, IdStart},
   };
   const std::string list = "[cmdlist]\nCmdList1=+00/00/00  09:10  daily\n";
   for (const Case& c : cases) {

@@ -133,8 +133,8 @@ TEST_P(ArmedExitTest, AsksBeforeAnArmedEventIsLost) {
   std::string expected;
   if (c.recycleWaiting) {
     // The every-day entry is called, and nothing else comes today.
-    w.UserPick(700, 0);
-    w.UserPress(400);
+    w.UserPick(IdCommandBox, 0);
+    w.UserPress(IdStart);
     desk.AdvanceTo(FromCivil(2026, 12, 22, 7, 31));
     ASSERT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
     expected =
@@ -153,7 +153,7 @@ TEST_P(ArmedExitTest, AsksBeforeAnArmedEventIsLost) {
 
   if (c.via == 0) w.UserEscape();
   if (c.via == 1) w.UserCloseBox();
-  if (c.via == 2) w.UserPress(401);
+  if (c.via == 2) w.UserPress(IdClose);
 
   auto asked = desk.BoxesCaptioned("Event Armed");
   ASSERT_EQ(asked.size(), c.answer ? 1u : 0u) << c.name;
