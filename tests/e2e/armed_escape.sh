@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # With an event armed, Escape and the close box (Alt+F4 through openbox) in the
-# main window ask first; Escape or No at the question keeps Tolvarek running,
-# again and again across the armed minute, and the event is called at its
-# minute. Once nothing is armed, Escape ends Tolvarek at once.
+# main window ask first; Escape or No at the question keeps Tolvarek running.
+# A question left open across the armed minute does not keep the event from
+# being called at its minute. Once nothing is armed, Escape ends Tolvarek at once.
 # Usage: armed_escape.sh PATH_TO_TOLVAREK
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
@@ -25,7 +25,8 @@ start_program "$program"
 focus '^Tolvarek 1.0$'
 xdotool key Return
 focus '^Tolvarek - 1.0$'
-next=$(( ($(date +%s) + 20) / 60 * 60 + 60 ))
+# At least 40 seconds away: the questions before it are asked and answered first.
+next=$(( ($(date +%s) + 40) / 60 * 60 + 60 ))
 xdotool key alt+e
 xdotool type --delay 5 "sh -c 'date +%s > \"$marker\"'"
 xdotool key alt+t ctrl+a
@@ -44,25 +45,30 @@ main_window() {
 }
 
 # One stray key in the main window: the question comes, owned by the main window.
-ask() {
+question() {
   main_window
   xdotool key "$1"
   window '^Event Armed$' >/dev/null || fail "$1 asked nothing with an event armed"
   ended "$app" && fail "$1 ended Tolvarek with an event armed"
   focus '^Event Armed$'
-  xdotool key "$2"
-  gone '^Event Armed$' || fail "$2 did not answer the question"
-  ended "$app" && fail "$2 at the question ended Tolvarek"
+}
+answer() {
+  xdotool key "$1"
+  gone '^Event Armed$' || fail "$1 did not answer the question"
+  ended "$app" && fail "$1 at the question ended Tolvarek"
   return 0
 }
 
-ask Escape Escape
-ask alt+F4 alt+n
-# Until the event has been called, every stray Escape is asked about and kept.
-until [ -s "$marker" ]; do
-  [ "$(date +%s)" -lt $((next + E2E_DEADLINE)) ] || fail "the event was not called"
-  ask Escape Escape
-done
+question Escape
+answer Escape
+question alt+F4
+answer alt+n
+[ "$(date +%s)" -lt "$next" ] || fail "the machine is too slow: the minute came before the questions"
+# Left open across the minute: the call is made under it, then No keeps Tolvarek.
+question Escape
+wait_until $((next - $(date +%s) + E2E_DEADLINE)) test -s "$marker" ||
+  fail "the event was not called while the question was open"
+answer alt+n
 started=$(cat "$marker")
 [ "$started" -ge "$next" ] && [ "$started" -lt $((next + 60)) ] ||
   fail "called at $started, armed for $next"
