@@ -110,7 +110,7 @@ class RealProgramEndTest : public ProgramEndTest {};
 
 // The reaper's status of a real start reaches the log through the main loop.
 TEST_F(RealProgramEndTest, TheExitStatusOfARealCallIsLogged) {
-  platform.launcher = nullptr;
+  platform.launcher = &SpawnLauncher();  // the real program start
   WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n"));
   desk.SetNow(2026, 12, 22, 9, 0, 0);
   StartApp();
