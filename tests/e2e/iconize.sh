@@ -37,9 +37,9 @@ start_copy() {
   printf '[armed]\nEventCommand=sh %s\n' "$dir/run" >>"$dir/Tolvarek.INI"
   printf 'EventTime=%s\nEventDate=%s\n' "$(date -d "@$next" +%H:%M)" \
     "$(date -d "@$next" +%m/%d/%y)" >>"$dir/Tolvarek.INI"
-  TOLVAREK_HOME=$dir "$program" --start 2>>"$home/stderr" &
-  pids+=($!)
+  run_copy "$dir" env TOLVAREK_HOME="$dir" "$program" --start
 }
+. "$here/copy_lib.sh"
 start_copy on openbox 1
 start_copy off openbox 0
 start_copy bare none 1
@@ -65,7 +65,7 @@ all_unmapped() {
 
 for copy in on off bare; do
   wait_until $((next - $(date +%s) + E2E_DEADLINE)) \
-    at_least "$home/$copy/TOLVAREK.LOG" "Event Call Successful" 1 ||
+    logged "$home/$copy/TOLVAREK.LOG" "Event Call Successful" ||
     fail "copy $copy did not call: $(tr -d '\r' <"$home/$copy/TOLVAREK.LOG" 2>/dev/null)"
 done
 for name in Called-XTerm "Typing Target"; do

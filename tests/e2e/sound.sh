@@ -43,14 +43,14 @@ start_copy() {
   start_pulse "$dir"
   printf '[options]\n%bActLog=1\n[armed]\nEventCommand=%s\nEventTime=%s\nEventDate=%s\n' \
     "$2" "$3" "$(date -d "@$next" +%H:%M)" "$(date -d "@$next" +%m/%d/%y)" >"$dir/Tolvarek.INI"
-  TOLVAREK_HOME=$dir PULSE_SERVER="unix:$dir/socket" "$program" --start 2>>"$home/stderr" &
-  pids+=($!)
+  run_copy "$dir" env TOLVAREK_HOME="$dir" PULSE_SERVER="unix:$dir/socket" "$program" --start
 }
+. "$here/copy_lib.sh"
 start_copy failed 'WarnPreEvent=0\nWarnPostEvent=0\nUseSound=0\n' /no/such/folder/prog
 start_copy countdown 'WarnPreEvent=1\nWarnPostEvent=0\nUseSound=1\n' true
 
-wait_until $((next - $(date +%s) + 2 * E2E_DEADLINE)) at_least "$home/failed/TOLVAREK.LOG" \
-  "Call Failed - /no/such/folder/prog" 1 || fail "the failed call was not reported"
+wait_until $((next - $(date +%s) + 2 * E2E_DEADLINE)) logged "$home/failed/TOLVAREK.LOG" \
+  "Call Failed - /no/such/folder/prog" || fail "the failed call was not reported"
 wait_record "$home/countdown/TOLVAREK.LOG" "Event Call Successful"
 # Both reports are logged after their last beep; its stream follows within the deadline.
 wait_until "$E2E_DEADLINE" eval '[ "$(streams "$home/failed")" -ge 2 ]' ||
