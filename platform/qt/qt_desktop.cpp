@@ -255,6 +255,17 @@ bool EatenUnderDialog(QtWindow* window, QEvent* e) {
   }
 }
 
+// Times, dates and command lines read left to right. Told so (by the key a
+// keyboard sends for it; the widget has no call for it), an empty field no
+// longer asks the input method which way the keyboard writes as it draws its
+// caret, which Qt's Wayland plugin answers by a crash where the compositor
+// has no keyboard. Sent before our key filter is on the field.
+void LeftToRight(QLineEdit* e) {
+  e->setLayoutDirection(Qt::LeftToRight);
+  QKeyEvent direction(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+  QCoreApplication::sendEvent(e, &direction);
+}
+
 // Every key pressed in a window goes to the window system first; what it
 // leaves (typing in a field, the list's own keys) goes on to the widget.
 class KeyReport : public QObject {
@@ -427,6 +438,7 @@ void QtDesktop::OpenWindow(TWindow& w) {
       }
       case ControlKind::Edit: {
         auto* e = new QLineEdit(holder);
+        LeftToRight(e);
         QObject::connect(e, &QLineEdit::textEdited, window, [window, id](const QString& text) {
           std::string typed = S(text);
           window->Report([id, &typed](TWindow& w) { w.UserType(id, typed); });
@@ -445,6 +457,7 @@ void QtDesktop::OpenWindow(TWindow& w) {
         box->setMaxVisibleItems(std::max(
             1, c.Template().rect.cy * u.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
         box->setCompleter(nullptr);
+        LeftToRight(box->lineEdit());
         box->lineEdit()->installEventFilter(keys);
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, window,
                          [window, id](const QString& text) {
