@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
 
   std::filesystem::path folder = SettingsFolder();
   if (!LockSettingsFolder(folder)) {
-    if (AskRunningCopyToShow(folder)) return 0;
+    // The desktop's token for this start lets the running copy come to the front.
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (AskRunningCopyToShow(folder, token ? token : "")) return 0;
     std::fprintf(stderr, "tolvarek: Tolvarek already runs with the settings folder %s\n",
                  folder.c_str());
     return 1;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -158,7 +159,7 @@ int ConnectBefore(const std::filesystem::path& path, Clock::time_point until) {
 // Reads up to the line end, until the time is up.
 std::string ReadLine(int fd, Clock::time_point until) {
   std::string line;
-  while (line.size() < 64) {
+  while (line.size() < 512) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, MillisLeft(until)) <= 0) break;
     char c;
@@ -236,14 +237,34 @@ int ListenForShowRequests(const std::filesystem::path& folder) {
   return fd;
 }
 
+namespace {
+
+// A token is printable and has no blank: anything else is no token at all.
+bool TokenLooksRight(std::string_view token) {
+  if (token.empty() || token.size() > kMaxActivationToken) return false;
+  for (unsigned char c : token)
+    if (c <= ' ' || c >= 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show) {
+  AnswerShowRequest(listenFd, [&show](const std::string&) { return show(); });
+}
+
+void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show) {
   // All that wait, a bounded number at a time, so the loop goes on.
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     // Another user's is closed unread.
-    if (SameUser(fd) && ReadLine(fd, Clock::now() + milliseconds(250)) == "show")
-      Send(fd, show() ? "shown\n" : "not shown\n");
+    if (SameUser(fd)) {
+      std::string line = ReadLine(fd, Clock::now() + milliseconds(250));
+      std::string token;
+      if (line.rfind("show ", 0) == 0 && TokenLooksRight(line.substr(5))) token = line.substr(5);
+      if (line == "show" || !token.empty()) Send(fd, show(token) ? "shown\n" : "not shown\n");
+    }
     ::close(fd);
   }
 }
@@ -257,7 +278,7 @@ void StopShowRequests(int listenFd) {
   boundPath.clear();
 }
 
-bool AskRunningCopyToShow(const std::filesystem::path& folder) {
+bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken) {
   const Clock::time_point end = Clock::now() + milliseconds(4500);
   std::optional<std::string> name = SocketName(folder);
   if (!name) return false;
@@ -266,7 +287,10 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder) {
     if (fd < 0) continue;
     bool shown = false;
     if (SameUser(fd)) {
-      Send(fd, "show\n");
+      std::string request = "show";
+      if (TokenLooksRight(activationToken)) request += " " + activationToken;
+      request += "\n";
+      Send(fd, request.c_str());
       // The running copy may be inside a modal loop, which still answers.
       shown = ReadLine(fd, end) == "shown";
     }

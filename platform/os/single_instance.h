@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 // The settings file whose copy is guarded, in the settings folder.
 inline constexpr const char* kGuardedFile = "Tolvarek.INI";
@@ -28,10 +29,17 @@ int ListenForShowRequests(const std::filesystem::path& folder);
 // Takes the requests waiting on the socket: another user's is closed at once;
 // the owner's runs show and is answered whether it showed.
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show);
+// The same, show given the second start's activation token (empty for none),
+// with which a Wayland compositor lets the running copy take the front.
+void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show);
+inline constexpr size_t kMaxActivationToken = 255;
 // Closes the socket and removes its name.
 void StopShowRequests(int listenFd);
 
 // The second start: asks the running copy to show its main window; true
 // when it answered that it did. Ends within five seconds whatever the socket
 // does: two seconds at most to connect, the rest for the answer.
-bool AskRunningCopyToShow(const std::filesystem::path& folder);
+// activationToken, where the desktop gave the second start one
+// (XDG_ACTIVATION_TOKEN), goes with the request.
+bool AskRunningCopyToShow(const std::filesystem::path& folder,
+                          const std::string& activationToken = {});

@@ -523,12 +523,48 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
         break;
       }
       ShowWithKeys(window);
+      if (activation_ && window->isVisible() &&
+          QGuiApplication::platformName().startsWith("wayland")) {
+        BringForward(window);
+        break;
+      }
       window->showNormal();
       window->raise();
       window->activateWindow();
       break;
     }
   }
+  activation_.reset();
+}
+
+void QtDesktop::ActivateWith(const std::string& token) {
+  activation_ = token;
+}
+
+void QtDesktop::BringForward(QWidget* window) {
+  // A Wayland compositor lets a window come forward only with a token for it,
+  // and tells nobody of a window it minimized. Qt's shell activates with the
+  // token it finds in XDG_ACTIVATION_TOKEN; a compositor without activation
+  // (weston) leaves the window where it is, so then it is mapped anew, which
+  // any compositor shows as a new window, in front and not minimized.
+  auto remap = [](QWidget* w) {
+    w->hide();
+    w->showNormal();
+    w->activateWindow();
+  };
+  if (activation_->empty()) {
+    if (!window->isActiveWindow()) remap(window);
+    return;
+  }
+  qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*activation_));
+  window->showNormal();
+  window->raise();
+  window->activateWindow();
+  QPointer<QWidget> w = window;
+  QTimer::singleShot(500, window, [w, remap] {
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (w && w->isVisible() && !w->isActiveWindow()) remap(w);
+  });
 }
 
 void QtDesktop::CloseWindow(TWindow& w) {

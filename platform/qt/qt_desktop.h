@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/window_system/desktop.h"
@@ -64,6 +66,9 @@ class QtDesktop : public Desktop {
   // The first tooltip puts the icon in the tray, where the desktop has one.
   void TrayChanged(const std::string& tooltip) override;
   const std::string& LastTooltip() const { return lastTooltip_; }
+  // The next show of a window already on screen comes from a second start:
+  // on Wayland it comes forward with this token (empty for none).
+  void ActivateWith(const std::string& token);
 
  private:
   struct Loop {
@@ -72,6 +77,8 @@ class QtDesktop : public Desktop {
   };
   void FireTimers();
   bool OpensQuietly() const;
+  void BringForward(QWidget* window);
+  std::optional<std::string> activation_;  // set by ActivateWith until the next show
   SoundBeep& Sound();
   std::vector<Loop> loops_;
   std::unique_ptr<WakeTimer> wake_;

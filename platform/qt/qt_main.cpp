@@ -113,9 +113,10 @@ void EscapeOpenBoxes() {
   }
 }
 
-bool ShowMainWindow(Desktop& desktop) {
+bool ShowMainWindow(QtDesktop& desktop, const std::string& activationToken) {
   TApplication* app = desktop.Application();
   if (!app || !app->MainWindow()) return false;
+  desktop.ActivateWith(activationToken);
   app->ShowWindow(app->MainWindow(), SW_SHOWNORMAL);
   return true;
 }
@@ -155,7 +156,8 @@ int Run(int argc, char** argv, const std::filesystem::path& settings,
   if (showFd >= 0) {
     shows = std::make_unique<QSocketNotifier>(showFd, QSocketNotifier::Read);
     QObject::connect(shows.get(), &QSocketNotifier::activated, [showFd, &desktop] {
-      AnswerShowRequest(showFd, [&desktop] { return ShowMainWindow(desktop); });
+      AnswerShowRequest(
+          showFd, [&desktop](const std::string& token) { return ShowMainWindow(desktop, token); });
     });
   }
   int status = program(desktop);

@@ -219,6 +219,39 @@ TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
   StopShowRequests(fd);
 }
 
+TEST_F(SingleInstanceTest, TheSecondStartsActivationTokenGoesWithTheRequest) {
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string received;
+  } cases[] = {
+      {"a token", "tolvarek-1_2:3", "tolvarek-1_2:3"},
+      {"none", "", ""},
+      {"one with a blank is none", "a b", ""},
+      {"one with a line end is none", "a\nshow", ""},
+      {"one too long is none", std::string(kMaxActivationToken + 1, 't'), ""},
+      {"the longest", std::string(kMaxActivationToken, 't'), std::string(kMaxActivationToken, 't')},
+  };
+  int fd = ListenForShowRequests(dir.Path());
+  ASSERT_GE(fd, 0);
+  for (const Case& c : cases) {
+    auto asked =
+        std::async(std::launch::async, [&] { return AskRunningCopyToShow(dir.Path(), c.sent); });
+    int calls = 0;
+    std::string token = "(not called)";
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && calls == 0)
+      AnswerShowRequest(fd, [&](const std::string& t) {
+        ++calls;
+        token = t;
+        return true;
+      });
+    EXPECT_TRUE(asked.get()) << c.name;
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_EQ(token, c.received) << c.name;
+  }
+  StopShowRequests(fd);
+}
+
 TEST_F(SingleInstanceTest, TheSocketIsAPathInAFolderOnlyTheUserCanEnter) {
   struct Case {
     const char* name;
