@@ -32,7 +32,7 @@ bool HasEntryLayout(std::string_view e) {
 const char* EntryRefusal(std::string_view e, int currentYear) {
   std::string_view command = e.size() > 18 ? e.substr(18) : std::string_view();
   if (!HasEntryLayout(e) || command.find('\0') != std::string_view::npos ||
-      Utf8Length(command) > 80 || command.size() >= Utf8Size(80))
+      Utf8Length(command) > kCommandChars || command.size() >= Utf8Size(kCommandChars))
     return "Invalid Command Line";
   // Read as the date and time readers read their fields (month 00 is every
   // day); a recurring entry holds its form where the others hold the date.

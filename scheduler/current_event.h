@@ -9,10 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "fields/field_readers.h"
 #include "platform/window_system/utf8_text.h"
 
-// The characters a command may have.
-inline constexpr size_t kEventCommandChars = 80;
+// The characters a command may have: as many as the command reader takes.
+inline constexpr size_t kEventCommandChars = kCommandChars;
 
 class CurrentEvent {
  public:
