@@ -6,14 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/back_ends.h"
 #include "app/event_app.h"
 #include "app/settings_folder.h"
 #include "app/upcoming_print.h"
 #include "platform/os/autostart.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
-#include "platform/qt/qt_main.h"
-#include "platform/tui/terminal_main.h"
 #include "platform/window_system/back_end.h"
 #include "platform/window_system/platform.h"
 #include "platform/window_system/win_types.h"
@@ -159,11 +158,9 @@ int main(int argc, char** argv) {
   }
   InstallShutdownSignals();
 
-  // In order of preference.
-  const BackEnd* backEnds[] = {&QtBackEnd(), &TerminalBackEnd()};
   const char* wanted = std::getenv("TOLVAREK_DESKTOP");
   std::string whyNot;
-  for (const BackEnd* b : backEnds) {
+  for (const BackEnd* b : ProgramBackEnds()) {
     if (wanted && *wanted && std::strcmp(wanted, b->name) != 0) continue;
     if (b->CanOpen(&whyNot)) return b->Run(argc, argv, folder, RunProgram);
     if (wanted && *wanted) {

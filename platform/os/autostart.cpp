@@ -13,10 +13,16 @@
 namespace {
 
 // The running program, so that a build outside PATH starts itself at login.
+// The Qt program is run by the terminal program, which the entry names, so
+// that a login without a display still starts.
 std::filesystem::path ThisProgram() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path("tolvarek") : self;
+  if (ec) return "tolvarek";
+  if (self.filename() != "tolvarek-qt") return self;
+  std::filesystem::path beside = self.parent_path() / "tolvarek";
+  if (std::filesystem::exists(beside, ec)) return beside;
+  return (self.parent_path() / TOLVAREK_PROGRAM).lexically_normal();
 }
 
 // A value's string-level escapes: a backslash doubled, control characters

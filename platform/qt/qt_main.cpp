@@ -1,6 +1,5 @@
 #include "platform/qt/qt_main.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/os/display_probe.h"
 #include "platform/os/session_bus.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
@@ -32,21 +32,6 @@ namespace {
 bool Set(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
-}
-
-// Whether an X display can be opened, asked of Xlib itself where it is there.
-bool XDisplayOpens() {
-  if (!Set("DISPLAY")) return false;
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-  if (!xlib) return false;
-  using Open = void* (*)(const char*);
-  using Close = int (*)(void*);
-  auto open = reinterpret_cast<Open>(::dlsym(xlib, "XOpenDisplay"));
-  auto close = reinterpret_cast<Close>(::dlsym(xlib, "XCloseDisplay"));
-  void* d = open ? open(nullptr) : nullptr;
-  if (d && close) close(d);
-  ::dlclose(xlib);
-  return d != nullptr;
 }
 
 // Qt ends the process when its platform does not open, so a child tries first.
@@ -75,7 +60,7 @@ constexpr int kBusDeadlineMs = 500;
 
 bool CanOpen(std::string* whyNot) {
   bool qpa = Set("QT_QPA_PLATFORM");
-  if (!qpa && !Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
+  if (!DisplayNamed()) {
     *whyNot = "no display to open windows on";
     return false;
   }

@@ -34,7 +34,7 @@ for lib in libqt6widgets6 libncursesw6 libglib2.0-0 libc6 libqt6svg6; do
   grep -q "$lib" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/tolvarek ./usr/share/applications/tolvarek.desktop \
+for file in ./usr/bin/tolvarek ./usr/libexec/tolvarek/tolvarek-qt ./usr/share/applications/tolvarek.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tolvarek.svg ./usr/share/tolvarek/help.html \
   ./usr/share/tolvarek/TOLVAREK.TXT ./usr/share/doc/tolvarek/TOLVAREK.TXT \
   ./usr/share/man/man1/tolvarek.1.gz ./usr/share/metainfo/tolvarek.metainfo.xml \
@@ -58,6 +58,19 @@ installed=yes
   fail "apt install: $(cat "$out/apt.log")"
 version=$(/usr/bin/tolvarek --version) || fail "the installed program exits with $?"
 [ "$version" = "Tolvarek 1.0" ] || fail "the installed program says $version"
+# Where a display opens, the installed program runs the Qt program in its place.
+home=$out/home
+mkdir -m 700 "$home"
+TOLVAREK_HOME=$home QT_QPA_PLATFORM=offscreen /usr/bin/tolvarek </dev/null >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = /usr/libexec/tolvarek/tolvarek-qt ] && break
+  sleep 0.1
+done
+exe=$(readlink "/proc/$pid/exe" 2>/dev/null || echo "nothing (it ended)")
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+[ "$exe" = /usr/libexec/tolvarek/tolvarek-qt ] || fail "with a display the installed program runs $exe"
 [ "$(man -w tolvarek)" = /usr/share/man/man1/tolvarek.1.gz ] || fail "man finds $(man -w tolvarek 2>&1)"
 cmp -s /usr/share/tolvarek/TOLVAREK.TXT "$(dirname "$0")/../../docs/TOLVAREK.TXT" ||
   fail "TOLVAREK.TXT installed differs"
