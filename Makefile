@@ -1,30 +1,35 @@
-# The two quick-start commands: `make run` and `make test`.
+# The quick-start commands: `make run`, `make check` (the fast tier) and
+# `make test` (everything, in both trees).
 BUILD ?= build
 SAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build sanitize run test package bench screenshots clean
+.PHONY: deps build sanitize check run test package bench screenshots clean
 
 deps:
 	@scripts/install-deps
 
+# The trees are made from CMakePresets.json (warnings are errors in both).
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset dev -B $(BUILD)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The headless tests and the fuzz targets once more, built by clang with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test once more, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer: the Qt back end offscreen, the terminal back end
+# in a pty, and the libFuzzer targets (not the Xvfb, package and lint tests).
 $(SAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DTOLVAREK_QT=OFF -DTOLVAREK_BENCH=OFF -DTOLVAREK_FUZZ=ON -DTOLVAREK_FUZZ_SECONDS=$(FUZZ_SECONDS) \
-	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --preset asan -B $(SAN_BUILD) -DTOLVAREK_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset asan --test-dir $(SAN_BUILD) -j $(JOBS)
+
+# The fast tier: the unit and feature tests and the Qt back end offscreen.
+check: build
+	ctest --test-dir $(BUILD) -L '^(unit|offscreen)$$' --output-on-failure -j $(JOBS)
 
 # Only the program (its help document is read from the source tree).
 run: deps $(BUILD)/build.ninja

@@ -206,7 +206,7 @@ int BareSelect(SelectMode mode, const TComboBox& box, std::string_view today,
   auto two = [](const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); };
   auto day = [&](std::string_view date) {  // mm/dd/yy; -1 for none
     if (date.size() < 8 || date[2] != '/' || date[5] != '/') return -1L;
-    return two(date.data() + 6) * 372L + two(date.data()) * 31 + two(date.data() + 3);
+    return two(date.data() + 6) * 372L + two(date.data()) * 31L + two(date.data() + 3);
   };
   const std::string_view lastCalled;
   const long todayDay = day(today);

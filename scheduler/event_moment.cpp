@@ -33,7 +33,7 @@ long DayAfter(long day) {
   CivilTime c = ToCivil(FromCivil(static_cast<int>(day / 10000), static_cast<int>(day / 100 % 100),
                                   static_cast<int>(day % 100)) +
                         86400000LL);
-  return static_cast<long>(c.year) * 10000 + c.month * 100 + c.day;
+  return static_cast<long>(c.year) * 10000 + c.month * 100L + c.day;
 }
 
 long MinutesBetween(const EventMoment& a, const EventMoment& b) {

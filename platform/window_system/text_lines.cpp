@@ -65,7 +65,6 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
         lines.push_back(out);
         out = lead;
         first = true;
-        used = indent;
       }
       if (!first) out.append(gap, ' ');
       // A word wider than the line is broken where the line ends.

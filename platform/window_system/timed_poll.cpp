@@ -24,7 +24,7 @@ int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalM
   std::copy_n(fds, n, all);
   bool timer = until && wake_.Fd() >= 0;
   if (timer) all[n] = {wake_.Fd(), POLLIN, 0};
-  int ready = ::poll(all, static_cast<nfds_t>(n + (timer ? 1 : 0)), timeout);
+  int ready = ::poll(all, static_cast<nfds_t>(n) + (timer ? 1 : 0), timeout);
   std::copy_n(all, n, fds);
   if (ready > 0 && timer && (all[n].revents & POLLIN)) {
     wake_.Acknowledge();

@@ -9,8 +9,11 @@ TWindow::Dispatch::Dispatch(TWindow* w) : w_(w) {
   ++w_->depth_;
 }
 
+// The analyzer loses depth_ across the handler a dispatch runs and takes the
+// window for freed; it is deleted only here, once no dispatch holds it.
 TWindow::Dispatch::~Dispatch() {
-  if (--w_->depth_ == 0 && w_->deletePending_) delete w_;
+  if (--w_->depth_ == 0 && w_->deletePending_)  // NOLINT(clang-analyzer-cplusplus.NewDelete)
+    delete w_;
 }
 
 TWindow::TWindow(TWindow* parent, const DialogTemplate& t)

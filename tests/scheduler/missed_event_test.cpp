@@ -129,7 +129,7 @@ TEST_F(MissedEventTest, AClockSetBackCallsOnce) {
     Arm("calc", "09:01", "");
     desk.AdvanceTo(c.backAt);
     desk.SetNow(c.backTo);
-    desk.AdvanceTo(c.backTo + 2 * 3600 * 1000);
+    desk.AdvanceTo(c.backTo + 2LL * 3600 * 1000);
     EXPECT_EQ(desk.Starts.size(), 1u) << c.name;
     EXPECT_TRUE(MissRecords().empty()) << c.name;
     EndApp();
@@ -287,7 +287,7 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
       if (w.CommandBox->Item(i)->find("  a") != std::string::npos) w.UserPick(IdCommandBox, i);
     w.UserPress(IdStart);
     ASSERT_STREQ(app->EventCommand, "a") << c.name;
-    desk.AdvanceTo(c.from + 59 * 1000);
+    desk.AdvanceTo(c.from + 59 * 1000LL);
     desk.SetNow(c.resume);
     desk.Advance(60);
     EXPECT_EQ(MissRecords(), c.records) << c.name;
@@ -301,7 +301,7 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
     for (size_t at = 0; (at = boxes[0].text.find("\nDue at ", at)) != std::string::npos; ++at)
       ++named;
     EXPECT_EQ(named, c.named) << boxes[0].text;
-    desk.AdvanceTo(c.resume + 9 * 3600 * 1000);
+    desk.AdvanceTo(c.resume + 9LL * 3600 * 1000);
     EXPECT_EQ(Started(), c.started) << c.name << "\n" << LogMessages();
     // One call after another: each countdown-free call's advisory closed before the next start.
     std::vector<std::string> order;

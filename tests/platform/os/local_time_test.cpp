@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr LocalMillis kHour = 3600 * 1000;
+constexpr LocalMillis kHour = 3600 * 1000LL;
 
 // Puts TZ back as it was.
 class TzGuard {
@@ -66,7 +66,7 @@ TEST(LocalTimeTest, FollowsAReplacedZoneFile) {
   std::filesystem::remove(zone);
   std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Kolkata", zone);
   LocalMillis kolkata = SystemLocalNow();
-  EXPECT_EQ(std::llround(static_cast<double>(kolkata - utc) / (kHour / 2)), 11) << "UTC+5:30";
+  EXPECT_EQ(std::llround(static_cast<double>(kolkata - utc) / (kHour / 2.0)), 11) << "UTC+5:30";
 }
 
 }  // namespace

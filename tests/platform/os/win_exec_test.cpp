@@ -178,7 +178,8 @@ TEST_F(WinExecTest, ProgramsNamedWithoutAFolderAreLookedForOnThePath) {
   auto plain = dir_.Path() / "tolvarek-plain";
   WriteFile(plain, "#!/bin/sh\n");
   std::filesystem::permissions(plain, std::filesystem::perms::owner_read);
-  std::string old = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  const char* path = std::getenv("PATH");
+  std::string old = path ? path : "/usr/bin:/bin";
   ::setenv("PATH", (dir_.Path().string() + ":" + old).c_str(), 1);
   auto marker = dir_.Path() / "found";
   unsigned started = SpawnCommandLine("tolvarek-probe " + marker.string(), SW_SHOWNORMAL);
