@@ -32,8 +32,13 @@ cases=(
   "under a box|M-s|Invalid Command Line|C-c"
   "Options dialog|M-o|Call From List|C-\\"
 )
+round=0
 for c in "${cases[@]}"; do
   IFS='|' read -r name keys screen key <<< "$c"
+  # A server of its own each round: a new one on the name just killed may
+  # find the old one still going away ("server exited unexpectedly").
+  round=$((round + 1))
+  sock="tolvarek-int-$$-$round"
   rm -f "$home/exit"
   printf '%s' "$list" > "$home/Tolvarek.INI"
   tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
