@@ -71,10 +71,10 @@ namespace {
 // The zone follows the TZ variable and the file it names (/etc/localtime when
 // TZ is unset): the C library reads either only once, so a change of zone
 // would wait for a restart. A watch on the file's folder tells of a replaced
-// file without a file-system call per tick.
+// file; a loop that polls the watch reads it only when it speaks.
 class ZoneFollower {
  public:
-  void Follow() {
+  void Follow(bool polled) {
     const char* tz = std::getenv("TZ");
     std::string now = tz ? std::string("=") + tz : std::string();
     if (!started_ || now != tz_) {
@@ -84,7 +84,16 @@ class ZoneFollower {
       tzset();
       return;
     }
-    if (FileChanged()) Reload(tz);
+    if (!polled) FollowFile();
+  }
+
+  int Fd() {
+    if (!started_) Follow(true);
+    return fd_;
+  }
+
+  void FollowFile() {
+    if (FileChanged()) Reload(std::getenv("TZ"));
   }
 
  private:
@@ -138,11 +147,23 @@ class ZoneFollower {
   int wd_ = -1;
 };
 
+ZoneFollower& Zone() {
+  static ZoneFollower zone;
+  return zone;
+}
+
 }  // namespace
 
-LocalMillis SystemLocalNow() {
-  static ZoneFollower zone;
-  zone.Follow();
+int ZoneWatchFd() {
+  return Zone().Fd();
+}
+
+void FollowZoneFile() {
+  Zone().FollowFile();
+}
+
+LocalMillis SystemLocalNow(bool zonePolled) {
+  Zone().Follow(zonePolled);
   auto now = std::chrono::system_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   std::time_t secs = static_cast<std::time_t>(ms / 1000);

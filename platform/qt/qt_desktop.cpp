@@ -342,8 +342,10 @@ DesktopCaps QtDesktop::Capabilities() const {
   return DesktopCaps{true, iconizer_ != nullptr, true, true, true};
 }
 
+// A tick reads the clock once: its handlers and texts see the moment it
+// woke at. Outside a tick, and in a loop a tick's box runs, each read is new.
 LocalMillis QtDesktop::Now() {
-  return SystemLocalNow();
+  return tickNow_ ? *tickNow_ : SystemLocalNow(true);
 }
 
 void QtDesktop::OpenWindow(TWindow& w) {
@@ -669,13 +671,19 @@ void QtDesktop::TimersChanged() {
       wake_->Acknowledge();
       FireTimers();
     });
+    // The zone file is read again only when its watch speaks.
+    if (int zone = ZoneWatchFd(); zone >= 0) {
+      zoneNotifier_ = std::make_unique<QSocketNotifier>(zone, QSocketNotifier::Read);
+      QObject::connect(zoneNotifier_.get(), &QSocketNotifier::activated, [] { FollowZoneFile(); });
+    }
   }
   auto earliest = Application()->GetPlatform().timers.Earliest();
   if (!earliest) {
     wake_->Cancel();
     return;
   }
-  wake_->At(*earliest, Now());
+  // Measured from the clock as it is now, not as the running tick read it.
+  wake_->At(*earliest, SystemLocalNow(true));
 }
 
 bool QtDesktop::OpensQuietly() const {
@@ -697,7 +705,9 @@ void QtDesktop::FireTimers() {
       explicit Depth(int& depth) : d(depth) { ++d; }
       ~Depth() { --d; }
     } depth(timerDepth_);
+    tickNow_ = SystemLocalNow(true);
     FireDueTimers(*this);
+    tickNow_.reset();
   }
   if (timerDepth_ == 0) handedBack_ = false;
   TimersChanged();
@@ -706,7 +716,9 @@ void QtDesktop::FireTimers() {
 void QtDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
   QEventLoop loop;
   loops_.push_back(Loop{&loop, done});
+  tickNow_.reset();
   while (!done()) loop.exec();
+  tickNow_.reset();
   std::erase_if(loops_, [&](const Loop& l) { return l.loop == &loop; });
 }
 
@@ -754,7 +766,9 @@ int QtDesktop::MessageBox(TWindow* owner, const std::string& text, const std::st
   // Escape and the close box answer as Cancel would, or No where there is no Cancel.
   box.setEscapeButton(escape);
   if (OpensQuietly()) KeepKeysAway(&box);
+  tickNow_.reset();
   int r = box.exec();
+  tickNow_.reset();
   if (r == QMessageBox::Yes) return IDYES;
   if (r == QMessageBox::No) return IDNO;
   if (r == QMessageBox::Cancel) return IDCANCEL;

@@ -83,6 +83,8 @@ class QtDesktop : public Desktop {
   std::vector<Loop> loops_;
   std::unique_ptr<WakeTimer> wake_;
   std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
+  std::unique_ptr<QSocketNotifier> zoneNotifier_;  // with it: the zone file's watch
+  std::optional<LocalMillis> tickNow_;             // the clock as the running tick read it
   std::unique_ptr<CaretRest> caretRest_;
   QTextBrowser* help_ = nullptr;
   std::unique_ptr<LogViewer> viewer_;

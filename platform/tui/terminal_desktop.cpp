@@ -135,8 +135,11 @@ DesktopCaps TerminalDesktop::Capabilities() const {
   return DesktopCaps{true, false, true, false, true};
 }
 
+// One clock read per wake: a tick's handlers, its texts and the next wait
+// all see the moment the loop woke at.
 LocalMillis TerminalDesktop::Now() {
-  return SystemLocalNow();
+  if (!now_) now_ = SystemLocalNow(true);
+  return *now_;
 }
 
 TerminalDesktop::Layer* TerminalDesktop::Top() {
@@ -482,7 +485,8 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     TerminalGone();
     // Nothing to read any more: only the time ends the wait.
     if (!until) until = Now() + 1000;
-    poll_.Wait(nullptr, 0, until, Now());
+    poll_.Wait(nullptr, 0, until, SystemLocalNow(true));
+    now_.reset();
     return;
   }
   for (Layer& l : stack_)
@@ -494,9 +498,15 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     until = until ? std::min(*until, nextSecond) : nextSecond;
   }
   if (dirty_) Draw();
-  // The keyboard and the signal pipe, whichever speaks first, or the next timer's moment.
-  pollfd fds[2] = {{0, POLLIN, 0}, {ShutdownSignalFd(), POLLIN, 0}};
-  int ready = poll_.Wait(fds, fds[1].fd >= 0 ? 2 : 1, until, Now());
+  // The keyboard, the signal pipe and the zone file's watch, whichever speaks
+  // first, or the next timer's moment.
+  pollfd fds[3] = {{0, POLLIN, 0}};
+  int n = 1;
+  for (int fd : {ShutdownSignalFd(), ZoneWatchFd()})
+    if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
+  // The wake-up is measured from the clock as it is now, not as this wake read it.
+  int ready = poll_.Wait(fds, n, until, SystemLocalNow(true));
+  now_.reset();
   KeyPress k;
   if (ready < 0 && errno == EINTR) {
     // A resize interrupts the wait; ncurses tells of it as a key.
@@ -505,7 +515,12 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     return;
   }
   if (ready <= 0) return;
-  if (fds[1].revents & POLLIN) {
+  for (int i = 1; i < n; ++i) {
+    if (!(fds[i].revents & POLLIN)) continue;
+    if (fds[i].fd == ZoneWatchFd()) {
+      FollowZoneFile();
+      continue;
+    }
     HandleShutdownSignal();
     return;
   }

@@ -104,6 +104,8 @@ class TerminalDesktop : public Desktop {
   bool wasSmall_ = false;
   std::optional<std::pair<int, int>> caret_;  // where the focused field's caret is drawn
   TimedPoll poll_;
+  // The clock as this wake read it; cleared each time the loop wakes.
+  std::optional<LocalMillis> now_;
   std::string status_;          // the tray's text: what the minimized line names
   LocalMillis lineSecond_ = 0;  // the second the minimized line shows
 };

@@ -1,6 +1,7 @@
 #include "platform/os/local_time.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +68,34 @@ TEST(LocalTimeTest, FollowsAReplacedZoneFile) {
   std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Kolkata", zone);
   LocalMillis kolkata = SystemLocalNow();
   EXPECT_EQ(std::llround(static_cast<double>(kolkata - utc) / (kHour / 2.0)), 11) << "UTC+5:30";
+}
+
+// Whether the watch speaks within five seconds.
+bool Speaks(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 5000) == 1 && (p.revents & POLLIN);
+}
+
+// A loop that polls the watch: the replaced file is taken when the watch
+// speaks and FollowZoneFile reads it, and not by a clock read alone.
+TEST(LocalTimeTest, APolledWatchTellsOfAReplacedZoneFile) {
+  TzGuard guard;
+  TempDir dir;
+  std::filesystem::path zone = dir.Path() / "localtime";
+  std::filesystem::copy_file("/usr/share/zoneinfo/UTC", zone);
+  setenv("TZ", (":" + zone.string()).c_str(), 1);
+  LocalMillis utc = SystemLocalNow(true);
+  int fd = ZoneWatchFd();
+  ASSERT_GE(fd, 0);
+  FollowZoneFile();  // whatever an earlier test left on the watch
+
+  std::filesystem::path next = dir.Path() / "localtime.new";
+  std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Tokyo", next);
+  std::filesystem::rename(next, zone);
+  ASSERT_TRUE(Speaks(fd));
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow(true)), 0) << "read before the loop follows the watch";
+  FollowZoneFile();
+  EXPECT_EQ(HoursMoved(utc, SystemLocalNow(true)), 9);
 }
 
 }  // namespace
