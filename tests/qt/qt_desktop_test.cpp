@@ -41,9 +41,20 @@ class QtDesktopTest : public ::testing::Test, public Services {
     // Windows closed by a test go at the next turn of the loop; let them go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // Opened here on the desktop, not by the application, so the window is
+  // also closed here before it goes: a Qt window must not outlive its TWindow
+  // (its key filter asks it about every event, an activation too).
+  struct Closer {
+    QtDesktop* desk;
+    void operator()(TWindow* w) const {
+      desk->CloseWindow(*w);
+      delete w;
+    }
+  };
+  using Opened = std::unique_ptr<TWindow, Closer>;
   // Opens a window for template id and shows it.
-  std::unique_ptr<TWindow> Open(int id) {
-    auto w = std::make_unique<TWindow>(shell, DialogResource(id));
+  Opened Open(int id) {
+    Opened w(new TWindow(shell, DialogResource(id)), Closer{&desk});
     desk.OpenWindow(*w);
     ShowWindow(w.get(), SW_SHOWNORMAL);
     QApplication::setActiveWindow(Top(*w));

@@ -40,9 +40,21 @@ class QtExtrasTest : public ::testing::Test, public Services {
  protected:
   QtExtrasTest() { platform.settingsDir = dir.Path(); }
   ~QtExtrasTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-  std::unique_ptr<TWindow> Open(int id, TWindow* parent = nullptr) {
-    auto w = parent ? std::make_unique<TWindow>(parent, DialogResource(id))
-                    : std::make_unique<TWindow>(shell, DialogResource(id));
+  // Opened here on the desktop, not by the application, so the window is
+  // also closed here before it goes: a Qt window must not outlive its TWindow
+  // (its key filter asks it about every event, an activation too).
+  struct Closer {
+    QtDesktop* desk;
+    void operator()(TWindow* w) const {
+      desk->CloseWindow(*w);
+      delete w;
+    }
+  };
+  using Opened = std::unique_ptr<TWindow, Closer>;
+  Opened Open(int id, TWindow* parent = nullptr) {
+    Opened w(
+        parent ? new TWindow(parent, DialogResource(id)) : new TWindow(shell, DialogResource(id)),
+        Closer{&desk});
     desk.OpenWindow(*w);
     ShowWindow(w.get(), SW_SHOWNORMAL);
     return w;
