@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The first window on screen (the start-up notice, shown once the main window
 # holds its list) of the real program with 65 535 entries against the same
-# program with 10, taken in turn under one Xvfb. Usage: bench/first_window.sh [BUILD_DIR] [RUNS]
+# program with 10, taken in turn under one Xvfb, each timed by the watcher
+# (bench/first_screen). Usage: bench/first_window.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tests/e2e/xvfb_lib.sh"
 work=$(mktemp -d)
-app=
-trap 'kill "$XVFB_PID" $app 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
 # A settings folder holding n entries in the order the program saves them
 # (its list's order); a list edited out of order costs one sort more.
@@ -24,17 +24,17 @@ folder() {
   chmod 600 "$dir/Tolvarek.INI"
   echo "$dir"
 }
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
+# One start timed by the watcher, which sees the window mapped: its milliseconds.
 first() {
-  local t0
-  t0=$(date +%s%N)
-  TOLVAREK_HOME=$1 "$build/tolvarek" 2>/dev/null &
-  app=$!
-  until xdotool search --onlyvisible --name '^Tolvarek 1.0$' >/dev/null 2>&1; do sleep 0.002; done
-  ms_since "$t0"
-  kill "$app"; wait "$app" 2>/dev/null || true; app=
+  local ms pid
+  TOLVAREK_HOME=$1 "$build/bench/first_screen" x '^Tolvarek 1.0$' "$build/tolvarek" \
+    >"$work/out" 2>/dev/null || { echo "first_window: no window" >&2; exit 1; }
+  read -r ms pid <"$work/out"
+  kill "$pid" 2>/dev/null || true
+  wait_until 10 ended "$pid" || kill -9 "$pid" 2>/dev/null || true
+  echo "$ms"
 }
 big=$(folder 65535) small=$(folder 10)
 big_ms=() small_ms=()
