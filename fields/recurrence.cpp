@@ -118,7 +118,7 @@ std::optional<long> NextRecurrence(std::string_view form, long from) {
       d = 1;
       if (++m > 12) m = 1, ++y;
     }
-    day = static_cast<long>(y) * 10000 + m * 100 + d;
+    day = static_cast<long>(y) * 10000 + m * 100L + d;
   }
   return std::nullopt;
 }
