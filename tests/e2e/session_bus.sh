@@ -27,26 +27,30 @@ handles_term() {
   [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
 }
 
-# Starts "$@" in the background as $app (its program as $pid: strace's
-# child when it runs under strace) and waits until it handles SIGTERM. Under
-# load the X server now and then refuses a client: such a start is tried again.
-start_handling() {
-  local try
+handled_or_ended() { handles_term "$app" || ended "$app"; }
+
+# Starts the program, sends SIGTERM as soon as it handles it, and wants 143
+# within $term_deadline seconds. Under load the X server now and then
+# refuses a client (Qt then aborts): such a start is tried again.
+term_at_start() {
+  local name=$1 try code
+  shift
   for try in 1 2 3; do
     : >"$home/stderr"
     "$@" 2>>"$home/stderr" &
     app=$!
-    pid=$app
-    wait_until "$E2E_DEADLINE" started_handling || true
-    ended "$app" && grep -q "could not connect to display" "$home/stderr" || return 0
-    wait "$app" || true
-    echo "start $try could not connect to $DISPLAY; again" >&2
+    wait_until "$E2E_DEADLINE" handled_or_ended || fail "$name: SIGTERM is never handled"
+    kill -TERM "$app" 2>/dev/null || true
+    wait_until "$term_deadline" ended "$app" ||
+      fail "$name: SIGTERM not acted on within ${term_deadline}s of the start"
+    code=0
+    wait "$app" || code=$?
+    app=
+    [ "$code" != 143 ] && grep -q "could not connect to display" "$home/stderr" && continue
+    [ "$code" = 143 ] || fail "$name: exit code $code at the start, not 143"
+    return 0
   done
-}
-started_handling() {
-  ended "$app" && return 0
-  [ "$(cat "/proc/$app/comm" 2>/dev/null)" = strace ] && pid=$(pgrep -P "$app" | head -1)
-  [ -n "$pid" ] && handles_term "$pid"
+  fail "$name: the X server refused every start"
 }
 
 # Starts the program, waits for its start-up notice, sends SIGTERM and
@@ -72,10 +76,10 @@ notice_then_term "a silent bus" env DBUS_SESSION_BUS_ADDRESS="unix:path=$home/si
 
 # 2. No bus address and no bus in the runtime folder: none may be started
 #    for us (the bus library would run dbus-launch).
-start_handling strace -f -qq -e trace=execve -o "$home/execs" \
+start_program strace -f -qq -e trace=execve -o "$home/execs" \
   env -u DBUS_SESSION_BUS_ADDRESS "$program"
 window '^Tolvarek 1.0$' >/dev/null || fail "no bus: no start-up notice"
-kill -TERM "$pid"
+kill -TERM "$(pgrep -P "$app")"
 wait_until "$term_deadline" ended "$app" || fail "no bus: SIGTERM not acted on"
 wait "$app" || true
 app=
@@ -92,13 +96,7 @@ helpers+=($!)
 wait_until "$E2E_DEADLINE" grep -q ready "$home/watcher.out" || fail "the hung watcher did not start"
 # SIGTERM as soon as the program handles it, while it sets up its windows
 # (and asks for the tray): acted on within a tick, however the watcher hangs.
-start_handling "$program"
-handles_term "$app" || fail "hung watcher: SIGTERM is never handled"
-kill -TERM "$app"
-wait_until "$term_deadline" ended "$app" || fail "hung watcher: SIGTERM not acted on within ${term_deadline}s of the start"
-code=0
-wait "$app" || code=$?
-[ "$code" = 143 ] || fail "hung watcher: exit code $code at the start, not 143"
+term_at_start "hung watcher" "$program"
 # And the windows come, and answer.
 start_program "$program"
 window '^Tolvarek 1.0$' >/dev/null || fail "hung watcher: no start-up notice"
