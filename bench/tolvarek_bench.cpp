@@ -19,6 +19,7 @@
 #include "platform/headless/scripted_desktop.h"
 #include "platform/os/profile.h"
 #include "platform/window_system/services.h"
+#include "scheduler/upcoming.h"
 #include "ui/event_dialog.h"
 
 namespace fs = std::filesystem;
@@ -527,6 +528,94 @@ void BM_PairCatchUpDay(benchmark::State& state) {
       yesterday);
 }
 
+// 65535 entries, a third of them recurring (weekdays, a day of the month, a
+// day of the year), a third every day, a third dated.
+const std::vector<std::string>& MixedList() {
+  static const std::vector<std::string> list = [] {
+    const char* forms[] = {"Mo-Fr   ", "Sa,Su   ", "Mo,We,Fr", "Tu-Th   ", "**/15/**", "06/15/**"};
+    std::vector<std::string> l;
+    for (int i = 1; i <= 65535; ++i) {
+      char e[100];
+      if (i % 3 == 0)
+        std::snprintf(e, sizeof e, "*%s  %02d:%02d  /usr/bin/program-%d --option value",
+                      forms[i % 6], i % 24, i % 60, i);
+      else if (i % 3 == 1)
+        std::snprintf(e, sizeof e, "+00/00/00  %02d:%02d  /usr/bin/program-%d --option value",
+                      i % 24, i % 60, i);
+      else
+        std::snprintf(e, sizeof e, "%s", Entry(i).c_str());
+      l.push_back(e);
+    }
+    std::stable_sort(l.begin(), l.end(), ListTextLess);
+    return l;
+  }();
+  return list;
+}
+
+// The least a pass with recurring entries must do: the every-day test, and
+// for each recurring entry whether its form names today (Tuesday 15 June 2027).
+int BareRecurringSelect(const std::vector<std::string>& list, std::string_view now) {
+  static const char* names[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+  const int weekday = 1, day = 15, month = 6;
+  auto recurs = [&](std::string_view f) {
+    if (f[2] == '/')
+      return (f[3] - '0') * 10 + (f[4] - '0') == day &&
+             (f[0] == '*' || (f[0] - '0') * 10 + (f[1] - '0') == month);
+    for (size_t at = 0; at + 1 < f.size() && f[at] != ' ';) {
+      int first = 0, last;
+      while (first < 7 && f.compare(at, 2, names[first]) != 0) ++first;
+      last = first;
+      if (at + 4 < f.size() && f[at + 2] == '-') {
+        last = 0;
+        while (last < 7 && f.compare(at + 3, 2, names[last]) != 0) ++last;
+        at += 3;
+      }
+      if (weekday >= first && weekday <= last) return true;
+      at += 3;
+    }
+    return false;
+  };
+  int everyDay = -1, dated = -1;
+  std::string_view everyTime, datedTime;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    std::string_view e = list[static_cast<size_t>(i)];
+    std::string_view date = e.substr(1, 8), time = e.substr(11, 5);
+    bool usable = time >= now;
+    if ((date == "00/00/00" || (e[0] == '*' && recurs(date))) && usable &&
+        (everyDay < 0 || time < everyTime))
+      everyDay = i, everyTime = time;
+    else if (date == "06/15/27" && usable && (dated < 0 || time < datedTime))
+      dated = i, datedTime = time;
+  }
+  if (everyDay < 0) return dated;
+  if (dated < 0) return everyDay;
+  return datedTime < everyTime ? dated : everyDay;
+}
+
+void BM_PairSelectRecurring(benchmark::State& state) {
+  const std::vector<std::string>& list = MixedList();
+  const SelectPoint at{"06/15/27", "12:30", "", 2027};
+  if (SelectEntry(list, NextTodayOrEveryDay, at) != BareRecurringSelect(list, "12:30"))
+    state.SkipWithError("the bare loop chose another entry");
+  Pair(
+      state, [&] { benchmark::DoNotOptimize(SelectEntry(list, NextTodayOrEveryDay, at)); },
+      [&] { benchmark::DoNotOptimize(BareRecurringSelect(list, "12:30")); });
+}
+
+// The next 20 calls over the mixed list with Recycle List, from a call at noon.
+void BM_Upcoming(benchmark::State& state) {
+  UpcomingFrom from;
+  from.command = "/usr/bin/program --option value";
+  from.date = from.today = "06/15/27";
+  from.time = "12:00";
+  from.now = "11:59";
+  from.recycle = true;
+  from.year = 2027;
+  size_t n = 0;
+  for (auto _ : state) n = Upcoming(MixedList(), from, 20).size();
+  if (n != 20) state.SkipWithError("fewer than 20 calls");
+}
+
 void BM_PairLog(benchmark::State& state) {
   fs::path dir = BenchDir() / "pairlog";
   fs::create_directories(dir);
@@ -551,6 +640,8 @@ BENCHMARK(BM_PairSaveQSettings)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairSelect)->DenseRange(NextToday, FirstEveryDay);
 BENCHMARK(BM_PairLog);
 BENCHMARK(BM_PairCatchUpDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairSelectRecurring);
+BENCHMARK(BM_Upcoming);
 BENCHMARK(BM_LoadList)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_Inih)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PlainRead)->Arg(10)->Arg(1000)->Arg(65535);
@@ -673,6 +764,12 @@ int main(int argc, char** argv) {
   PairRow(c, "WriteLog / bare open-append-write-close", "BM_PairLog", 1.5);
   PairRow(c, "CatchUp of a day, 65535 every-day entries / a pass and a save", "BM_PairCatchUpDay",
           3);
+  PairRow(c, "SelectNextEvent NextTodayOrEveryDay, a third recurring / bare loop, 65535",
+          "BM_PairSelectRecurring", 3);
+  if (t("BM_Upcoming") > 0)
+    std::printf("| %-62s | %6.2f ms | | 50 ms | %-4s |\n",
+                "Upcoming, the next 20 over 65535 entries", t("BM_Upcoming") / 1e6,
+                t("BM_Upcoming") / 1e6 <= 50 ? "met" : "NOT");
   if (t("BM_TimerTick/1") > 0) {
     std::printf("| %-62s | %6.0f ns | | | |\n", "TimerTick, nothing armed (median)",
                 t("BM_TimerTick/0"));
