@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
 
 TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform)
@@ -23,7 +24,7 @@ void TEventApp::InitInstance() {
   // window to place the box on.
   if (w) ReportSettingsRefusal(w);
   // Armed by --start while the notice was up: minimized as after Start.
-  if (w && w->LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
+  if (w && w->Clock().LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
 }
 
 TWindow* TEventApp::InitMainWindow() {

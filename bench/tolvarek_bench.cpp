@@ -19,6 +19,7 @@
 #include "platform/headless/scripted_desktop.h"
 #include "platform/os/profile.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "scheduler/upcoming.h"
 #include "ui/event_dialog.h"
 
@@ -507,9 +508,9 @@ void BM_PairCatchUpDay(benchmark::State& state) {
   auto yesterday = [&] {
     const std::string& first = *w.CommandBox->Item(0);
     app.Arm(first.c_str() + 18, first.substr(11, 5), "06/14/27");
-    std::snprintf(w.LastDate, sizeof w.LastDate, "06/14/27");
-    w.LastCalled[0] = '\0';
-    w.FirstTick = 0;
+    std::snprintf(w.Clock().LastDate, sizeof w.Clock().LastDate, "06/14/27");
+    w.Clock().LastCalled[0] = '\0';
+    w.Clock().FirstTick = 0;
   };
   yesterday();
   w.CatchUp();

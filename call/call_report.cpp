@@ -8,6 +8,7 @@
 #include "call/advisory_dialog.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
+#include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
 
 std::string CallFailureText(unsigned code) {
@@ -71,7 +72,7 @@ void TEventDialog::ReportCall(unsigned result) {
     // Before any box: a program that ends at once is told of in the box's loop.
     Running[result] = app->EventCommand;
     // A late call names the minute it really started.
-    if (CallingLate)
+    if (Clock().CallingLate)
       FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
                  ClockText().substr(0, 5).c_str());
     else

@@ -5,6 +5,7 @@
 #include "app/event_app.h"
 #include "call/pending_dialog.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
 
 void TEventDialog::CallEvent() {
@@ -14,10 +15,10 @@ void TEventDialog::CallEvent() {
     bool was;
     explicit CallScope(bool& f) : flag(f), was(f) { flag = true; }
     ~CallScope() { flag = was; }
-  } scope(InCall);
+  } scope(Clock().InCall);
 
   // First of all, so that ticks inside the dialogs below do not call this minute again.
-  std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
+  std::snprintf(Clock().LastCalled, sizeof Clock().LastCalled, "%s", app->EventTime);
 
   bool canceled = false;
   if (app->WarnPreEvent == 1) {

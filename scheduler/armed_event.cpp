@@ -6,6 +6,7 @@
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
+#include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
@@ -35,31 +36,31 @@ std::optional<SavedEvent> ReadSaved(const TEventDialog& w) {
 
 }  // namespace
 
-void TEventDialog::SaveArmedEvent() {
+void EventClock::SaveArmedEvent() {
   // A walk through a long gap may load many entries: it saves once, at its end.
   if (CatchingUp) return;
-  ShowArmedInTray(*this);
+  ShowArmedInTray(w_);
   TEventApp* app = App();
   bool armed = app->EventTime[0] != '\0';
   std::string command = armed ? app->EventCommand : "";
   std::string time = armed ? app->EventTime : "";
   std::string date = armed ? app->EventDate : "";
   // Written only when it changed: the tick must not write the file.
-  if (GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
-      GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
-      GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
+  if (w_.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
+      w_.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
+      w_.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
     return;
-  ProfileBatch file(*this, kSettingsFile);
+  ProfileBatch file(w_, kSettingsFile);
   file.Set(kArmed, "EventCommand", command);
   file.Set(kArmed, "EventTime", time);
   file.Set(kArmed, "EventDate", date);
 }
 
-void TEventDialog::ArmAtLaunch() {
+void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
   TEventApp* app = App();
-  std::optional<SavedEvent> saved = ReadSaved(*this);
-  std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+  std::optional<SavedEvent> saved = ReadSaved(w_);
+  std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
   bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
   bool runList = app->RunList == 1 && app->RecycleList == 0;
   bool recycle = app->RecycleList == 1;
@@ -67,12 +68,12 @@ void TEventDialog::ArmAtLaunch() {
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
     app->Arm(saved->command, saved->time, saved->date);
-    CommandBox->SetText(saved->command);
-    TimeEdit->DeleteLine();
-    TimeEdit->Insert(saved->time);
-    DateEdit->DeleteLine();
-    DateEdit->Insert(saved->date);
-    if (app->ActLog == 1) WriteLog("Next Event Loaded;", app->EventCommand);
+    w_.CommandBox->SetText(saved->command);
+    w_.TimeEdit->DeleteLine();
+    w_.TimeEdit->Insert(saved->time);
+    w_.DateEdit->DeleteLine();
+    w_.DateEdit->Insert(saved->date);
+    if (app->ActLog == 1) w_.WriteLog("Next Event Loaded;", app->EventCommand);
     LaunchArmed = true;
   };
   // A saved event missed while Tolvarek was not running is taken by the first
@@ -88,15 +89,15 @@ void TEventDialog::ArmAtLaunch() {
     if (LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); }) != -1) {
       LaunchArmed = true;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      CommandBox->SetText(kWaitingText);
+      w_.CommandBox->SetText(kWaitingText);
       LaunchArmed = true;
     }
   }
   // The list has nothing, but the event armed by hand in the last run is still to come.
   if (!LaunchArmed && saved) restore();
-  ShowArmedInTray(*this);
+  ShowArmedInTray(w_);
   if (LaunchArmed) {
-    ShowWindow(this, SW_SHOWMINIMIZED);
+    w_.ShowWindow(&w_, SW_SHOWMINIMIZED);
     return;
   }
   const char* why = runList || recycle
@@ -104,9 +105,9 @@ void TEventDialog::ArmAtLaunch() {
                           "when Tolvarek last ran."
                         : "No event was armed when Tolvarek last ran, and neither Call From List "
                           "nor Recycle List is on.";
-  MessageBox(this,
-             std::string("Tolvarek was started to arm the next event, but nothing could be "
-                         "armed.\n") +
-                 why,
-             "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+  w_.MessageBox(&w_,
+                std::string("Tolvarek was started to arm the next event, but nothing could be "
+                            "armed.\n") +
+                    why,
+                "Nothing Armed", MB_OK | MB_ICONINFORMATION);
 }

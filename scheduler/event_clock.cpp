@@ -1,5 +1,7 @@
 // The event timer, Start, the tick with its due test, and the advance step
 // that calls the due event and arms the next one.
+#include "scheduler/event_clock.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,79 +16,93 @@
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
 
-int TEventDialog::ActivateTimer() {
+TEventApp* EventClock::App() const {
+  return w_.App();
+}
+
+std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
+                                                std::string_view time) const {
+  return w_.MomentOf(date, time);
+}
+
+std::optional<EventMoment> EventClock::Now() const {
+  return MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
+}
+
+int EventClock::ActivateTimer() {
   // The days a stopped timer did not see are one change of day, as always.
   if (TimerId == 0 && FirstTick == 0) StepDays = false;
-  KillTimer(this, TimerId);
+  w_.KillTimer(&w_, TimerId);
   TimerId = 0;
   TimerId =
-      static_cast<uint16_t>(SetTimer(this, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+      static_cast<uint16_t>(w_.SetTimer(&w_, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
-    if (App()->ActLog == 1) WriteLog("Event Timer Activated", nullptr);
+    if (App()->ActLog == 1) w_.WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
-  MessageBox(
-      this,
+  w_.MessageBox(
+      &w_,
       "All Windows Timers are in use.\n    Close an application that uses a timer then press "
       "Start",
       "System Timer Unavailable", MB_OK | MB_ICONSTOP);
-  if (App()->ActLog == 1) WriteLog("Event Timer Failed", nullptr);
+  if (App()->ActLog == 1) w_.WriteLog("Event Timer Failed", nullptr);
   return -1;
 }
 
-void TEventDialog::StartEvent() {
+void EventClock::StartEvent() {
   // A failed timer does not stop the arming: a later Start tries again.
   if (TimerId == 0) ActivateTimer();
-  if (App()->ActLog == 1) WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
+  if (App()->ActLog == 1) w_.WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
-  const std::string typed = CommandBox->GetText();
-  if (!ReadCommand(false) || !ReadDate(false) || !ReadTime(false)) {
+  const std::string typed = w_.CommandBox->GetText();
+  if (!w_.ReadCommand(false) || !w_.ReadDate(false) || !w_.ReadTime(false)) {
     // A list line that cannot be armed is said in the log as the list says it.
     if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
     return;
   }
   if (TimePassedAtStart()) return;
-  LoadCheckedFields();
+  w_.LoadCheckedFields();
   SaveArmedEvent();
   LastCalled[0] = '\0';
-  ShowWindow(this, SW_SHOWMINIMIZED);
+  w_.ShowWindow(&w_, SW_SHOWMINIMIZED);
 }
 
-bool TEventDialog::TimePassedAtStart() {
+bool EventClock::TimePassedAtStart() {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
-  if (RecurrenceOf(DateBuffer)) {
-    std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+  if (RecurrenceOf(w_.DateBuffer)) {
+    std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
     if (!now) return false;
-    long from = std::string_view(TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
-    std::optional<long> day = NextRecurrence(DateBuffer, from);
+    long from = std::string_view(w_.TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
+    std::optional<long> day = NextRecurrence(w_.DateBuffer, from);
     if (!day) return false;
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateTextOf(*day).c_str());
+    std::snprintf(w_.DateBuffer, sizeof w_.DateBuffer, "%s", DateTextOf(*day).c_str());
     return false;
   }
-  bool everyDay = std::strcmp(DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? DateText() : std::string(DateBuffer);
-  std::optional<EventMoment> event = MomentOf(date, TimeBuffer);
-  std::optional<EventMoment> now = MomentOf(DateText(), ClockText().substr(0, 5));
+  bool everyDay = std::strcmp(w_.DateBuffer, "00/00/00") == 0;
+  std::string date = everyDay ? w_.DateText() : std::string(w_.DateBuffer);
+  std::optional<EventMoment> event = MomentOf(date, w_.TimeBuffer);
+  std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateTextOf(DayAfter(now->day)).c_str());
+    std::snprintf(w_.DateBuffer, sizeof w_.DateBuffer, "%s",
+                  DateTextOf(DayAfter(now->day)).c_str());
     return false;
   }
   // Armed, it would only be missed.
-  std::string text = "The event time " + std::string(TimeBuffer) + " on " + date +
+  std::string text = "The event time " + std::string(w_.TimeBuffer) + " on " + date +
                      " has already passed.\nThe event will not be called: enter a later time or "
                      "date.";
-  MessageBox(this, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
+  w_.MessageBox(&w_, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
   return true;
 }
 
-void TEventDialog::TimerTick(unsigned timerId) {
-  std::string clock = ClockText();
-  std::string today = DateText();
-  ClockTime->SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
+void EventClock::TimerTick(unsigned timerId) {
+  std::string clock = w_.ClockText();
+  std::string today = w_.DateText();
+  w_.ClockTime->SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId != kEventTimerId) return;
   // An outer tick is walking through time that passed unseen: it alone moves the schedule.
@@ -96,10 +112,10 @@ void TEventDialog::TimerTick(unsigned timerId) {
   if (FirstTick == 1) {
     FirstTick = 0;
     std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
-    ClockDate->SetText(today);
+    w_.ClockDate->SetText(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
     std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
-    std::optional<long> day = CalendarDay(today, CurrentYear());
+    std::optional<long> day = CalendarDay(today, w_.CurrentYear());
     if (armed && day && armed->day < *day)
       std::snprintf(LastDate, sizeof LastDate, "%s", DateTextOf(armed->day).c_str());
   }
@@ -113,8 +129,8 @@ void TEventDialog::TimerTick(unsigned timerId) {
   if (!InCall && (today != LastDate || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
-    clock = ClockText();
-    today = DateText();
+    clock = w_.ClockText();
+    today = w_.DateText();
     now = clock.substr(0, 5);
   }
 
@@ -122,11 +138,11 @@ void TEventDialog::TimerTick(unsigned timerId) {
   if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
   if (std::strcmp(now.c_str(), LastCalled) == 0) return;
   if (std::strcmp(app->EventDate, today.c_str()) != 0) return;
-  if (app->ActLog == 1) WriteLog("Time Elapsed, Event Called;", app->EventCommand);
+  if (app->ActLog == 1) w_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
 }
 
-void TEventDialog::AdvanceEvent(AdvanceReason reason) {
+void EventClock::AdvanceEvent(AdvanceReason reason) {
   TEventApp* app = App();
   // After a call or a miss the list moves on from that event's minute, however
   // long the call took: entries whose minutes passed meanwhile come next, as
@@ -140,7 +156,7 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
   if (reason == DayChange) {
     LastCalled[0] = '\0';
   } else if (reason == EventDue) {
-    CallEvent();
+    w_.CallEvent();
   } else {
     // Not called, but its minute counts as done, as a call's would.
     std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
@@ -153,12 +169,12 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
       return next != -1 ? next : SelectNextEvent(NextLaterDate);
     });
     if (i == -1) {
-      KillTimer(this, TimerId);
+      w_.KillTimer(&w_, TimerId);
       TimerId = 0;
       SaveArmedEvent();
-      if (app->ActLog == 1) WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
-      MessageBox(this, "All events in the list have been called.  Tolvarek is idle.",
-                 "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+      if (app->ActLog == 1) w_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
+      w_.MessageBox(&w_, "All events in the list have been called.  Tolvarek is idle.",
+                    "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
     }
   }
 
@@ -169,47 +185,48 @@ void TEventDialog::AdvanceEvent(AdvanceReason reason) {
     bool handFirst = false;
     int i = LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); },
                          [&](int next) {
-                           handFirst = reason == DayChange && ComesFirst(*CommandBox->Item(next));
+                           handFirst =
+                               reason == DayChange && ComesFirst(*w_.CommandBox->Item(next));
                            return handFirst;
                          });
     if (handFirst) {
-      ShowArmedInTray(*this);
+      ShowArmedInTray(w_);
     } else if (i != -1) {
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
       // A walk through missed time shows it once, at its end.
       if (WalkIndex)
         WalkWaiting = true;
       else
-        CommandBox->SetText(kWaitingText);
+        w_.CommandBox->SetText(kWaitingText);
     } else {
-      KillTimer(this, TimerId);
+      w_.KillTimer(&w_, TimerId);
       TimerId = 0;
       SaveArmedEvent();
       if (app->ActLog == 1)
-        WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
-      MessageBox(this, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
-                 MB_OK | MB_ICONINFORMATION);
+        w_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
+      w_.MessageBox(&w_, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
+                    MB_OK | MB_ICONINFORMATION);
     }
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
 }
 
-bool TEventDialog::ComesFirst(const std::string& entry) const {
+bool EventClock::ComesFirst(const std::string& entry) const {
   const TEventApp* app = App();
   return app->EventTime[0] != '\0' && std::strcmp(app->EventDate, LastDate) == 0 &&
          entry.size() >= 16 && entry.compare(11, 5, app->EventTime) > 0;
 }
 
-int TEventDialog::LoadFromList(const std::function<int()>& choose,
-                               const std::function<bool(int)>& keepArmed) {
+int EventClock::LoadFromList(const std::function<int()>& choose,
+                             const std::function<bool(int)>& keepArmed) {
   // Its own list of refusals: a tick inside a warning box may choose meanwhile.
   PassedOver outer = std::exchange(RefusedNow, {});
   int loaded = -1;
   for (;;) {
     int i = choose();
     if (i == -1 || (keepArmed && keepArmed(i))) break;
-    const std::string* entry = CommandBox->Item(i);
+    const std::string* entry = w_.CommandBox->Item(i);
     if (!entry) break;
     std::string text = *entry;
     if (LoadNextEvent(i) == 1) {
@@ -223,31 +240,31 @@ int TEventDialog::LoadFromList(const std::function<int()>& choose,
   return loaded;
 }
 
-void TEventDialog::LogSkipped(const std::string& line) {
-  if (App()->ActLog == 1) WriteLog("Event Skipped;", line.c_str());
+void EventClock::LogSkipped(const std::string& line) {
+  if (App()->ActLog == 1) w_.WriteLog("Event Skipped;", line.c_str());
 }
 
-int TEventDialog::LoadNextEvent(int index) {
-  const std::string* entry = CommandBox->Item(index);
+int EventClock::LoadNextEvent(int index) {
+  const std::string* entry = w_.CommandBox->Item(index);
   if (!entry) return -1;
   std::string text = *entry;  // the list may change while a reader's box is open
   if (WalkIndex) return ArmInWalk(index, text);
-  CommandBox->SetText("");
-  CommandBox->SelectItem(index);
+  w_.CommandBox->SetText("");
+  w_.CommandBox->SelectItem(index);
   // All three judged before any is loaded: a refused entry leaves the armed event whole.
-  if (!ReadCommand(false) || !ReadDate(false) || !ReadTime(false)) {
+  if (!w_.ReadCommand(false) || !w_.ReadDate(false) || !w_.ReadTime(false)) {
     LogSkipped(text);
     return -1;
   }
-  LoadCheckedFields();
+  w_.LoadCheckedFields();
   // An every-day entry is armed for the day the list is measured from.
   if (RefDate[0] != '\0' &&
       (text.compare(1, 8, "00/00/00") == 0 || RecurrenceInField(text.substr(1, 8)))) {
     App()->Arm(App()->EventCommand, App()->EventTime, RefDate);
-    DateEdit->DeleteLine();
-    DateEdit->Insert(RefDate);
+    w_.DateEdit->DeleteLine();
+    w_.DateEdit->Insert(RefDate);
   }
   SaveArmedEvent();
-  if (App()->ActLog == 1) WriteLog("Next Event Loaded;", App()->EventCommand);
+  if (App()->ActLog == 1) w_.WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
 }

@@ -1,9 +1,33 @@
-// What the event clock owns: what it saw at its last tick and the call it is in.
+// The event clock: the timer, Start, the tick with its due test, the advance
+// step, the walk through time that passed unseen and the armed event kept
+// across a restart. It owns what it saw at its last tick and the call it is
+// in; the main window forwards its operations here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-struct EventClockState {
+#include "scheduler/event_moment.h"
+#include "scheduler/next_event.h"
+#include "scheduler/upcoming.h"
+
+class TEventDialog;
+class TEventApp;
+
+// EventMissed: the armed minute passed unseen; the list moves on as after a call.
+enum AdvanceReason : int { EventDue = 0, DayChange = 100, EventMissed = 200 };
+
+class EventClock {
+ public:
+  explicit EventClock(TEventDialog& w) : w_(w) {}
+  EventClock(const EventClock&) = delete;
+  EventClock& operator=(const EventClock&) = delete;
+
+  uint16_t TimerId = 0;
   // The date of the last tick; a different one is a change of day.
   char LastDate[9] = "";
   // Set until the first tick has run.
@@ -26,4 +50,78 @@ struct EventClockState {
   // armed then, so the window ends minimized.
   bool PendingLaunch = false;
   bool LaunchArmed = false;
+
+  int ActivateTimer();
+  void StartEvent();
+  // Refuses a checked date and time already before the current minute; true when handled.
+  bool TimePassedAtStart();
+  void TimerTick(unsigned timerId);
+  void AdvanceEvent(AdvanceReason reason);
+  int LoadNextEvent(int index);
+  // Loads what choose picks, passing over each entry the readers refuse, until
+  // one is loaded (its index), choose has nothing (-1) or keepArmed says the
+  // armed event goes first (-1).
+  int LoadFromList(const std::function<int()>& choose,
+                   const std::function<bool(int)>& keepArmed = nullptr);
+  // The "Event Skipped;" record of a list line that cannot be armed.
+  void LogSkipped(const std::string& line);
+  // Whether the armed event is due on the day just begun before the list entry's minute.
+  bool ComesFirst(const std::string& entry) const;
+  // Missed events and days that passed between two ticks, in their order.
+  void CatchUp();
+  // Keeps the armed event (or its absence) in the settings file.
+  void SaveArmedEvent();
+  // "tolvarek --start": arms from the list or the saved event, or says why not.
+  void ArmAtLaunch();
+  int SelectNextEvent(SelectMode mode) const;
+  // The next calls the options would make, the armed event first.
+  std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
+  // F5: the next 20 calls in a box of their own.
+  void ShowUpcoming();
+
+ private:
+  // What a walk through missed time met: an event whose minute passed, or a
+  // list line that could not be armed when its turn came.
+  struct MissedEvent {
+    std::string command, date, time;
+    bool calledLate = false;
+    bool skipped = false;
+    // The list entry it is, -1 for an event armed by hand.
+    int entry = -1;
+  };
+  // While a walk runs: the list read once, what it met, the entry armed.
+  const ListIndex* WalkIndex = nullptr;
+  std::vector<MissedEvent>* WalkRun = nullptr;
+  int WalkArmed = -1;
+  bool WalkLoaded = false;
+  // The list waits for the next day: shown once the walk is over.
+  bool WalkWaiting = false;
+  TEventApp* App() const;
+  std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
+  std::optional<EventMoment> Now() const;
+  // Arms entry index as the walk's next event, from its text alone.
+  int ArmInWalk(int index, const std::string& text);
+  // The list entry the armed event came from, -1 when none.
+  int ArmedEntry() const;
+  void MissEvent();
+  // Each entry once, at its latest time in the walk; calls those within LateLimit.
+  void EndWalk(std::vector<MissedEvent>& run);
+  // Sets the reference for its lifetime and restores the one before.
+  class ReferenceScope {
+   public:
+    ReferenceScope(EventClock& c, const std::string& date, const std::string& time);
+    ~ReferenceScope();
+    ReferenceScope(const ReferenceScope&) = delete;
+    ReferenceScope& operator=(const ReferenceScope&) = delete;
+
+   private:
+    EventClock& c_;
+    std::string date_, time_;
+  };
+  void ChangeDay(const std::string& date, const char* refTime);
+  void ShowMissed(const std::vector<MissedEvent>& run);
+
+  TEventDialog& w_;
+  // Entries refused while the list chooses the next one.
+  PassedOver RefusedNow;
 };

@@ -10,6 +10,7 @@
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "ui/event_dialog.h"
 
@@ -22,32 +23,28 @@ constexpr int kMostSteps = 600000;
 // Missed events named in the box; the log has them all.
 constexpr size_t kMostNamed = 6;
 
-std::optional<EventMoment> Now(const TEventDialog& w) {
-  return w.MomentOf(w.DateText(), w.ClockText().substr(0, 5));
-}
-
 }  // namespace
 
-TEventDialog::ReferenceScope::ReferenceScope(TEventDialog& w, const std::string& date,
-                                             const std::string& time)
-    : w_(w), date_(w.RefDate), time_(w.RefTime) {
-  std::snprintf(w_.RefDate, sizeof w_.RefDate, "%s", date.c_str());
-  std::snprintf(w_.RefTime, sizeof w_.RefTime, "%s", time.c_str());
+EventClock::ReferenceScope::ReferenceScope(EventClock& c, const std::string& date,
+                                           const std::string& time)
+    : c_(c), date_(c.RefDate), time_(c.RefTime) {
+  std::snprintf(c_.RefDate, sizeof c_.RefDate, "%s", date.c_str());
+  std::snprintf(c_.RefTime, sizeof c_.RefTime, "%s", time.c_str());
 }
 
-TEventDialog::ReferenceScope::~ReferenceScope() {
-  std::snprintf(w_.RefDate, sizeof w_.RefDate, "%s", date_.c_str());
-  std::snprintf(w_.RefTime, sizeof w_.RefTime, "%s", time_.c_str());
+EventClock::ReferenceScope::~ReferenceScope() {
+  std::snprintf(c_.RefDate, sizeof c_.RefDate, "%s", date_.c_str());
+  std::snprintf(c_.RefTime, sizeof c_.RefTime, "%s", time_.c_str());
 }
 
-void TEventDialog::CatchUp() {
+void EventClock::CatchUp() {
   std::vector<MissedEvent> run;
   {
     struct Walking {
-      TEventDialog& w;
+      EventClock& w;
       ListIndex index;
-      Walking(TEventDialog& d, std::vector<MissedEvent>& r)
-          : w(d), index(d.CommandBox->Items(), d.CurrentYear()) {
+      Walking(EventClock& c, std::vector<MissedEvent>& r)
+          : w(c), index(c.w_.CommandBox->Items(), c.w_.CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -63,8 +60,8 @@ void TEventDialog::CatchUp() {
       }
     } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
-      std::optional<EventMoment> now = Now(*this);
-      std::optional<long> walkDay = CalendarDay(LastDate, CurrentYear());
+      std::optional<EventMoment> now = Now();
+      std::optional<long> walkDay = CalendarDay(LastDate, w_.CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
       if (armed && *armed < *now && armed->day <= *walkDay) {
@@ -79,7 +76,7 @@ void TEventDialog::CatchUp() {
         ChangeDay(DateTextOf(DayAfter(*walkDay)), "00:00");
       } else {
         // A date set back, or the days a stopped timer did not see: one change, from now.
-        ChangeDay(DateText(), "");
+        ChangeDay(w_.DateText(), "");
         StepDays = true;
       }
       if (TimerId == 0) break;
@@ -91,10 +88,10 @@ void TEventDialog::CatchUp() {
   ShowMissed(run);
 }
 
-int TEventDialog::ArmedEntry() const {
+int EventClock::ArmedEntry() const {
   const TEventApp* app = App();
   if (app->EventTime[0] == '\0') return -1;
-  const std::vector<std::string>& items = CommandBox->Items();
+  const std::vector<std::string>& items = w_.CommandBox->Items();
   for (std::string date : {std::string("00/00/00"), std::string(app->EventDate)}) {
     std::string entry =
         (date == "00/00/00" ? "+" : "=") + date + "  " + app->EventTime + "  " + app->EventCommand;
@@ -104,7 +101,7 @@ int TEventDialog::ArmedEntry() const {
       if (*it == entry) return static_cast<int>(it - items.begin());
   }
   // A recurring entry, armed for a day its form names: they stand together, by their '*'.
-  std::optional<long> day = CalendarDay(app->EventDate, CurrentYear());
+  std::optional<long> day = CalendarDay(app->EventDate, w_.CurrentYear());
   std::string tail = std::string("  ") + app->EventTime + "  " + app->EventCommand;
   size_t first = static_cast<size_t>(
       std::lower_bound(items.begin(), items.end(), std::string_view("*"), ListTextLess) -
@@ -116,8 +113,8 @@ int TEventDialog::ArmedEntry() const {
   return -1;
 }
 
-int TEventDialog::ArmInWalk(int index, const std::string& text) {
-  if (EntryRefusal(text, CurrentYear())) {
+int EventClock::ArmInWalk(int index, const std::string& text) {
+  if (EntryRefusal(text, w_.CurrentYear())) {
     MissedEvent skipped;
     skipped.command = text;
     skipped.skipped = true;
@@ -129,7 +126,7 @@ int TEventDialog::ArmInWalk(int index, const std::string& text) {
   TEventApp* app = App();
   bool everyDay = text.compare(1, 2, "00") == 0 || text[0] == '*';
   std::string date =
-      everyDay ? (RefDate[0] ? std::string(RefDate) : DateText()) : text.substr(1, 8);
+      everyDay ? (RefDate[0] ? std::string(RefDate) : w_.DateText()) : text.substr(1, 8);
   app->Arm(text.c_str() + 18, text.substr(11, 5), date);
   WalkArmed = index;
   WalkLoaded = true;
@@ -137,14 +134,14 @@ int TEventDialog::ArmInWalk(int index, const std::string& text) {
   return 1;
 }
 
-void TEventDialog::ChangeDay(const std::string& date, const char* refTime) {
+void EventClock::ChangeDay(const std::string& date, const char* refTime) {
   std::snprintf(LastDate, sizeof LastDate, "%s", date.c_str());
-  ClockDate->SetText(DateText());
+  w_.ClockDate->SetText(w_.DateText());
   ReferenceScope ref(*this, *refTime ? date : std::string(), refTime);
   AdvanceEvent(DayChange);
 }
 
-void TEventDialog::MissEvent() {
+void EventClock::MissEvent() {
   TEventApp* app = App();
   MissedEvent missed;
   missed.command = app->EventCommand;
@@ -158,11 +155,11 @@ void TEventDialog::MissEvent() {
   AdvanceEvent(EventMissed);
 }
 
-void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
+void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   // Each entry once, at its latest time in the gap, as catch-up schedulers do:
   // a week away calls a daily entry once, not seven times.
   {
-    std::vector<char> seenMissed(static_cast<size_t>(CommandBox->GetCount()), 0);
+    std::vector<char> seenMissed(static_cast<size_t>(w_.CommandBox->GetCount()), 0);
     std::vector<char> seenSkipped(seenMissed.size(), 0);
     std::vector<MissedEvent> kept;
     for (auto it = run.rbegin(); it != run.rend(); ++it) {
@@ -186,16 +183,16 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
       continue;
     }
     std::optional<EventMoment> at = MomentOf(m.date, m.time);
-    std::optional<EventMoment> now = Now(*this);  // the calls before took their time
+    std::optional<EventMoment> now = Now();  // the calls before took their time
     // An end asked for meanwhile (a signal during an advisory) starts nothing more.
-    m.calledLate = app->LateLimit > 0 && at && now && !GetApplication()->Terminating() &&
+    m.calledLate = app->LateLimit > 0 && at && now && !w_.GetApplication()->Terminating() &&
                    MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
-    if (app->ActLog == 1) WriteLog("Event Missed;", m.command.c_str());
+    if (app->ActLog == 1) w_.WriteLog("Event Missed;", m.command.c_str());
     if (!m.calledLate) continue;
-    if (app->ActLog == 1) WriteLog("Event Called Late;", m.command.c_str());
+    if (app->ActLog == 1) w_.WriteLog("Event Called Late;", m.command.c_str());
     app->Arm(m.command, m.time, m.date);
     CallingLate = true;
-    CallEvent();
+    w_.CallEvent();
     CallingLate = false;
     called = true;
   }
@@ -204,7 +201,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
     app->Arm(armed);
     std::snprintf(LastCalled, sizeof LastCalled, "%s", lastCalled.c_str());
   }
-  if (WalkWaiting) CommandBox->SetText(kWaitingText);
+  if (WalkWaiting) w_.CommandBox->SetText(kWaitingText);
   // The entry the walk armed is loaded as any: its fields, its place in the list, its record.
   if (WalkLoaded && WalkArmed >= 0 && app->EventTime[0] != '\0') {
     std::string date = app->EventDate;
@@ -216,7 +213,7 @@ void TEventDialog::EndWalk(std::vector<MissedEvent>& run) {
   }
 }
 
-void TEventDialog::ShowMissed(const std::vector<MissedEvent>& run) {
+void EventClock::ShowMissed(const std::vector<MissedEvent>& run) {
   if (run.empty()) return;
   std::string text = run.size() == 1
                          ? "The minute of this event passed while Tolvarek could not call it:"
@@ -229,6 +226,7 @@ void TEventDialog::ShowMissed(const std::vector<MissedEvent>& run) {
   if (run.size() > kMostNamed)
     text += "\n\n... and " + std::to_string(run.size() - kMostNamed) + " more.";
   // The notice stays for a user who was away; the box only when advisories are wanted.
-  Notify("Event Missed", text);
-  if (App()->WarnPostEvent == 1) MessageBox(this, text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
+  w_.Notify("Event Missed", text);
+  if (App()->WarnPostEvent == 1)
+    w_.MessageBox(&w_, text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
 }

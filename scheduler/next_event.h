@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-enum SelectMode {
+enum SelectMode : int {
   NextToday = 101,
   NextTodayOrEveryDay = 102,
   NextLaterDate = 103,

@@ -5,36 +5,37 @@
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
 
-int TEventDialog::SelectNextEvent(SelectMode mode) const {
+int EventClock::SelectNextEvent(SelectMode mode) const {
   // The clock, or the moment a walk through missed time has reached.
-  const std::string today = RefDate[0] ? std::string(RefDate) : DateText();
-  const std::string now = RefTime[0] ? std::string(RefTime) : ClockText().substr(0, 5);
-  const SelectPoint at{today, now, LastCalled, CurrentYear()};
+  const std::string today = RefDate[0] ? std::string(RefDate) : w_.DateText();
+  const std::string now = RefTime[0] ? std::string(RefTime) : w_.ClockText().substr(0, 5);
+  const SelectPoint at{today, now, LastCalled, w_.CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, RefusedNow);
-  return SelectEntry(CommandBox->Items(), mode, at, RefusedNow);
+  return SelectEntry(w_.CommandBox->Items(), mode, at, RefusedNow);
 }
 
-std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
+std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   const TEventApp* app = App();
   UpcomingFrom from;
   from.command = app->EventCommand;
   from.date = app->EventDate;
   from.time = app->EventTime;
-  from.today = DateText();
-  from.now = ClockText().substr(0, 5);
+  from.today = w_.DateText();
+  from.now = w_.ClockText().substr(0, 5);
   from.lastCalled = LastCalled;
   from.runList = app->RunList == 1;
   from.recycle = app->RecycleList == 1;
-  from.year = CurrentYear();
-  return Upcoming(CommandBox->Items(), from, count);
+  from.year = w_.CurrentYear();
+  return Upcoming(w_.CommandBox->Items(), from, count);
 }
 
-void TEventDialog::ShowUpcoming() {
+void EventClock::ShowUpcoming() {
   std::vector<UpcomingCall> calls = UpcomingCalls(20);
   std::string text = calls.empty() ? "Nothing is armed, and the list arms nothing after it."
                                    : "The next calls, as the options stand:\n";
   for (const UpcomingCall& c : calls) text += "\n" + c.date + "  " + c.time + "  " + c.command;
-  MessageBox(this, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
+  w_.MessageBox(&w_, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
 }

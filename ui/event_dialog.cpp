@@ -8,13 +8,15 @@
 #include "fields/calendar_date.h"
 #include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
+#include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
 #include "settings/options_dialog.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
-TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
+TEventDialog::TEventDialog(TEventApp& app)
+    : TDialog(app, DialogResource(IdMainDialog)), clock_(std::make_unique<EventClock>(*this)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);
@@ -71,7 +73,7 @@ void TEventDialog::SetupWindow() {
   // Started to arm at once: the timer runs while the notice is up, and the
   // first tick arms.
   if (App()->LaunchStart) {
-    PendingLaunch = true;
+    clock_->PendingLaunch = true;
     ActivateTimer();
   }
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
@@ -79,8 +81,8 @@ void TEventDialog::SetupWindow() {
   // The tray's Close takes the Close button's path, questions and all.
   SetTrayCloseCommand(IdClose);
   ShowArmedInTray(*this);
-  if (PendingLaunch) ArmAtLaunch();
-  if (!App()->LaunchStart || TimerId == 0) ActivateTimer();
+  if (clock_->PendingLaunch) ArmAtLaunch();
+  if (!App()->LaunchStart || clock_->TimerId == 0) ActivateTimer();
 }
 
 void TEventDialog::CloseProgram() {
@@ -104,7 +106,8 @@ bool TEventDialog::MayEndArmed() {
   if (app->EventTime[0] != '\0') {
     text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
            app->EventTime + " " + app->EventDate + "?";
-  } else if (app->RecycleList == 1 && TimerId != 0 && CommandBox->GetText() == kWaitingText) {
+  } else if (app->RecycleList == 1 && clock_->TimerId != 0 &&
+             CommandBox->GetText() == kWaitingText) {
     int i = SelectNextEvent(LaterDayOrEveryDay);
     const std::string* entry = i == -1 ? nullptr : CommandBox->Item(i);
     if (!entry || entry->size() < 18) return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scheduler/event_clock.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 
@@ -22,7 +23,7 @@ TEST_F(StartupTest, SetsUpInOrderWithTheNoticeBeforeTheWindowShows) {
   EXPECT_EQ(desk.Boxes[0].text, kNotice);
   EXPECT_EQ(desk.Boxes[0].style, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(LogMessages(), "Tolvarek Initialized | Event Timer Activated");
-  EXPECT_EQ(w.TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
   // An empty list: the clock with seconds, the fields with the time and date.
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:00");
   EXPECT_EQ(w.ClockDate->GetText(), "12/22/26");
@@ -95,12 +96,12 @@ TEST_F(StartupTest, TimerRefusedAtSetUpIsToldAfterTheNoticeAndStartTriesAgain) {
             "Start");
   EXPECT_EQ(desk.Boxes[1].style, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(desk.Boxes[1].owner, &w);
-  EXPECT_EQ(w.TimerId, 0);
+  EXPECT_EQ(w.Clock().TimerId, 0);
   desk.Advance(5);
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:00") << "the clock stands still";
   refuse = false;
   Arm("calc", "09:30", "");
-  EXPECT_EQ(w.TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
   EXPECT_EQ(LogMessages(),
             "Tolvarek Initialized | Event Timer Failed | Event Timer Activated | "
             "Tolvarek Started, Next Event;");

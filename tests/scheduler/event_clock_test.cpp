@@ -1,3 +1,5 @@
+#include "scheduler/event_clock.h"
+
 #include <gtest/gtest.h>
 
 #include "call/call_report.h"
@@ -28,7 +30,7 @@ TEST_F(EventClockTest, CalledOnceAtTheFirstTickOfItsMinuteOnEitherClock) {
     EXPECT_EQ(desk.Starts[0].at, At(9, 1)) << "within the minute's first tick";
     EXPECT_EQ(desk.Starts[0].show, SW_SHOWNORMAL);
     EXPECT_STREQ(app->EventTime, "");
-    EXPECT_STREQ(Main().LastCalled, "09:01");
+    EXPECT_STREQ(Main().Clock().LastCalled, "09:01");
     EndApp();
   }
 }

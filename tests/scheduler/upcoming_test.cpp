@@ -1,4 +1,6 @@
 // The upcoming list is what the virtual clock then calls.
+#include "scheduler/upcoming.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,0 +1,48 @@
+// The operations the main window names, forwarded to the features that own
+// their state.
+#include "scheduler/event_clock.h"
+#include "ui/event_dialog.h"
+
+int TEventDialog::ActivateTimer() {
+  return clock_->ActivateTimer();
+}
+
+void TEventDialog::StartEvent() {
+  clock_->StartEvent();
+}
+
+void TEventDialog::TimerTick(unsigned timerId) {
+  clock_->TimerTick(timerId);
+}
+
+void TEventDialog::AdvanceEvent(AdvanceReason reason) {
+  clock_->AdvanceEvent(reason);
+}
+
+int TEventDialog::LoadNextEvent(int index) {
+  return clock_->LoadNextEvent(index);
+}
+
+void TEventDialog::CatchUp() {
+  clock_->CatchUp();
+}
+
+void TEventDialog::SaveArmedEvent() {
+  clock_->SaveArmedEvent();
+}
+
+void TEventDialog::ArmAtLaunch() {
+  clock_->ArmAtLaunch();
+}
+
+int TEventDialog::SelectNextEvent(SelectMode mode) const {
+  return clock_->SelectNextEvent(mode);
+}
+
+std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
+  return clock_->UpcomingCalls(count);
+}
+
+void TEventDialog::ShowUpcoming() {
+  clock_->ShowUpcoming();
+}
