@@ -842,6 +842,15 @@ bool QtDesktop::ViewTextFile(const std::filesystem::path& file) {
     viewer_ = std::make_unique<LogViewer>();
     viewer_->setWindowIcon(ProgramIcon());
   }
+  // Opened from a modal dialog (View Log in Options), the viewer goes on top
+  // of it, or Qt would block it and its Close would do nothing until then.
+  QWidget* modal = QApplication::activeModalWidget();
+  Qt::WindowModality modality =
+      modal && modal != viewer_.get() ? Qt::ApplicationModal : Qt::NonModal;
+  if (viewer_->windowModality() != modality) {
+    viewer_->hide();  // Qt takes a new modality only on a hidden window
+    viewer_->setWindowModality(modality);
+  }
   viewer_->show();
   viewer_->raise();
   viewer_->activateWindow();

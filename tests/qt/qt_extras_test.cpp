@@ -235,4 +235,29 @@ TEST_F(LogViewerTest, ALogNotThereYetShowsAnEmptyViewerThatSaysSoUntilItComes) {
   EXPECT_FALSE(v.Status()->text().startsWith("The log does not exist yet"));
 }
 
+// View Log is pressed in the Options dialog, which is modal: the viewer it
+// opens must still take clicks, or its Close does nothing until Options goes.
+TEST_F(LogViewerTest, TheViewerOpenedFromAModalDialogTakesClicks) {
+  WriteFile(log, LogRecords(0, 3));
+  bool shown = false, closed = false;
+  QTimer::singleShot(100, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    LogViewer& v = View();
+    shown = v.isVisible();
+    QPushButton* close = nullptr;
+    for (auto* b : v.findChildren<QPushButton*>())
+      if (b->text() == "&Close") close = b;
+    ASSERT_NE(close, nullptr);
+    // Through the window, as a real click comes: a window blocked by a modal one drops it.
+    QTest::mouseClick(v.windowHandle(), Qt::LeftButton, {},
+                      close->mapTo(&v, close->rect().center()));
+    closed = !v.isVisible();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(MessageBox(nullptr, "text", "Options", MB_OK), IDOK);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closed) << "the viewer's Close did nothing while the modal dialog was up";
+}
+
 }  // namespace
