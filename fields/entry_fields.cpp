@@ -1,6 +1,6 @@
-// The command, time and date readers of the main window: each reads its field
-// by the rules in field_readers.h, warns when it is not acceptable and writes
-// the normalised text back.
+// The command, time and date readers of the main window.
+#include "fields/entry_fields.h"
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -22,96 +22,97 @@ void Replace(TEdit* field, const std::string& text) {
 
 }  // namespace
 
-const char* TEventDialog::ParseCommand() {
+const char* EntryFields::ParseCommand() {
   std::memset(CommandBuffer, 0, sizeof CommandBuffer);
-  std::optional<CommandRead> read = ParseCommandText(CommandBox->GetText());
+  std::optional<CommandRead> read = ParseCommandText(w_.CommandBox->GetText());
   if (!read) return nullptr;
-  if (read->time) Replace(TimeEdit, *read->time);
-  if (read->date) Replace(DateEdit, *read->date);
+  if (read->time) Replace(w_.TimeEdit, *read->time);
+  if (read->date) Replace(w_.DateEdit, *read->date);
   std::memcpy(CommandBuffer, read->command.c_str(), read->command.size() + 1);
   return CommandBuffer;
 }
 
-const char* TEventDialog::CheckCommand(const char* text) {
+const char* EntryFields::CheckCommand(const char* text) {
   if (!text)
-    MessageBox(this, "Select or enter a command.", "Invalid Command Line",
-               MB_OK | MB_ICONEXCLAMATION);
+    w_.MessageBox(&w_, "Select or enter a command.", "Invalid Command Line",
+                  MB_OK | MB_ICONEXCLAMATION);
   return text;
 }
 
-const char* TEventDialog::ReadCommand(bool load) {
+const char* EntryFields::ReadCommand(bool load) {
   if (!CheckCommand(ParseCommand())) return nullptr;
   const char* result = CommandBuffer;
   if (load) {
-    TEventApp* app = App();
+    TEventApp* app = w_.App();
     app->Arm(CommandBuffer, app->EventTime, app->EventDate);
     result = app->EventCommand;
   }
-  CommandBox->SetText("");
-  CommandBox->SetText(result);
+  w_.CommandBox->SetText("");
+  w_.CommandBox->SetText(result);
   return result;
 }
 
-const char* TEventDialog::ParseDate() {
+const char* EntryFields::ParseDate() {
   std::memset(DateBuffer, 0, sizeof DateBuffer);
-  std::optional<std::string> date = ParseDateText(DateEdit->GetText(), DateText());
+  std::optional<std::string> date = ParseDateText(w_.DateEdit->GetText(), w_.DateText());
   if (!date) return nullptr;
   std::snprintf(DateBuffer, sizeof DateBuffer, "%s", date->c_str());
   return DateBuffer;
 }
 
-const char* TEventDialog::CheckDate(const char* text) {
-  if (text && DateAccepted(text, CurrentYear())) return text;
-  MessageBox(this, "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00",
-             "Invalid Date", MB_OK | MB_ICONEXCLAMATION);
+const char* EntryFields::CheckDate(const char* text) {
+  if (text && DateAccepted(text, w_.CurrentYear())) return text;
+  w_.MessageBox(&w_, "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00",
+                "Invalid Date", MB_OK | MB_ICONEXCLAMATION);
   return nullptr;
 }
 
-const char* TEventDialog::ReadDate(bool load) {
+const char* EntryFields::ReadDate(bool load) {
   if (!CheckDate(ParseDate())) return nullptr;
   if (!load) {
-    Replace(DateEdit, DateBuffer);
+    Replace(w_.DateEdit, DateBuffer);
     return DateBuffer;
   }
   if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
-  TEventApp* app = App();
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", w_.DateText().c_str());
+  TEventApp* app = w_.App();
   app->Arm(app->EventCommand, app->EventTime, DateBuffer);
-  Replace(DateEdit, app->EventDate);
+  Replace(w_.DateEdit, app->EventDate);
   return app->EventDate;
 }
 
-const char* TEventDialog::ParseTime() {
+const char* EntryFields::ParseTime() {
   std::memset(TimeBuffer, 0, sizeof TimeBuffer);
-  std::optional<std::string> time = ParseTimeText(TimeEdit->GetText());
+  std::optional<std::string> time = ParseTimeText(w_.TimeEdit->GetText());
   if (!time) return nullptr;
   std::snprintf(TimeBuffer, sizeof TimeBuffer, "%s", time->c_str());
   return TimeBuffer;
 }
 
-const char* TEventDialog::CheckTime(const char* text) {
+const char* EntryFields::CheckTime(const char* text) {
   if (text && TimeAccepted(text)) return text;
-  MessageBox(this, "Please enter a valid time.  Check for an out of range number or leading space.",
-             "Invalid Time", MB_OK | MB_ICONEXCLAMATION);
+  w_.MessageBox(&w_,
+                "Please enter a valid time.  Check for an out of range number or leading space.",
+                "Invalid Time", MB_OK | MB_ICONEXCLAMATION);
   return nullptr;
 }
 
-const char* TEventDialog::ReadTime(bool load) {
+const char* EntryFields::ReadTime(bool load) {
   if (!CheckTime(ParseTime())) return nullptr;
   if (!load) {
-    Replace(TimeEdit, TimeBuffer);
+    Replace(w_.TimeEdit, TimeBuffer);
     return TimeBuffer;
   }
-  TEventApp* app = App();
+  TEventApp* app = w_.App();
   app->Arm(app->EventCommand, TimeBuffer, app->EventDate);
-  Replace(TimeEdit, app->EventTime);
+  Replace(w_.TimeEdit, app->EventTime);
   return app->EventTime;
 }
 
-void TEventDialog::LoadCheckedFields() {
+void EntryFields::LoadCheckedFields() {
   // Every day, or a day a recurring date names: the list arms it for today.
   if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", DateText().c_str());
-  App()->Arm(CommandBuffer, TimeBuffer, DateBuffer);
-  Replace(DateEdit, App()->EventDate);
+    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", w_.DateText().c_str());
+  w_.App()->Arm(CommandBuffer, TimeBuffer, DateBuffer);
+  Replace(w_.DateEdit, w_.App()->EventDate);
 }

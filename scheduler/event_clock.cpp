@@ -10,6 +10,7 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "fields/entry_fields.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
@@ -71,28 +72,30 @@ void EventClock::StartEvent() {
 bool EventClock::TimePassedAtStart() {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
-  if (RecurrenceOf(w_.DateBuffer)) {
+  if (RecurrenceOf(w_.Fields().DateBuffer)) {
     std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
     if (!now) return false;
-    long from = std::string_view(w_.TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
-    std::optional<long> day = NextRecurrence(w_.DateBuffer, from);
+    long from =
+        std::string_view(w_.Fields().TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
+    std::optional<long> day = NextRecurrence(w_.Fields().DateBuffer, from);
     if (!day) return false;
-    std::snprintf(w_.DateBuffer, sizeof w_.DateBuffer, "%s", DateTextOf(*day).c_str());
+    std::snprintf(w_.Fields().DateBuffer, sizeof w_.Fields().DateBuffer, "%s",
+                  DateTextOf(*day).c_str());
     return false;
   }
-  bool everyDay = std::strcmp(w_.DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? w_.DateText() : std::string(w_.DateBuffer);
-  std::optional<EventMoment> event = MomentOf(date, w_.TimeBuffer);
+  bool everyDay = std::strcmp(w_.Fields().DateBuffer, "00/00/00") == 0;
+  std::string date = everyDay ? w_.DateText() : std::string(w_.Fields().DateBuffer);
+  std::optional<EventMoment> event = MomentOf(date, w_.Fields().TimeBuffer);
   std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
-    std::snprintf(w_.DateBuffer, sizeof w_.DateBuffer, "%s",
+    std::snprintf(w_.Fields().DateBuffer, sizeof w_.Fields().DateBuffer, "%s",
                   DateTextOf(DayAfter(now->day)).c_str());
     return false;
   }
   // Armed, it would only be missed.
-  std::string text = "The event time " + std::string(w_.TimeBuffer) + " on " + date +
+  std::string text = "The event time " + std::string(w_.Fields().TimeBuffer) + " on " + date +
                      " has already passed.\nThe event will not be called: enter a later time or "
                      "date.";
   w_.MessageBox(&w_, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);

@@ -6,6 +6,8 @@
 
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "fields/entry_fields.h"
+#include "fields/field_readers.h"
 #include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
@@ -16,7 +18,9 @@
 #include "ui/dialog_templates.h"
 
 TEventDialog::TEventDialog(TEventApp& app)
-    : TDialog(app, DialogResource(IdMainDialog)), clock_(std::make_unique<EventClock>(*this)) {
+    : TDialog(app, DialogResource(IdMainDialog)),
+      clock_(std::make_unique<EventClock>(*this)),
+      fields_(std::make_unique<EntryFields>(*this)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);

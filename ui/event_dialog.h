@@ -1,6 +1,7 @@
-// TEventDialog: the main window. One class; its member functions live in the
-// folder of the feature they belong to (Start and the tick in scheduler/,
-// the readers in fields/, the call and the log in call/).
+// TEventDialog: the main window. It holds the controls and names the
+// operations; the features own their state and do the work: the event clock
+// (scheduler/event_clock.h) and the entry fields (fields/entry_fields.h). The
+// call, its report and the log are still its members, in call/.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "fields/field_buffers.h"
-#include "fields/field_readers.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/window.h"
 
 class TEventApp;
 class EventClock;
+class EntryFields;
 struct EventMoment;
 struct UpcomingCall;
 enum AdvanceReason : int;
@@ -27,7 +27,7 @@ inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
 inline constexpr const char* kLogFile = "TOLVAREK.LOG";
 
 // The state each feature owns is its feature object's; the operations here forward to them.
-class TEventDialog : public TDialog, private FieldBuffers {
+class TEventDialog : public TDialog {
  public:
   explicit TEventDialog(TEventApp& app);
   ~TEventDialog() override;
@@ -66,17 +66,12 @@ class TEventDialog : public TDialog, private FieldBuffers {
   void AddEntry();
   void RemoveEntry();
 
-  // Entry fields: load mode copies into the current event, check mode only checks.
+  // Entry fields (fields/entry_fields.h): load mode copies into the current
+  // event, check mode only checks.
+  EntryFields& Fields() const { return *fields_; }
   const char* ReadCommand(bool load);
   const char* ReadDate(bool load);
   const char* ReadTime(bool load);
-  const char* ParseCommand();
-  const char* ParseDate();
-  const char* ParseTime();
-  const char* CheckCommand(const char* text);
-  const char* CheckDate(const char* text);
-  const char* CheckTime(const char* text);
-  // Copies what the three readers accepted in check mode into the current event.
   void LoadCheckedFields();
 
   // Event call, report and log.
@@ -100,8 +95,8 @@ class TEventDialog : public TDialog, private FieldBuffers {
   void EditOptions();
 
  private:
-  friend class EventClock;
   std::unique_ptr<EventClock> clock_;
+  std::unique_ptr<EntryFields> fields_;
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
   // The programs started and not yet seen to end, by what the start returned.

@@ -1,5 +1,6 @@
 // The operations the main window names, forwarded to the features that own
 // their state.
+#include "fields/entry_fields.h"
 #include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
 
@@ -45,4 +46,20 @@ std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
 
 void TEventDialog::ShowUpcoming() {
   clock_->ShowUpcoming();
+}
+
+const char* TEventDialog::ReadCommand(bool load) {
+  return fields_->ReadCommand(load);
+}
+
+const char* TEventDialog::ReadDate(bool load) {
+  return fields_->ReadDate(load);
+}
+
+const char* TEventDialog::ReadTime(bool load) {
+  return fields_->ReadTime(load);
+}
+
+void TEventDialog::LoadCheckedFields() {
+  fields_->LoadCheckedFields();
 }

@@ -1,0 +1,37 @@
+// The main window's command, time and date readers: each reads its field by
+// the rules in field_readers.h, warns when it is not acceptable, writes the
+// normalised text back and keeps the text it last accepted.
+#pragma once
+
+#include "fields/field_readers.h"
+#include "platform/window_system/utf8_text.h"
+
+class TEventDialog;
+
+class EntryFields {
+ public:
+  explicit EntryFields(TEventDialog& w) : w_(w) {}
+  EntryFields(const EntryFields&) = delete;
+  EntryFields& operator=(const EntryFields&) = delete;
+
+  // The text each reader last accepted.
+  char CommandBuffer[Utf8Size(kCommandChars)] = "";
+  char DateBuffer[9] = "";
+  char TimeBuffer[6] = "";
+
+  // Load mode copies into the current event, check mode only checks.
+  const char* ReadCommand(bool load);
+  const char* ReadDate(bool load);
+  const char* ReadTime(bool load);
+  const char* ParseCommand();
+  const char* ParseDate();
+  const char* ParseTime();
+  const char* CheckCommand(const char* text);
+  const char* CheckDate(const char* text);
+  const char* CheckTime(const char* text);
+  // Copies what the three readers accepted in check mode into the current event.
+  void LoadCheckedFields();
+
+ private:
+  TEventDialog& w_;
+};
