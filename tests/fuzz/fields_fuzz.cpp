@@ -7,6 +7,7 @@
 
 #include "app/event_app.h"
 #include "fields/entry_text.h"
+#include "fields/field_readers.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
