@@ -175,9 +175,7 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
       w_.KillTimer(&w_, TimerId);
       TimerId = 0;
       SaveArmedEvent();
-      if (app->ActLog == 1) w_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
-      w_.MessageBox(&w_, "All events in the list have been called.  Tolvarek is idle.",
-                    "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+      TellExhausted(RunListExhausted);
     }
   }
 
@@ -205,14 +203,28 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
       w_.KillTimer(&w_, TimerId);
       TimerId = 0;
       SaveArmedEvent();
-      if (app->ActLog == 1)
-        w_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
-      w_.MessageBox(&w_, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
-                    MB_OK | MB_ICONINFORMATION);
+      TellExhausted(RecycleExhausted);
     }
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
+}
+
+void EventClock::TellExhausted(Exhausted which) {
+  if (WalkIndex) {
+    WalkExhausted = which;
+    return;
+  }
+  bool log = App()->ActLog == 1;
+  if (which == RunListExhausted) {
+    if (log) w_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
+    w_.MessageBox(&w_, "All events in the list have been called.  Tolvarek is idle.",
+                  "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+  } else if (which == RecycleExhausted) {
+    if (log) w_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
+    w_.MessageBox(&w_, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
+                  MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 bool EventClock::ComesFirst(const std::string& entry) const {

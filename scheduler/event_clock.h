@@ -96,6 +96,11 @@ class EventClock {
   bool WalkLoaded = false;
   // The list waits for the next day: shown once the walk is over.
   bool WalkWaiting = false;
+  // The list ran out in the walk: told after the events missed before that.
+  enum Exhausted { NotExhausted, RunListExhausted, RecycleExhausted };
+  Exhausted WalkExhausted = NotExhausted;
+  // Logs and shows that the list ran out, or holds it while a walk runs.
+  void TellExhausted(Exhausted which);
   TEventApp* App() const;
   std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
   std::optional<EventMoment> Now() const;

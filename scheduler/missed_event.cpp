@@ -49,6 +49,7 @@ void EventClock::CatchUp() {
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
         w.WalkWaiting = false;
+        w.WalkExhausted = NotExhausted;
         // The list is read once for the whole walk; nothing changes it meanwhile,
         // since the walk opens no box.
         w.WalkIndex = &index;
@@ -86,6 +87,9 @@ void EventClock::CatchUp() {
   CatchingUp = false;
   SaveArmedEvent();
   ShowMissed(run);
+  Exhausted exhausted = WalkExhausted;
+  WalkExhausted = NotExhausted;
+  TellExhausted(exhausted);
 }
 
 int EventClock::ArmedEntry() const {

@@ -457,4 +457,51 @@ TEST_F(MissedEventTest, AGapOfDaysCallsEachEntryAtMostOnce) {
   }
 }
 
+// The last entries of the list missed in one gap: the list is exhausted only
+// after them, so the log and the boxes tell it in that order, late calls included.
+TEST_F(MissedEventTest, TheListEndsAfterTheEventsMissedAtItsEnd) {
+  struct Case {
+    const char* name;
+    std::string options;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"not called",
+       "",
+       {"Event Missed; a", "Event Missed; b", "Event List Exausted, Tolvarek is idle."}},
+      {"called late",
+       "LateLimit=10\n",
+       {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b",
+        "Event List Exausted, Tolvarek is idle."}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=1\nActLog=1\nRunList=1\n" + c.options) +
+                         List({"=12/22/26  09:01  a", "=12/22/26  09:02  b"}));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0));
+    desk.Boxes.clear();
+    desk.AlwaysAnswer("Event Missed", IDOK);
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    w.UserPick(IdCommandBox, 0);
+    w.UserPress(IdStart);
+    ASSERT_STREQ(app->EventCommand, "a") << c.name;
+    desk.AdvanceTo(At(9, 0, 59));
+    desk.SetNow(At(9, 5));
+    desk.Advance(60);
+    std::vector<std::string> records;
+    for (const auto& rec : LogRecords())
+      if (!rec.empty() &&
+          (rec[0].rfind("Event Missed", 0) == 0 || rec[0].rfind("Event Called Late", 0) == 0 ||
+           rec[0].rfind("Event List", 0) == 0))
+        records.push_back(rec[0] + (rec.size() > 1 && !rec[1].empty() ? " " + rec[1] : ""));
+    EXPECT_EQ(records, c.records) << c.name;
+    std::vector<std::string> boxes;
+    for (const auto& b : desk.Boxes)
+      if (b.caption == "Event Missed" || b.caption == "Event List Exhausted")
+        boxes.push_back(b.caption);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Event Missed", "Event List Exhausted"})) << c.name;
+    EndApp();
+  }
+}
+
 }  // namespace
