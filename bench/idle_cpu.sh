@@ -29,6 +29,29 @@ stop_all() {
 trap 'stop_all; rm -rf "$work"' EXIT
 per_hour() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.3f", d / 1e9 * 3600 / s }'; }
 
+# Under load the X server now and then refuses a client, which then aborts:
+# such a start is made again, up to three times. Runs "$1" "$2" (the core)
+# until a window named $3 shows; sets started to the pid.
+again() {
+  local try
+  for try in 1 2 3; do
+    "$1" "$2"
+    pids+=("$started")
+    wait_until "$E2E_DEADLINE" shown_or_gone "$3" && ! ended "$started" && return 0
+    echo "idle_cpu: start $try on $DISPLAY did not show $3; again" >&2
+  done
+  fail "no window $3"
+}
+shown_or_gone() { ended "$started" || [ -n "$(newest_window "$1")" ]; }
+start_ours_qt() {
+  TOLVAREK_HOME=$home taskset -c "$1" "$build/tolvarek" 2>/dev/null &
+  started=$!
+}
+start_floor_qt() {
+  taskset -c "$1" "$build/bench/idle_floor" 2>/dev/null &
+  started=$!
+}
+
 # Starts ours on core $1; sets ours to its pid.
 start_ours() {
   local home=$work/home$rep
@@ -44,9 +67,8 @@ start_ours() {
   start_xvfb
   pids+=("$XVFB_PID")
   taskset -cp "$1" "$XVFB_PID" >/dev/null
-  TOLVAREK_HOME=$home taskset -c "$1" "$build/tolvarek" 2>/dev/null &
-  ours=$!
-  pids+=("$ours")
+  again start_ours_qt "$1" '^Tolvarek 1.0$'
+  ours=$started
   focus '^Tolvarek 1.0$'
   xdotool key Return
   window '^Tolvarek - 1.0$' >/dev/null
@@ -64,10 +86,8 @@ start_floor() {
   start_xvfb
   pids+=("$XVFB_PID")
   taskset -cp "$1" "$XVFB_PID" >/dev/null
-  taskset -c "$1" "$build/bench/idle_floor" 2>/dev/null &
-  floor=$!
-  pids+=("$floor")
-  window '^Idle Floor$' >/dev/null
+  again start_floor_qt "$1" '^Idle Floor$'
+  floor=$started
 }
 
 ours_h=() floor_h=()
