@@ -35,6 +35,12 @@ per_hour() { awk -v d="$1" -v s="$2" 'BEGIN { printf "%.3f", d / 1e9 * 3600 / s 
 again() {
   local try
   for try in 1 2 3; do
+    # A server that went (another run's took its number) is started anew.
+    if [ "$backend" = qt ] && ended "$XVFB_PID"; then
+      start_xvfb
+      pids+=("$XVFB_PID")
+      taskset -cp "$2" "$XVFB_PID" >/dev/null
+    fi
     "$1" "$2"
     pids+=("$started")
     wait_until "$E2E_DEADLINE" shown_or_gone "$3" && ! ended "$started" && return 0
