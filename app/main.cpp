@@ -156,13 +156,14 @@ int main(int argc, char** argv) {
                  folder.c_str());
     return 1;
   }
-  InstallShutdownSignals();
-
   const char* wanted = std::getenv("TOLVAREK_DESKTOP");
   std::string whyNot;
   for (const BackEnd* b : ProgramBackEnds()) {
     if (wanted && *wanted && std::strcmp(wanted, b->name) != 0) continue;
-    if (b->CanOpen(&whyNot)) return b->Run(argc, argv, folder, RunProgram);
+    if (b->CanOpen(&whyNot)) {
+      if (!b->handsOver) InstallShutdownSignals();
+      return b->Run(argc, argv, folder, RunProgram);
+    }
     if (wanted && *wanted) {
       std::fprintf(stderr, "tolvarek: the %s back end cannot open: %s\n", b->name, whyNot.c_str());
       return 1;

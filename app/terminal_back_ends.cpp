@@ -11,6 +11,7 @@
 
 #include "app/back_ends.h"
 #include "platform/os/display_probe.h"
+#include "platform/os/shutdown_signals.h"
 #include "platform/tui/terminal_main.h"
 
 namespace {
@@ -46,23 +47,25 @@ bool CanOpen(std::string* whyNot) {
 
 int Run(int argc, char** argv, const std::filesystem::path& settings,
         const std::function<int(Desktop&)>& program) {
-  // The settings folder's lock and the signal pipe close on exec; the Qt
-  // program takes them again as a start of its own.
+  // The settings folder's lock closes on exec; the Qt program takes it again,
+  // and sets up its signal handling, as a start of its own.
   std::filesystem::path qt = QtProgram();
   ::execv(qt.c_str(), argv);
   int error = errno;
   std::fprintf(stderr, "tolvarek: cannot start %s: %s\n", qt.c_str(), std::strerror(error));
   const char* wanted = std::getenv("TOLVAREK_DESKTOP");
   std::string whyNot;
-  if ((!wanted || !*wanted) && TerminalBackEnd().CanOpen(&whyNot))
+  if ((!wanted || !*wanted) && TerminalBackEnd().CanOpen(&whyNot)) {
+    InstallShutdownSignals();
     return TerminalBackEnd().Run(argc, argv, settings, program);
+  }
   return 1;
 }
 
 }  // namespace
 
 std::span<const BackEnd* const> ProgramBackEnds() {
-  static const BackEnd qtProgram{"qt", CanOpen, Run};
+  static const BackEnd qtProgram{"qt", CanOpen, Run, true};
   static const BackEnd* const backEnds[] = {&qtProgram, &TerminalBackEnd()};
   return backEnds;
 }

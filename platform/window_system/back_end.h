@@ -17,4 +17,7 @@ struct BackEnd {
   // settings is the settings folder the run uses (a second start finds us by it).
   int (*Run)(int argc, char** argv, const std::filesystem::path& settings,
              const std::function<int(Desktop&)>& program);
+  // Run hands the process to another program (exec), which sets up its own
+  // signal handling: the entry installs none before it.
+  bool handsOver = false;
 };
