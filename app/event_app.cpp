@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"

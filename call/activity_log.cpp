@@ -1,6 +1,7 @@
 #include "call/activity_log.h"
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "platform/window_system/services.h"
 #include "ui/event_dialog.h"
 
@@ -14,12 +15,12 @@ long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
   return files.Append(file, record);
 }
 
-void TEventDialog::WriteLog(const char* message, const char* second) {
-  std::filesystem::path dir = GetWindowsDirectory();
+void EventCall::WriteLog(const char* message, const char* second) {
+  std::filesystem::path dir = w_.GetWindowsDirectory();
   // A folder that others can write gets nothing of ours.
-  if (!MayWriteIn((dir / kLogFile).parent_path())) return;
-  std::string stamp = DateText() + "  " + ClockText();
-  unsigned limit = App()->MaxLog;
-  long long size = AppendLogRecord(Files(), dir / kLogFile, stamp, message, second);
+  if (!w_.MayWriteIn((dir / kLogFile).parent_path())) return;
+  std::string stamp = w_.DateText() + "  " + w_.ClockText();
+  unsigned limit = w_.App()->MaxLog;
+  long long size = AppendLogRecord(w_.Files(), dir / kLogFile, stamp, message, second);
   if (limit != 0 && size >= 0 && size > static_cast<long long>(limit)) LogFull = 1;
 }

@@ -6,6 +6,8 @@
 
 #include "app/event_app.h"
 #include "call/advisory_dialog.h"
+#include "call/event_call.h"
+#include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
 #include "scheduler/event_clock.h"
@@ -64,37 +66,37 @@ std::string CallFailureText(unsigned code) {
   return text;
 }
 
-void TEventDialog::ReportCall(unsigned result) {
-  TEventApp* app = App();
+void EventCall::ReportCall(unsigned result) {
+  TEventApp* app = w_.App();
   char summary[Utf8Size(95)] = "";
   char details[Utf8Size(179)] = "";
   if (result > 32) {
     // Before any box: a program that ends at once is told of in the box's loop.
     Running[result] = app->EventCommand;
     // A late call names the minute it really started.
-    if (Clock().CallingLate)
+    if (w_.Clock().CallingLate)
       FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
-                 ClockText().substr(0, 5).c_str());
+                 w_.ClockText().substr(0, 5).c_str());
     else
       FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
     if (app->WarnPostEvent == 1)
-      GetApplication()->ExecDialog(
-          std::make_unique<TAdvisoryDialog>(this, "Event Call Successful", details));
+      w_.GetApplication()->ExecDialog(
+          std::make_unique<TAdvisoryDialog>(&w_, "Event Call Successful", details));
     return;
   }
   FormatText(details, sizeof details, "%s", CallFailureText(result).c_str());
   FormatText(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
   // Two beeps, whatever UseSound holds; the desktop's warning sound where it has one.
-  MessageBeep(MB_ICONEXCLAMATION);
-  MessageBeep(MB_ICONEXCLAMATION);
+  w_.MessageBeep(MB_ICONEXCLAMATION);
+  w_.MessageBeep(MB_ICONEXCLAMATION);
   // The advisory closes itself; the notice stays for a user who was away.
-  Notify(summary, details);
-  GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(this, summary, details));
+  w_.Notify(summary, details);
+  w_.GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(&w_, summary, details));
   if (app->ActLog == 1) WriteLog(summary, details);
 }
 
-void TEventDialog::ReportProgramEnd(const ProgramEnd& end) {
+void EventCall::ReportProgramEnd(const ProgramEnd& end) {
   auto started = Running.find(end.handle);
   if (started == Running.end()) return;
   std::string command = started->second;
@@ -102,7 +104,7 @@ void TEventDialog::ReportProgramEnd(const ProgramEnd& end) {
   char how[40];
   std::snprintf(how, sizeof how, end.signaled ? "Ended by Signal : %d" : "Exit Status : %d",
                 end.number);
-  if (App()->ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
+  if (w_.App()->ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
   // "Successful" only said that it started; a failure after that must not pass unseen.
-  if (end.signaled || end.number != 0) Notify("Program Failed - " + command, how);
+  if (end.signaled || end.number != 0) w_.Notify("Program Failed - " + command, how);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "platform/window_system/services.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
@@ -47,13 +48,13 @@ void TPendingDialog::CountDown(unsigned timerId) {
     if (EventWindow->App()->UseSound == 1) MessageBeep(0);
     return;
   }
-  EventWindow->Canceled = 0;
+  EventWindow->Call().Canceled = 0;
   PendingCount = 10;
   EndDialog(IDCANCEL);
 }
 
 void TPendingDialog::CancelEvent() {
-  EventWindow->Canceled = 1;
+  EventWindow->Call().Canceled = 1;
   PendingCount = 10;
   EndDialog(IDCANCEL);
 }

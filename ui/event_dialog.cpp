@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_fields.h"
 #include "fields/field_readers.h"
@@ -20,7 +21,8 @@
 TEventDialog::TEventDialog(TEventApp& app)
     : TDialog(app, DialogResource(IdMainDialog)),
       clock_(std::make_unique<EventClock>(*this)),
-      fields_(std::make_unique<EntryFields>(*this)) {
+      fields_(std::make_unique<EntryFields>(*this)),
+      call_(std::make_unique<EventCall>(*this)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);
@@ -90,7 +92,7 @@ void TEventDialog::SetupWindow() {
 }
 
 void TEventDialog::CloseProgram() {
-  if (LogFull == 1) {
+  if (call_->LogFull == 1) {
     char text[81];
     std::snprintf(text, sizeof text, "Your log file has exceeded %u K Bytes",
                   static_cast<unsigned>(App()->MaxLog) / 1000u);

@@ -1,21 +1,21 @@
 // TEventDialog: the main window. It holds the controls and names the
 // operations; the features own their state and do the work: the event clock
-// (scheduler/event_clock.h) and the entry fields (fields/entry_fields.h). The
-// call, its report and the log are still its members, in call/.
+// (scheduler/event_clock.h), the entry fields (fields/entry_fields.h), and the
+// call with its report and the log (call/event_call.h).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/os/program_ends.h"
 #include "platform/window_system/window.h"
 
 class TEventApp;
 class EventClock;
 class EntryFields;
+class EventCall;
+struct ProgramEnd;
 struct EventMoment;
 struct UpcomingCall;
 enum AdvanceReason : int;
@@ -33,10 +33,6 @@ class TEventDialog : public TDialog {
   ~TEventDialog() override;
   void SetupWindow() override;
   TEventApp* App() const;
-
-  // Window state.
-  int16_t LogFull = 0;
-  int16_t Canceled = 0;
 
   TComboBox* CommandBox;
   TEdit* TimeEdit;
@@ -74,10 +70,10 @@ class TEventDialog : public TDialog {
   const char* ReadTime(bool load);
   void LoadCheckedFields();
 
-  // Event call, report and log.
+  // Event call, report and log (call/event_call.h).
+  EventCall& Call() const { return *call_; }
   void CallEvent();
   void ReportCall(unsigned result);
-  // A program it started has ended: "Event Program Ended;", and a notice when it failed.
   void ReportProgramEnd(const ProgramEnd& end);
   void WriteLog(const char* message, const char* second);
 
@@ -97,8 +93,7 @@ class TEventDialog : public TDialog {
  private:
   std::unique_ptr<EventClock> clock_;
   std::unique_ptr<EntryFields> fields_;
+  std::unique_ptr<EventCall> call_;
   // The list as it was loaded or last saved.
   std::vector<std::string> ListAsSaved;
-  // The programs started and not yet seen to end, by what the start returned.
-  std::map<unsigned, std::string> Running;
 };

@@ -1,5 +1,6 @@
 // The operations the main window names, forwarded to the features that own
 // their state.
+#include "call/event_call.h"
 #include "fields/entry_fields.h"
 #include "scheduler/event_clock.h"
 #include "ui/event_dialog.h"
@@ -62,4 +63,20 @@ const char* TEventDialog::ReadTime(bool load) {
 
 void TEventDialog::LoadCheckedFields() {
   fields_->LoadCheckedFields();
+}
+
+void TEventDialog::CallEvent() {
+  call_->CallEvent();
+}
+
+void TEventDialog::ReportCall(unsigned result) {
+  call_->ReportCall(result);
+}
+
+void TEventDialog::ReportProgramEnd(const ProgramEnd& end) {
+  call_->ReportProgramEnd(end);
+}
+
+void TEventDialog::WriteLog(const char* message, const char* second) {
+  call_->WriteLog(message, second);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "call/event_call.h"
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
@@ -55,7 +56,7 @@ TEST_F(ActivityLogTest, LogFullOnlyPastTheLimit) {
     WriteFile(Log(), std::string(c.before, 'x'));
     TEventDialog& w = StartApp();
     w.WriteLog(nullptr, nullptr);
-    EXPECT_EQ(w.LogFull, c.full) << c.maxLog << " " << c.before;
+    EXPECT_EQ(w.Call().LogFull, c.full) << c.maxLog << " " << c.before;
     w.UserEscape();
     EndApp();
   }
@@ -64,7 +65,7 @@ TEST_F(ActivityLogTest, LogFullOnlyPastTheLimit) {
 TEST_F(ActivityLogTest, CloseShowsTheLimitBeforeTheQuestionEachTime) {
   WriteFile(Ini(), Options("MaxLog=40000\n"));
   TEventDialog& w = StartApp();
-  w.LogFull = 1;
+  w.Call().LogFull = 1;
   desk.Answer("Log Size", IDOK);
   desk.Answer("EXIT", IDCANCEL);
   w.UserPress(IdClose);
@@ -87,11 +88,11 @@ TEST_F(ActivityLogTest, UnwritableLogIsPassedOverSilently) {
   Arm("calc", "09:01", "");
   desk.Advance(60 + 12);
   EXPECT_EQ(desk.Starts.size(), 1u);
-  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(w.Call().LogFull, 0);
   std::filesystem::remove(Log());
   std::filesystem::create_symlink("/dev/full", Log());  // a full disk
   w.WriteLog("lost", nullptr);
-  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(w.Call().LogFull, 0);
 }
 
 TEST_F(ActivityLogTest, AFifoAsTheLogNeverBlocksAndGetsNothing) {
@@ -108,7 +109,7 @@ TEST_F(ActivityLogTest, AFifoAsTheLogNeverBlocksAndGetsNothing) {
   char buf[64];
   EXPECT_EQ(::read(reader, buf, sizeof buf), 0) << "nothing was written into the FIFO";
   ::close(reader);
-  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(w.Call().LogFull, 0);
   w.UserEscape();
   EndApp();
   EXPECT_EQ(std::filesystem::status(Log()).type(), std::filesystem::file_type::fifo);
@@ -123,16 +124,16 @@ TEST_F(ActivityLogTest, AFullDiskOrAFailedWriteIsPassedOver) {
   faulty.NoSpace = true;
   TEventDialog& w = StartApp();
   w.WriteLog("lost", nullptr);
-  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(w.Call().LogFull, 0);
   EXPECT_EQ(ReadFile(Log()), before);
   faulty.NoSpace = false;
   faulty.WriteFailsPartWay = true;
   w.WriteLog("half of it", nullptr);
-  EXPECT_EQ(w.LogFull, 0);
+  EXPECT_EQ(w.Call().LogFull, 0);
   EXPECT_EQ(ReadFile(Log()).substr(0, before.size()), before) << "what was there stays";
   faulty.WriteFailsPartWay = false;
   w.WriteLog("whole", nullptr);
-  EXPECT_EQ(w.LogFull, 1);
+  EXPECT_EQ(w.Call().LogFull, 1);
   EXPECT_EQ(faulty.Appends, 1);
   w.UserEscape();
   EndApp();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "call/call_report.h"
+#include "call/event_call.h"
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
@@ -77,7 +78,7 @@ TEST_F(EventClockTest, CountdownElevenTicksThenTheCall) {
     EXPECT_EQ(desk.Beeps.size(), sound == 1 ? 10u : 0u) << sound;
     EXPECT_EQ(shown,
               (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
-    EXPECT_EQ(w.Canceled, 0);
+    EXPECT_EQ(w.Call().Canceled, 0);
     EndApp();
   }
 }
@@ -122,7 +123,7 @@ TEST_F(EventClockTest, CancelEscapeAndCloseBoxAllCancelTheCall) {
     ASSERT_EQ(boxes.size(), 1u) << name;
     EXPECT_EQ(boxes[0].text, "Event Call Canceled by User.");
     EXPECT_EQ(boxes[0].style, MB_ICONINFORMATION);
-    EXPECT_EQ(w.Canceled, 1);
+    EXPECT_EQ(w.Call().Canceled, 1);
     EXPECT_STREQ(app->EventTime, "");
     EXPECT_STREQ(app->EventDate, "");
     auto records = LogRecords();
