@@ -9,6 +9,7 @@
 #include "fields/calendar_date.h"
 #include "platform/window_system/controls.h"
 #include "platform/window_system/desktop.h"
+#include "platform/window_system/window.h"
 #include "scheduler/upcoming.h"
 
 namespace {
@@ -22,16 +23,13 @@ class NoDesktop : public Desktop {
   void ShowWindow(TWindow&, int) override {}
   void CloseWindow(TWindow&) override {}
   void EnableWindow(TWindow&, bool) override {}
-  void Refresh(TControl&) override {}
   void TimersChanged() override {}
-  void RunLoop(TWindow*, const std::function<bool()>&) override {}
-  void WakeLoops() override {}
-  int MessageBox(TWindow*, const std::string&, const std::string&, unsigned) override {
-    return IDCANCEL;
+  // Nobody answers a box here: it ends as its Cancel would, at once.
+  void RunLoop(TWindow* dialog, const std::function<bool()>&) override {
+    if (dialog) dialog->EndDialog(IDCANCEL);
   }
+  void WakeLoops() override {}
   void Beep() override {}
-  void Help(TWindow*, const std::string&, unsigned) override {}
-  bool ViewTextFile(const std::filesystem::path&) override { return false; }
 };
 
 }  // namespace

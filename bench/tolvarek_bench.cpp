@@ -17,8 +17,11 @@
 #include "app/event_app.h"
 #include "call/activity_log.h"
 #include "platform/headless/scripted_desktop.h"
+#include "platform/os/file_tail.h"
 #include "platform/os/profile.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/text_view.h"
+#include "platform/window_system/viewer_window.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/upcoming.h"
 #include "ui/event_dialog.h"
@@ -634,6 +637,88 @@ void BM_PairLog(benchmark::State& state) {
       });
 }
 
+// A log of about mb MiB of records (or one line of that size), made once.
+fs::path BigLog(int mb, bool oneLine) {
+  fs::path file = BenchDir() / ("log" + std::to_string(mb) + (oneLine ? "-line" : "") + ".LOG");
+  if (fs::exists(file)) return file;
+  std::ofstream out(file, std::ios::binary);
+  const std::string record =
+      "\r\nLog Entry -- 06/15/27  12:30:00\r\nTime Elapsed, Event Called;\r\n/usr/bin/program "
+      "--option\r\n";
+  const std::string word = "0123456789abcdef ";
+  size_t size = static_cast<size_t>(mb) << 20;
+  for (size_t n = 0; n < size;) {
+    const std::string& piece = oneLine ? word : record;
+    out << piece;
+    n += piece.size();
+  }
+  out << "\r\n";
+  return file;
+}
+
+// The floor of opening a log: its last 4 MiB read in one go.
+size_t ReadTail(const fs::path& file) {
+  static std::string buffer(FileTail::kMostShown, '\0');
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  ::fstat(fd, &st);
+  off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(FileTail::kMostShown));
+  size_t got = 0;
+  for (ssize_t n; (n = ::pread(fd, buffer.data() + got, buffer.size() - got, from + got)) > 0;)
+    got += static_cast<size_t>(n);
+  ::close(fd);
+  return got;
+}
+
+// A viewer's text view, as the viewer window holds it, a screen of 50 x 120 cells.
+struct ViewBench {
+  ViewBench() : tmpl(ViewerTemplate("TOLVAREK.LOG", true, false)), w(nullptr, tmpl) {}
+  TTextView& View() { return *w.Control<TTextView>(kViewerText); }
+  size_t Open(const fs::path& file) {
+    View().Follow(file);
+    View().SetViewSize(50, 120);
+    return View().VisibleRows().size();
+  }
+  DialogTemplate tmpl;
+  TWindow w;
+};
+
+// Opening a log at its end: the viewer against reading the 4 MiB it shows.
+void BM_PairOpenLog(benchmark::State& state) {
+  fs::path log = BigLog(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ViewBench v;
+  Pair(
+      state, [&] { benchmark::DoNotOptimize(v.Open(log)); },
+      [&] { benchmark::DoNotOptimize(ReadTail(log)); });
+}
+
+// One record added to a big log while its viewer follows it, against reading that record alone.
+void BM_PairFollowLog(benchmark::State& state) {
+  fs::path log = BenchDir() / "follow.LOG";
+  fs::copy_file(BigLog(100, false), log, fs::copy_options::overwrite_existing);
+  ViewBench v;
+  v.Open(log);
+  const std::string record = "\r\nLog Entry -- 06/15/27  12:30:01\r\nNext Event Loaded;\r\n";
+  std::string buffer(record.size(), '\0');
+  Pair(
+      state,
+      [&] {
+        v.View().Update();
+        benchmark::DoNotOptimize(v.View().VisibleRows().size());
+      },
+      [&] {
+        int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(),
+                                         st.st_size - static_cast<off_t>(record.size())));
+        ::close(fd);
+      },
+      [&] { std::ofstream(log, std::ios::binary | std::ios::app) << record; });
+}
+
+BENCHMARK(BM_PairOpenLog)->Args({100, 0})->Args({4, 1});
+BENCHMARK(BM_PairFollowLog);
 BENCHMARK(BM_PairLoadInih)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairSavePlain)->Arg(10)->Arg(1000)->Arg(65535);
 BENCHMARK(BM_PairLoadQSettings)->Arg(10)->Arg(1000)->Arg(65535);
@@ -771,6 +856,15 @@ int main(int argc, char** argv) {
     std::printf("| %-62s | %6.2f ms | | 50 ms | %-4s |\n",
                 "Upcoming, the next 20 over 65535 entries", t("BM_Upcoming") / 1e6,
                 t("BM_Upcoming") / 1e6 <= 50 ? "met" : "NOT");
+  PeerRow(c, "Log viewer opens a 100 MiB log / read of its last 4 MiB", "BM_PairOpenLog/100/0");
+  PeerRow(c, "Log viewer opens one 4 MiB line / read of it", "BM_PairOpenLog/4/1");
+  PeerRow(c, "Log viewer follows one record / read of that record", "BM_PairFollowLog");
+  // Both sides of a pair run in each iteration: the viewer's own time is less.
+  for (const char* name : {"BM_PairOpenLog/100/0", "BM_PairOpenLog/4/1"})
+    if (t(name) > 0)
+      std::printf("| %-62s | %6.1f ms | | | |\n",
+                  (std::string(name) + ", viewer and read (median, goal < 1000 ms)").c_str(),
+                  t(name) / 1e6);
   if (t("BM_TimerTick/1") > 0) {
     std::printf("| %-62s | %6.0f ns | | | |\n", "TimerTick, nothing armed (median)",
                 t("BM_TimerTick/0"));

@@ -8,6 +8,8 @@
 #include "platform/os/shutdown_signals.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/event_loop.h"
+#include "platform/window_system/message_box.h"
+#include "platform/window_system/viewer_window.h"
 #include "platform/window_system/window.h"
 
 namespace {
@@ -146,7 +148,9 @@ std::vector<KeyPress> ScriptedDesktop::ParseKeys(const std::string& word) {
   return typed;
 }
 
-void ScriptedDesktop::Keys(const std::string& keys) {
+namespace {
+// Each word of a Keys text to the window target() names when the word comes.
+void TypeKeys(const std::function<TWindow&()>& target, const std::string& keys) {
   size_t at = 0;
   while (at < keys.size()) {
     size_t end = keys.find(' ', at);
@@ -155,11 +159,20 @@ void ScriptedDesktop::Keys(const std::string& keys) {
     at = end + 1;
     if (word.empty()) continue;
     if (word == "CloseBox") {
-      Top().UserCloseBox();
+      target().UserCloseBox();
       continue;
     }
-    for (const KeyPress& k : ParseKeys(word)) Top().UserKey(k);
+    for (const KeyPress& k : ScriptedDesktop::ParseKeys(word)) target().UserKey(k);
   }
+}
+}  // namespace
+
+void ScriptedDesktop::Keys(const std::string& keys) {
+  TypeKeys([this]() -> TWindow& { return Top(); }, keys);
+}
+
+void ScriptedDesktop::KeysTo(TWindow& w, const std::string& keys) {
+  TypeKeys([&w]() -> TWindow& { return w; }, keys);
 }
 
 void ScriptedDesktop::Signal(int signal) {
@@ -187,11 +200,15 @@ void ScriptedDesktop::At(LocalMillis t, std::function<void()> action) {
 }
 
 void ScriptedDesktop::Answer(const std::string& caption, int answer, double seconds) {
-  answers_.push_back(AnswerRule{caption, answer, seconds, false});
+  answers_.push_back(AnswerRule{caption, answer, seconds, false, {}});
 }
 
 void ScriptedDesktop::AlwaysAnswer(const std::string& caption, int answer) {
-  answers_.push_back(AnswerRule{caption, answer, 0, true});
+  answers_.push_back(AnswerRule{caption, answer, 0, true, {}});
+}
+
+void ScriptedDesktop::AnswerWithKeys(const std::string& caption, const std::string& keys) {
+  answers_.push_back(AnswerRule{caption, 0, 0, false, keys});
 }
 
 std::vector<ScriptedDesktop::Box> ScriptedDesktop::BoxesCaptioned(
@@ -207,7 +224,57 @@ size_t ScriptedDesktop::BeepsBetween(LocalMillis from, LocalMillis to) const {
                                            [&](LocalMillis t) { return t >= from && t <= to; }));
 }
 
+bool ScriptedDesktop::IsBox(const TWindow* w) const {
+  return std::any_of(boxes_.begin(), boxes_.end(), [w](const auto& b) { return b.first == w; });
+}
+
+TWindow* ScriptedDesktop::TopBox() const {
+  return boxes_.empty() ? nullptr : boxes_.back().first;
+}
+
+void ScriptedDesktop::OpenBox(TWindow& w) {
+  auto& box = static_cast<TMessageBox&>(w);
+  const std::string& caption = box.Caption();
+  TWindow* owner = box.Parent();
+  Trace.push_back("box " + caption);
+  Boxes.push_back(
+      Box{owner, owner ? owner->Caption() : "", box.Text(), caption, box.BoxStyle(), now_, 0});
+  size_t index = Boxes.size() - 1;
+  if (BoxOpened) BoxOpened(Boxes[index]);
+  auto rule = std::find_if(answers_.begin(), answers_.end(),
+                           [&](const AnswerRule& r) { return r.caption == caption; });
+  if (rule == answers_.end())
+    throw ScriptError("box \"" + caption + "\" has no scripted answer: " + box.Text());
+  AnswerRule r = *rule;
+  if (!r.always) answers_.erase(rule);
+  boxes_.emplace_back(&w, index);
+  int answer = r.answer;
+  std::string keys = r.keys;
+  pending_.push_back(Pending{now_ + Ms(r.seconds), seq_++, &w, [&w, answer, keys] {
+                               if (keys.empty())
+                                 w.EndDialog(answer);
+                               else
+                                 KeysTo(w, keys);
+                             }});
+}
+
+bool ScriptedDesktop::IsViewer(const TWindow* w) const {
+  return std::find(viewers_.begin(), viewers_.end(), w) != viewers_.end();
+}
+
 void ScriptedDesktop::OpenWindow(TWindow& w) {
+  if (dynamic_cast<TMessageBox*>(&w)) return OpenBox(w);
+  if (auto* v = dynamic_cast<TViewerWindow*>(&w)) {
+    viewers_.push_back(&w);
+    if (v->IsHelp()) {
+      Trace.push_back("help " + std::to_string(HELP_INDEX));
+      Helps.push_back(HelpCall{v->HelpName(), HELP_INDEX});
+    } else {
+      Trace.push_back("view " + v->File().string());
+      Viewed.push_back(v->File().string());
+    }
+    return;
+  }
   open_.push_back(&w);
   Trace.push_back("open " + std::to_string(w.Template().id));
   Windows.push_back(Opened{w.Template().id, w.Caption(), now_});
@@ -226,13 +293,28 @@ void ScriptedDesktop::OpenWindow(TWindow& w) {
 }
 
 void ScriptedDesktop::ShowWindow(TWindow& w, int cmd) {
+  if (IsBox(&w) || IsViewer(&w)) return;
   Trace.push_back("show " + std::to_string(w.Template().id) + " " + std::to_string(cmd));
 }
 
 void ScriptedDesktop::CloseWindow(TWindow& w) {
+  std::erase_if(pending_, [&](const Pending& p) { return p.window == &w; });
+  for (auto it = boxes_.begin(); it != boxes_.end(); ++it)
+    if (it->first == &w) {
+      Boxes[it->second].answer = w.Result();
+      boxes_.erase(it);
+      return;
+    }
+  if (IsViewer(&w)) {
+    std::erase(viewers_, &w);
+    if (static_cast<TViewerWindow&>(w).IsHelp()) {
+      Trace.push_back("help " + std::to_string(HELP_QUIT));
+      Helps.push_back(HelpCall{static_cast<TViewerWindow&>(w).HelpName(), HELP_QUIT});
+    }
+    return;
+  }
   Trace.push_back("close " + std::to_string(w.Template().id));
   std::erase(open_, &w);
-  std::erase_if(pending_, [&](const Pending& p) { return p.window == &w; });
 }
 
 bool ScriptedDesktop::TimerAvailable(TWindow& w, unsigned id) {
@@ -242,50 +324,28 @@ bool ScriptedDesktop::TimerAvailable(TWindow& w, unsigned id) {
 void ScriptedDesktop::RunLoop(TWindow* dialog, const std::function<bool()>& done) {
   LocalMillis start = now_;
   std::string name = dialog ? "dialog \"" + dialog->Caption() + "\"" : "the main loop";
+  const bool box = IsBox(dialog);
   while (!done()) {
+    // A box answered at once is answered before anything else happens.
+    auto now = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+      return box && p.window == dialog && p.at <= now_;
+    });
+    if (now != pending_.end()) {
+      auto action = std::move(now->action);
+      pending_.erase(now);
+      action();
+      continue;
+    }
     LocalMillis next;
     if (!NextDue(&next))
       throw ScriptError(name + " cannot end: nothing is due and no script is left");
     bool scripted = !pending_.empty();
     if (!dialog && !scripted)
       throw ScriptError(name + " cannot end: only timers are left in the script");
-    if (dialog && next - start > Ms(Patience))
+    if (dialog && !box && next - start > Ms(Patience))
       throw ScriptError(name + " did not end within the script's patience");
     StepTo(next);
   }
-}
-
-int ScriptedDesktop::MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-                                unsigned style) {
-  auto rule = std::find_if(answers_.begin(), answers_.end(),
-                           [&](const AnswerRule& r) { return r.caption == caption; });
-  Trace.push_back("box " + caption);
-  Boxes.push_back(Box{owner, owner ? owner->Caption() : "", text, caption, style, now_, 0});
-  size_t index = Boxes.size() - 1;
-  if (BoxOpened) BoxOpened(Boxes[index]);
-  if (rule == answers_.end())
-    throw ScriptError("box \"" + caption + "\" has no scripted answer: " + text);
-  AnswerRule r = *rule;
-  if (!r.always) answers_.erase(rule);
-  if (r.seconds > 0) {
-    LocalMillis until = now_ + Ms(r.seconds);
-    LocalMillis next;
-    while (NextDue(&next) && next <= until) StepTo(next);
-    now_ = std::max(now_, until);
-  }
-  Boxes[index].answer = r.answer;
-  return r.answer;
-}
-
-void ScriptedDesktop::Help(TWindow*, const std::string& file, unsigned command) {
-  Trace.push_back("help " + std::to_string(command));
-  Helps.push_back(HelpCall{file, command});
-}
-
-bool ScriptedDesktop::ViewTextFile(const std::filesystem::path& file) {
-  Trace.push_back("view " + file.string());
-  Viewed.push_back(file.string());
-  return true;
 }
 
 unsigned ScriptedDesktop::Start(const std::string& commandLine, int show, int*) {

@@ -3,7 +3,8 @@
 // Supports: a virtual clock that the test sets and advances, with timers
 // firing in time order (inside modal loops too); a scripted user who acts on
 // the topmost window at once, or N seconds after a dialog opens, or at a set
-// time, and answers message boxes by caption; a record of windows, boxes,
+// time, and answers message boxes by caption (boxes are windows of their own,
+// kept apart from the windows the script acts on); a record of windows, boxes,
 // beeps, help calls, viewer calls and program starts.
 // Cannot: draw anything. A modal loop or box that nothing in the script can
 // end throws ScriptError naming it, instead of waiting forever.
@@ -65,6 +66,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
 
   // The scripted user, acting on the topmost open window now.
   TWindow& Top() const;
+  // The box open now (innermost), or null; boxes are not among the windows above.
+  TWindow* TopBox() const;
   TWindow* FindOpen(int templateId) const;
   void Type(int id, const std::string& text);
   void Pick(int id, int index);
@@ -78,6 +81,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   // Backspace, Space, F1, Alt+T, Ctrl+U), CloseBox for the close box, and any
   // other word typed a character at a time: Keys("Tab Tab Alt+T 0930 Return").
   void Keys(const std::string& keys);
+  // The same keys on window w, open or not among the windows above (a viewer, a box).
+  static void KeysTo(TWindow& w, const std::string& keys);
   // Parses one word of Keys into the presses it makes.
   static std::vector<KeyPress> ParseKeys(const std::string& word);
 
@@ -91,6 +96,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void Answer(const std::string& caption, int answer, double seconds = 0);
   // Answers every box with this caption.
   void AlwaysAnswer(const std::string& caption, int answer);
+  // Answers the next box with this caption by real keys on it, as Keys types them.
+  void AnswerWithKeys(const std::string& caption, const std::string& keys);
   // Called as each box opens, before it is answered.
   std::function<void(const Box&)> BoxOpened;
   // How long a modal loop may run without ending, in virtual seconds.
@@ -137,13 +144,10 @@ class ScriptedDesktop : public Desktop, public Launcher {
   void ShowWindow(TWindow& w, int cmd) override;
   void CloseWindow(TWindow& w) override;
   void EnableWindow(TWindow&, bool) override {}
-  void Refresh(TControl&) override {}
   bool TimerAvailable(TWindow& w, unsigned id) override;
   void TimersChanged() override {}
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void WakeLoops() override {}
-  int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-                 unsigned style) override;
   void Beep() override {
     Beeps.push_back(now_);
     Trace.push_back("beep");
@@ -153,8 +157,6 @@ class ScriptedDesktop : public Desktop, public Launcher {
     ++WarningBeeps;
     Beep();
   }
-  void Help(TWindow* w, const std::string& file, unsigned command) override;
-  bool ViewTextFile(const std::filesystem::path& file) override;
   void Notify(const std::string& summary, const std::string& body) override {
     Notices.emplace_back(summary, body);
   }
@@ -180,6 +182,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
     int answer;
     double seconds;
     bool always;
+    std::string keys;  // typed on the box instead of the answer
   };
   // The earliest time something is due: a timer or a pending action.
   bool NextDue(LocalMillis* at) const;
@@ -191,4 +194,11 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::deque<DialogRule> dialogRules_;
   std::vector<AnswerRule> answers_;
   std::vector<TWindow*> open_;
+  // Boxes open now, each with its index in Boxes.
+  std::vector<std::pair<TWindow*, size_t>> boxes_;
+  bool IsBox(const TWindow* w) const;
+  // Viewers open now: recorded as help or view calls, kept apart like boxes.
+  std::vector<TWindow*> viewers_;
+  bool IsViewer(const TWindow* w) const;
+  void OpenBox(TWindow& w);
 };

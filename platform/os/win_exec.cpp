@@ -1,6 +1,7 @@
 #include "platform/os/win_exec.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -179,4 +180,12 @@ Launcher& SpawnLauncher() {
   };
   static Spawn spawn;
   return spawn;
+}
+
+bool OpenWithDesktop(const std::filesystem::path& file) {
+  std::string path = file.string();
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), path.data(), nullptr};
+  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                        G_SPAWN_STDERR_TO_DEV_NULL);
+  return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, nullptr, nullptr);
 }

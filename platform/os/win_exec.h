@@ -3,6 +3,7 @@
 // detached: its own session, no descriptors or terminal of ours, no zombie.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // Above 32 when started; otherwise the error code whose report text is true:
@@ -25,3 +26,7 @@ Launcher& SpawnLauncher();
 // Records the variable's value now (or that it is unset), so that started
 // programs get it so, whatever Tolvarek sets it to for its own sake later.
 void KeepForStartedPrograms(const char* name);
+
+// Hands file to the desktop's own program for it (xdg-open), as its own
+// argument: no shell, no splitting. False when it could not be started.
+bool OpenWithDesktop(const std::filesystem::path& file);

@@ -8,8 +8,10 @@
 // close box, Alt+letter mnemonics (on a group box: the next control), arrow
 // keys within a group; modal dialogs and message boxes in nested loops with
 // the timers ticking; timers on the wall clock's boundaries; minimizing the
-// main window; the help window; the log in a viewer window of its own
-// (read-only, following the file; "Open in Editor" hands it to xdg-open).
+// main window; message boxes, help and the log viewer as windows built from
+// their templates like any dialog (the viewers sizable, the log drawn a
+// screen of rows at a time, "Open in Editor" handing it to xdg-open); a
+// viewer opened over a modal dialog taking keys and clicks meanwhile.
 // The beep is the sound theme's "bell" (a failure's "dialog-warning") through
 // the sound server, the display's bell where none answers.
 // On X11 a program started minimized has its windows iconified as they open
@@ -24,18 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_units.h"
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/wake_timer.h"
 
 class CaretRest;
-class LogViewer;
 class SoundBeep;
 class X11Iconizer;
 class TrayIcon;
 class QEventLoop;
 class QObject;
 class QSocketNotifier;
-class QTextBrowser;
 class QWidget;
 
 class QtDesktop : public Desktop {
@@ -50,18 +51,12 @@ class QtDesktop : public Desktop {
   void ShowWindow(TWindow& w, int cmd) override;
   void CloseWindow(TWindow& w) override;
   void EnableWindow(TWindow& w, bool enabled) override;
-  void Refresh(TControl& c) override;
-  void FocusChanged(TWindow& w) override;
   void TimersChanged() override;
   void RunLoop(TWindow* dialog, const std::function<bool()>& done) override;
   void WakeLoops() override;
-  int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-                 unsigned style) override;
   void Beep() override;
   void WarningBeep() override;
   void MinimizeProgram(int session) override;
-  void Help(TWindow* w, const std::string& file, unsigned command) override;
-  bool ViewTextFile(const std::filesystem::path& file) override;
   void Notify(const std::string& summary, const std::string& body) override;
   // The first tooltip puts the icon in the tray, where the desktop has one.
   void TrayChanged(const std::string& tooltip) override;
@@ -86,11 +81,8 @@ class QtDesktop : public Desktop {
   std::unique_ptr<QSocketNotifier> zoneNotifier_;  // with it: the zone file's watch
   std::optional<LocalMillis> tickNow_;             // the clock as the running tick read it
   std::unique_ptr<CaretRest> caretRest_;
-  QTextBrowser* help_ = nullptr;
-  std::unique_ptr<LogViewer> viewer_;
   int timerDepth_ = 0;       // timer responses running, nested loops included
   bool handedBack_ = false;  // a dialog the user worked in closed during this tick
-  QPointer<QWidget> helpOwner_;
   std::unique_ptr<TrayIcon> tray_;
   bool trayLooked_ = false;
   std::unique_ptr<QObject> trayAsk_;  // the tray watcher's answers end with it
@@ -98,14 +90,3 @@ class QtDesktop : public Desktop {
   std::unique_ptr<SoundBeep> sound_;       // made at the first beep
   std::unique_ptr<X11Iconizer> iconizer_;  // on X11 alone
 };
-
-// The program's icon (icon 1), drawn from the SVG in the resources.
-class QIcon;
-const QIcon& ProgramIcon();
-
-// Where a window built from t with font puts a rectangle given in dialog units.
-class QFont;
-class QRect;
-struct DialogRect;
-struct DialogTemplate;
-QRect DialogToPixels(const DialogTemplate& t, const DialogRect& r, const QFont& font);

@@ -5,9 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -86,18 +84,6 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
-// Ends every message box that is open as its Escape would.
-void EscapeOpenBoxes() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box || !box->isVisible()) continue;
-    if (QAbstractButton* b = box->escapeButton())
-      b->click();
-    else
-      box->reject();
-  }
-}
-
 bool ShowMainWindow(QtDesktop& desktop, const std::string& activationToken) {
   TApplication* app = desktop.Application();
   if (!app || !app->MainWindow()) return false;
@@ -132,7 +118,8 @@ int Run(int argc, char** argv, const std::filesystem::path& settings,
   if (ShutdownSignalFd() >= 0) {
     signalWatch = std::make_unique<QSocketNotifier>(ShutdownSignalFd(), QSocketNotifier::Read);
     QObject::connect(signalWatch.get(), &QSocketNotifier::activated, [&desktop] {
-      if (desktop.HandleShutdownSignal() != 0) EscapeOpenBoxes();
+      // Every dialog and box that is open ends as its Cancel would, then the loop.
+      desktop.HandleShutdownSignal();
     });
   }
 

@@ -12,6 +12,11 @@ TApplication::TApplication(std::string name, int cmdShow, Platform& platform)
 }
 
 TApplication::~TApplication() {
+  while (!modeless_.empty()) {
+    TWindow* w = modeless_.back();
+    modeless_.pop_back();
+    if (!w->Destroyed()) w->ShutDownWindow();
+  }
   DestroyMainWindow();
   if (platform_.desktop->app_ == this) platform_.desktop->app_ = previous_;
 }

@@ -35,6 +35,12 @@ class TApplication : public Services {
   // ends, then releases it. Returns its result, or -1 when it could not be made.
   int ExecDialog(std::unique_ptr<TDialog> dialog);
 
+  // Modeless windows besides the main one (the viewers): kept here, and those
+  // still open are closed when the application ends.
+  void Adopt(TWindow* w) { modeless_.push_back(w); }
+  void Release(TWindow* w) { std::erase(modeless_, w); }
+  const std::vector<TWindow*>& Modeless() const { return modeless_; }
+
   TWindow* MainWindow() const { return mainWindow_; }
   int Status = 0;
   bool QuitPosted() const { return quit_; }
@@ -75,4 +81,5 @@ class TApplication : public Services {
   int terminating_ = 0;
   // The modal dialogs running now, innermost last.
   std::vector<TWindow*> modals_;
+  std::vector<TWindow*> modeless_;
 };

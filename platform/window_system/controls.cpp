@@ -67,7 +67,7 @@ bool TControl::TabStop() const {
 }
 
 void TControl::Changed() {
-  if (Desktop* d = parent_->GetDesktop(); Peer && d) d->Refresh(*this);
+  if (WindowPeer* peer = parent_->Peer()) peer->Refresh(*this);
 }
 
 bool TButton::IsDefault() const {

@@ -42,9 +42,6 @@ class TControl {
   bool StartsGroup() const;
   bool TabStop() const;
 
-  // Back ends keep their widget here.
-  void* Peer = nullptr;
-
  protected:
   void Changed();
   // The program set the text.

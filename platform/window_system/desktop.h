@@ -19,6 +19,7 @@ struct DesktopCaps {
   bool beep = false;            // the beep reaches the user's ears
   bool helpWindow = false;      // help stands in a window of its own beside the others
   bool mouse = false;
+  bool editor = false;  // a file can be handed to the desktop's own editor
 };
 
 // A desktop is also the clock its loops wait by.
@@ -40,10 +41,7 @@ class Desktop : public Clock {
   virtual void ShowWindow(TWindow& w, int cmd) = 0;
   virtual void CloseWindow(TWindow& w) = 0;
   virtual void EnableWindow(TWindow& w, bool enabled) = 0;
-  // A control's state changed in the window system.
-  virtual void Refresh(TControl& c) = 0;
-  // The window system moved w's focus to w.Focused().
-  virtual void FocusChanged(TWindow& /*w*/) {}
+  // What changes in an open window reaches the back end through the window's peer.
 
   // May refuse (no timer to be had).
   virtual bool TimerAvailable(TWindow& /*w*/, unsigned /*id*/) { return true; }
@@ -55,20 +53,9 @@ class Desktop : public Clock {
   // Something changed that may end a running loop.
   virtual void WakeLoops() = 0;
 
-  // owner may be null. Returns IDOK, IDYES, IDNO or IDCANCEL.
-  virtual int MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
-                         unsigned style) = 0;
   virtual void Beep() = 0;
   // The beep that goes with a warning (a failed call); the plain beep where there is no other.
   virtual void WarningBeep() { Beep(); }
-  // HELP_INDEX opens the help document, HELP_QUIT closes it.
-  virtual void Help(TWindow* w, const std::string& file, unsigned command) = 0;
-  // Shows a text file read-only in a viewer window of our own, stacked like any
-  // other window: lines ending in CR LF shown as lines, opened at the end, scrolled
-  // with the keyboard, read again while open when the file grows, closed by Escape.
-  // A file that does not exist shows an empty viewer that says so. The timers keep
-  // running meanwhile. False only when no viewer can be shown at all.
-  virtual bool ViewTextFile(const std::filesystem::path& file) = 0;
   // A program just started with SW_SHOWMINIMIZED in a session of its own,
   // whose id is its pid: its windows are to open minimized. Nothing where
   // Capabilities().startMinimized is false.

@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
-enum class ControlKind { GroupBox, PushButton, CheckBox, RadioButton, Static, Edit, ComboBox };
+enum class ControlKind {
+  GroupBox,
+  PushButton,
+  CheckBox,
+  RadioButton,
+  Static,
+  Edit,
+  ComboBox,
+  TextView
+};
 
 // Position and size in dialog units.
 struct DialogRect {

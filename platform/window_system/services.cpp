@@ -7,6 +7,8 @@
 
 #include "platform/os/local_time.h"
 #include "platform/window_system/application.h"
+#include "platform/window_system/message_box.h"
+#include "platform/window_system/viewer_window.h"
 #include "platform/window_system/window.h"
 
 namespace {
@@ -40,17 +42,12 @@ bool Services::KillTimer(TWindow* w, unsigned id) const {
 
 int Services::MessageBox(TWindow* owner, const std::string& text, const std::string& caption,
                          unsigned style) const {
-  Desktop& desk = *GetPlatform().desktop;
+  GetPlatform();
+  TApplication& app = *ServicesApp();
   // While the program ends on a signal nobody is asked anything.
-  if (ServicesApp()->Terminating()) return IDCANCEL;
-  if (owner) WindowState::Enable(*owner, false);
-  struct Reenable {
-    TWindow* w;
-    ~Reenable() {
-      if (w) WindowState::Enable(*w, true);
-    }
-  } reenable{owner};
-  return desk.MessageBox(owner, text, caption, style);
+  if (app.Terminating()) return IDCANCEL;
+  // A box is a dialog like any other, over its owner (disabled meanwhile).
+  return app.ExecDialog(std::make_unique<TMessageBox>(app, owner, text, caption, style));
 }
 
 void Services::MessageBeep(unsigned kind) const {
@@ -93,8 +90,10 @@ int Services::TrayCloseCommand() const {
   return GetPlatform().trayCloseCommand;
 }
 
-void Services::WinHelp(TWindow* w, const std::string& file, unsigned command, unsigned long) const {
-  GetPlatform().desktop->Help(w, file, command);
+void Services::WinHelp(TWindow*, const std::string& file, unsigned command, unsigned long) const {
+  GetPlatform();
+  if (command == HELP_QUIT) TViewerWindow::CloseHelp(*ServicesApp());
+  if (command == HELP_INDEX) TViewerWindow::OpenHelp(*ServicesApp(), file);
 }
 
 DesktopCaps Services::DesktopCapabilities() const {
@@ -106,7 +105,8 @@ LocalMillis Services::LocalNow() const {
 }
 
 bool Services::ViewTextFile(const std::filesystem::path& file) const {
-  return GetPlatform().desktop->ViewTextFile(file);
+  GetPlatform();
+  return TViewerWindow::OpenFile(*ServicesApp(), file) != nullptr;
 }
 
 bool Services::MayWriteIn(const std::filesystem::path& dir) const {

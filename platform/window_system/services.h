@@ -46,7 +46,7 @@ class Services {
   DesktopCaps DesktopCapabilities() const;
   // The platform's wall clock, local time.
   LocalMillis LocalNow() const;
-  // Shows a text file read-only in a viewer window of the desktop's (see Desktop::ViewTextFile).
+  // Shows a text file read-only in a viewer window of ours (see viewer_window.h).
   bool ViewTextFile(const std::filesystem::path& file) const;
   // Whether files of ours may be written in dir: not in a folder that others can write.
   bool MayWriteIn(const std::filesystem::path& dir) const;

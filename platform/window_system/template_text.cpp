@@ -62,7 +62,32 @@ double WideningRatio(const DialogTemplate& t, double perUnit,
   for (const ControlTemplate& c : t.controls) {
     if (!MustFit(c)) continue;
     double have = c.rect.cx * perUnit;
-    if (have > 0) ratio = std::max(ratio, need(c, SplitMnemonic(c.text)) / have);
+    if (have <= 0) continue;
+    // A text of several lines fits when its widest line does.
+    MarkedText m = SplitMnemonic(c.text);
+    for (size_t at = 0; at <= m.plain.size();) {
+      size_t end = std::min(m.plain.find('\n', at), m.plain.size());
+      MarkedText line{m.plain.substr(at, end - at),
+                      m.mark >= static_cast<int>(at) && m.mark < static_cast<int>(end)
+                          ? m.mark - static_cast<int>(at)
+                          : -1};
+      ratio = std::max(ratio, need(c, line) / have);
+      at = end + 1;
+    }
   }
   return ratio;
+}
+
+DialogRect Anchored(const DialogTemplate& t, const DialogRect& r, int width, int height) {
+  DialogRect out = r;
+  auto along = [](int at, int size, int whole, int now, int& outAt, int& outSize) {
+    int after = whole - (at + size);
+    if (size * 2 >= whole)
+      outSize = std::max(1, now - at - after);
+    else if (after < at)
+      outAt = now - after - size;
+  };
+  along(r.x, r.cx, t.rect.cx, width, out.x, out.cx);
+  along(r.y, r.cy, t.rect.cy, height, out.y, out.cy);
+  return out;
 }

@@ -27,6 +27,11 @@ bool MustFit(const ControlTemplate& c);
 // The focus never rests on these.
 bool Focusable(ControlKind kind);
 
+// Where a control of a sizable window stands when the window is width x height
+// dialog units: a control spanning most of the template's width (height)
+// stretches with it, one nearer its right (bottom) edge keeps its distance to it.
+DialogRect Anchored(const DialogTemplate& t, const DialogRect& r, int width, int height);
+
 // How many times wider than perUnit per dialog unit a window must be for every
 // fixed text to fit. need gives the room a control's text takes in the back
 // end's own units, its padding included.

@@ -38,46 +38,74 @@ std::string TextSlice(std::string_view text, size_t from, size_t n) {
   return std::string(text.substr(a, b - a));
 }
 
+LineWrapper::LineWrapper(std::string_view line, size_t width)
+    : line_(line), width_(width == 0 ? 1 : width) {
+  size_t indent = line.find_first_not_of(' ');
+  indent_ = (indent == std::string_view::npos || indent >= width_) ? 0 : indent;
+  at_ = indent_;
+  out_.assign(indent_, ' ');
+  used_ = indent_;
+}
+
+bool LineWrapper::Next(std::string* row) {
+  if (done_) return false;
+  auto give = [&](bool last) {
+    if (row) *row = last && out_.size() == indent_ ? std::string() : out_;
+    out_.assign(indent_, ' ');
+    used_ = indent_;
+    done_ = last;
+    return true;
+  };
+  for (;;) {
+    // The rest of a word too wide for a row is broken where the row ends.
+    if (!word_.empty()) {
+      if (used_ + wordCols_ > width_ && used_ < width_) {
+        size_t room = width_ - used_;
+        size_t cut = ByteOf(word_, room);
+        out_.append(word_.substr(0, cut));
+        word_ = word_.substr(cut);
+        wordCols_ -= room;
+        used_ += room;
+        return give(false);
+      }
+      out_.append(word_);
+      used_ += wordCols_;
+      word_ = {};
+    }
+    size_t start = at_ < line_.size() ? line_.find_first_not_of(' ', at_) : std::string_view::npos;
+    if (start == std::string_view::npos) return give(true);
+    // The blanks between two words stand as written (a log's double blanks);
+    // only where the row wraps are they dropped.
+    size_t gap = start - at_;
+    size_t end = line_.find(' ', start);
+    if (end == std::string_view::npos) end = line_.size();
+    std::string_view word = line_.substr(start, end - start);
+    at_ = end;
+    bool first = out_.size() == indent_;
+    word_ = word;
+    wordCols_ = TextColumns(word);
+    if (!first && used_ + gap + wordCols_ > width_) return give(false);
+    if (!first) {
+      out_.append(gap, ' ');
+      used_ += gap;
+    }
+  }
+}
+
+size_t LineWrapper::CountRest() {
+  size_t n = 0;
+  while (Next(nullptr)) ++n;
+  return n;
+}
+
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {
-  if (width == 0) width = 1;
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
     size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-    size_t indent = line.find_first_not_of(' ');
-    if (indent == std::string_view::npos || indent >= width) indent = 0;
-    std::string lead(indent, ' '), out = lead;
-    size_t at = indent;
-    while (at < line.size()) {
-      // The blanks between two words stand as written (a log's double blanks);
-      // only where the line wraps are they dropped.
-      size_t wordStart = line.find_first_not_of(' ', at);
-      if (wordStart == std::string_view::npos) break;
-      size_t gap = wordStart - at;
-      size_t wordEnd = line.find(' ', wordStart);
-      if (wordEnd == std::string_view::npos) wordEnd = line.size();
-      std::string_view word = line.substr(wordStart, wordEnd - wordStart);
-      at = wordEnd;
-      size_t used = TextColumns(out);
-      bool first = out.size() == lead.size();
-      if (!first && used + gap + TextColumns(word) > width) {
-        lines.push_back(out);
-        out = lead;
-        first = true;
-      }
-      if (!first) out.append(gap, ' ');
-      // A word wider than the line is broken where the line ends.
-      while (TextColumns(out) + TextColumns(word) > width && TextColumns(out) < width) {
-        size_t room = width - TextColumns(out);
-        out += TextSlice(word, 0, room);
-        word = word.substr(ByteOf(word, room));
-        lines.push_back(out);
-        out = lead;
-      }
-      out += word;
-    }
-    lines.push_back(out.size() == lead.size() ? std::string() : out);
+    LineWrapper wrap(line, width);
+    for (std::string row; wrap.Next(&row);) lines.push_back(std::move(row));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -110,20 +138,6 @@ std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exis
     lines.push_back(line);
   }
   return lines;
-}
-
-bool FollowedFile::Reload() {
-  struct stat st {};
-  std::pair<uintmax_t, long> now{0, 0};
-  if (::stat(file.c_str(), &st) == 0)
-    now = {static_cast<uintmax_t>(st.st_size), static_cast<long>(st.st_mtim.tv_nsec)};
-  if (now == seen) return false;
-  seen = now;
-  bool exists;
-  lines = FileLines(file, &exists);
-  note = exists ? "The file is empty: " + file.string()
-                : "The file does not exist yet: " + file.string();
-  return true;
 }
 
 std::string Utf8Of(char32_t c) {

@@ -18,20 +18,32 @@ std::string TextSlice(std::string_view text, size_t from, size_t n);
 // where no wrap falls, and the indent of a line on the lines it wraps to.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
+// One line (no line break in it) wrapped as WrapWords wraps it, a row at a
+// time: each row costs its own length, so a view wraps only what it shows,
+// however long the line.
+class LineWrapper {
+ public:
+  LineWrapper(std::string_view line, size_t width);
+  // The next row into *row (may be null, to pass over it); false after the last.
+  bool Next(std::string* row);
+  // Rows left, counted without building them.
+  size_t CountRest();
+
+ private:
+  std::string_view line_;
+  size_t width_, indent_;
+  size_t at_;              // byte where the next word's search starts
+  std::string_view word_;  // what is left of the word being placed
+  size_t wordCols_ = 0;
+  bool done_ = false;
+  std::string out_;
+  size_t used_ = 0;  // characters in out_
+};
+
 // A text file's lines, a CR before the LF (or a lone CR at the end) taken as
 // part of the line end. False in *exists when there is no such file; no lines
 // from anything but a regular file (a FIFO, a device), and no wait for one.
 std::vector<std::string> FileLines(const std::filesystem::path& file, bool* exists);
-
-// A text file followed as it grows: its lines, read again when its size or time changed.
-struct FollowedFile {
-  std::filesystem::path file;
-  std::vector<std::string> lines;
-  std::string note;  // says why there are no lines
-  std::pair<uintmax_t, long> seen{~uintmax_t{0}, 0};
-  // True when the file was read again.
-  bool Reload();
-};
 
 // The UTF-8 bytes of one character.
 std::string Utf8Of(char32_t c);

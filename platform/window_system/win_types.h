@@ -12,10 +12,12 @@ constexpr uint32_t WS_CAPTION = 0x00C00000;
 constexpr uint32_t WS_BORDER = 0x00800000;
 constexpr uint32_t WS_VSCROLL = 0x00200000;
 constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;  // the window can be resized
 constexpr uint32_t WS_GROUP = 0x00020000;
 constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;  // same bit as WS_GROUP, on a top-level window
 constexpr uint32_t WS_TABSTOP = 0x00010000;
 constexpr uint32_t DS_MODALFRAME = 0x0080;
+constexpr uint32_t DS_CENTER = 0x0800;  // centred on the owner, or on the screen
 
 // Button styles (low bits).
 constexpr uint32_t BS_PUSHBUTTON = 0x0;

@@ -3,6 +3,7 @@
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
+#include "platform/window_system/text_view.h"
 #include "platform/window_system/win_types.h"
 
 TWindow::Dispatch::Dispatch(TWindow* w) : w_(w) {
@@ -47,6 +48,9 @@ TWindow::TWindow(TApplication* app, TWindow* parent, const DialogTemplate& t)
       case ControlKind::ComboBox:
         control = std::make_unique<TComboBox>(this, c);
         break;
+      case ControlKind::TextView:
+        control = std::make_unique<TTextView>(this, c);
+        break;
     }
     controls_.push_back(std::move(control));
   }
@@ -58,7 +62,8 @@ TWindow::~TWindow() {
   if (app_) {
     Platform& p = app_->GetPlatform();
     p.timers.KillAll(this);
-    if (created_ && !destroyed_) p.desktop->CloseWindow(*this);
+    // A window the back end still shows is closed there, made by the program or not.
+    if ((created_ || peer_) && !destroyed_) p.desktop->CloseWindow(*this);
     p.desktop->TimersChanged();
     app_->MainWindowGone(this);
   }
@@ -66,6 +71,13 @@ TWindow::~TWindow() {
 
 Desktop* TWindow::GetDesktop() const {
   return app_ ? app_->GetPlatform().desktop : nullptr;
+}
+
+void TWindow::CreateModeless() {
+  GetDesktop()->OpenWindow(*this);
+  created_ = true;
+  Dispatch d(this);
+  SetupWindow();
 }
 
 TControl* TWindow::FindControl(int id) const {
@@ -111,6 +123,7 @@ void TWindow::UserPress(int id) {
   if (!Enabled() || destroyed_) return;
   auto* b = dynamic_cast<TButton*>(FindControl(id));
   if (!b && id != IDOK && id != IDCANCEL) return;
+  if (b && !b->Enabled()) return;
   Dispatch d(this);
   Command(id);
 }
@@ -217,7 +230,7 @@ void TWindow::MoveFocus(TControl* to, bool byKeyboard) {
     if (auto* list = dynamic_cast<TComboBox*>(focus_); list && list->Dropped())
       list->UserDrop(false);
     focus_ = to;
-    if (Desktop* d = GetDesktop(); d && Peer) d->FocusChanged(*this);
+    if (peer_) peer_->FocusChanged();
   }
   if (auto* t = dynamic_cast<TTextControl*>(to); t && byKeyboard) t->SelectAll();
 }
@@ -243,8 +256,15 @@ void TWindow::UserClickControl(int id) {
 
 bool TWindow::DialogKey(const KeyPress& k) {
   if (!Enabled() || destroyed_) return false;
-  bool field = dynamic_cast<TTextControl*>(focus_) != nullptr;
+  auto* view = dynamic_cast<TTextView*>(focus_);
+  bool field = view || dynamic_cast<TTextControl*>(focus_) != nullptr;
   bool shift = k.mods & kShift, alt = k.mods & kAlt, ctrl = k.mods & kCtrl;
+  // A viewer closes on q and Ctrl+W too, as pagers and browsers do.
+  if (view && k.key == Key::Char &&
+      ((k.text == "q" && !k.mods) || (k.text == "w" && k.mods == kCtrl))) {
+    UserEscape();
+    return true;
+  }
   switch (k.key) {
     case Key::Tab:
       if (alt || ctrl) return false;
@@ -342,6 +362,7 @@ bool TWindow::UserKey(const KeyPress& k) {
   if (ListKey(k)) return true;
   if (DialogKey(k)) return true;
   if (auto* t = dynamic_cast<TTextControl*>(focus_)) return t->UserEditKey(k);
+  if (auto* v = dynamic_cast<TTextView*>(focus_)) return v->UserViewKey(k);
   return false;
 }
 

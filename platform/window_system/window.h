@@ -13,6 +13,7 @@
 #include "platform/window_system/dialog_template.h"
 #include "platform/window_system/key_input.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/window_peer.h"
 
 class TApplication;
 class Desktop;
@@ -50,6 +51,8 @@ class TWindow : public Services {
 
   // Set-up step: runs once the window and its controls exist, before it is shown.
   virtual void SetupWindow() {}
+  // A modeless window other than the main one: its back-end window made and set up.
+  void CreateModeless();
 
   // Response tables.
   using CommandResponse = std::function<void()>;
@@ -119,10 +122,13 @@ class TWindow : public Services {
   bool Minimized() const { return minimized_; }
   bool Destroyed() const { return destroyed_; }
 
-  // Back ends keep their window here.
-  void* Peer = nullptr;
+  // The back end's window, from its OpenWindow to its CloseWindow; null elsewhen.
+  WindowPeer* Peer() const { return peer_; }
+  void SetPeer(WindowPeer* peer) { peer_ = peer; }
 
  protected:
+  // A window of app over parent (may be null): a box whose owner may be none.
+  TWindow(TApplication* app, TWindow* parent, const DialogTemplate& t);
   virtual void DefaultCommand(int id);
   TApplication* ServicesApp() const override { return app_; }
 
@@ -146,11 +152,10 @@ class TWindow : public Services {
   size_t IndexOf(const TControl* c) const;
   bool ListKey(const KeyPress& k);
 
-  TWindow(TApplication* app, TWindow* parent, const DialogTemplate& t);
-
   TApplication* app_;
   TWindow* parent_;
   const DialogTemplate& tmpl_;
+  WindowPeer* peer_ = nullptr;
   TControl* focus_ = nullptr;
   int helpCommand_ = 0;
   int f5Command_ = 0;

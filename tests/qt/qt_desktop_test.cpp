@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,8 +24,10 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/qt/qt_window.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/viewer_window.h"
 #include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
@@ -63,9 +64,9 @@ class QtDesktopTest : public ::testing::Test, public Services {
   }
   template <class W>
   static W* Widget(TWindow& w, int id) {
-    return static_cast<W*>(w.FindControl(id)->Peer);
+    return static_cast<W*>(QtWidgetOf(*w.FindControl(id)));
   }
-  static QWidget* Top(TWindow& w) { return static_cast<QWidget*>(w.Peer); }
+  static QWidget* Top(TWindow& w) { return QtWindowOf(w); }
   // Alt+letter as a keyboard sends it: no text of its own for a field to take.
   // A button's mnemonic clicks it the way a mouse does, a moment later.
   static void Alt(Qt::Key key) {
@@ -90,7 +91,7 @@ TEST_F(QtDesktopTest, EveryTemplateBuildsItsControlsAtTheirPlaces) {
     EXPECT_EQ(top->size(), DialogToPixels(t, t.rect, top->font()).size()) << id;
     QWidget* previous = nullptr;
     for (const auto& c : w->Controls()) {
-      auto* widget = static_cast<QWidget*>(c->Peer);
+      auto* widget = QtWidgetOf(*c);
       ASSERT_NE(widget, nullptr);
       QRect expected = DialogToPixels(t, c->Template().rect, top->font());
       // Where it stands in the window, also inside the group that holds it.
@@ -253,7 +254,7 @@ TEST_F(QtDesktopTest, HelpFitsTheScreenAndClosesOnEscapeAndCtrlW) {
   for (auto [name, key, mods] : {std::tuple{"escape", Qt::Key_Escape, Qt::NoModifier},
                                  std::tuple{"ctrl_w", Qt::Key_W, Qt::ControlModifier}}) {
     SCOPED_TRACE(name);
-    desk.Help(nullptr, "", HELP_INDEX);
+    WinHelp(nullptr, "TOLVAREK.HLP", HELP_INDEX, 0);
     QWidget* help = QApplication::activeWindow();
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowTitle() == "Tolvarek Help") help = top;
@@ -266,6 +267,8 @@ TEST_F(QtDesktopTest, HelpFitsTheScreenAndClosesOnEscapeAndCtrlW) {
     EXPECT_LE(help->height(), screen.height());
     QTest::keyClick(help, key, mods);
     EXPECT_FALSE(help->isVisible());
+    // A closed window goes at the next turn of the loop; let it go before the next case.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -297,7 +300,7 @@ TEST_F(QtDesktopTest, HelpShowsItsDocumentAndOpensAtOnceOnAFifo) {
         ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
       }
     });
-    desk.Help(nullptr, "", HELP_INDEX);
+    WinHelp(nullptr, "TOLVAREK.HLP", HELP_INDEX, 0);
     opened.set_value();
     release.join();
     ::unsetenv("TOLVAREK_HELP");
@@ -305,13 +308,13 @@ TEST_F(QtDesktopTest, HelpShowsItsDocumentAndOpensAtOnceOnAFifo) {
     QTextBrowser* help = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowTitle() == "Tolvarek Help" && top->isVisible())
-        help = qobject_cast<QTextBrowser*>(top);
+        help = top->findChild<QTextBrowser*>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->toPlainText().toStdString(), shown);
     // A link inside the page, as a click follows it: the same page, scrolled.
     help->setSource(QUrl("#first"));
     EXPECT_EQ(help->toPlainText().toStdString(), shown);
-    desk.Help(nullptr, "", HELP_QUIT);
+    WinHelp(nullptr, "TOLVAREK.HLP", HELP_QUIT, 0);
   }
 }
 
@@ -374,7 +377,7 @@ class Counting : public TDialog {
   Counting(TWindow* parent, int& ticks, bool& modal)
       : TDialog(parent, DialogResource(IdPendingDialog)) {
     OnTimer([this, &ticks, &modal](unsigned) {
-      modal = QApplication::activeModalWidget() == static_cast<QWidget*>(Peer);
+      modal = QApplication::activeModalWidget() == QtWindowOf(*this);
       if (++ticks == 2) EndDialog(IDCANCEL);
     });
   }
@@ -523,6 +526,15 @@ INSTANTIATE_TEST_SUITE_P(Qt, CountdownKeysTest, ::testing::ValuesIn(kCountdownCa
 
 namespace {
 
+// Presses OK in the box that is up (modal to Qt or not: a box from a tick
+// that opens without the keys is not).
+void PressOk() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == "Event Missed")
+      for (auto* b : top->findChildren<QPushButton*>())
+        if (b->text() == "&OK") return b->click();
+}
+
 // A box opened from a tick stays up across further ticks: the clock goes on
 // under it, as it does under any other modal loop.
 TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
@@ -538,19 +550,13 @@ TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
   main->OnTimer([&](unsigned) {
     ++ticks;
     if (boxUp) {
-      if (++ticksUnderBox == 2)
-        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
-            ->button(QMessageBox::Ok)
-            ->click();
+      if (++ticksUnderBox == 2) PressOk();
       return;
     }
     if (ticks > 1) return;
     boxUp = true;
     rescue.start(8000);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        box->button(QMessageBox::Ok)->click();
-    });
+    QObject::connect(&rescue, &QTimer::timeout, [] { PressOk(); });
     MessageBox(main, "Missed", "Event Missed", MB_OK);
     boxUp = false;
     KillTimer(main, 1);

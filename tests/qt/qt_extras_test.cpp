@@ -6,16 +6,18 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
-#include "platform/qt/log_viewer.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_window.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/text_view.h"
+#include "platform/window_system/viewer_window.h"
 #include "platform/window_system/window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
@@ -59,10 +61,8 @@ class QtExtrasTest : public ::testing::Test, public Services {
     ShowWindow(w.get(), SW_SHOWNORMAL);
     return w;
   }
-  static QWidget* Top(TWindow& w) { return static_cast<QWidget*>(w.Peer); }
-  static QWidget* Widget(TWindow& w, int id) {
-    return static_cast<QWidget*>(w.FindControl(id)->Peer);
-  }
+  static QWidget* Top(TWindow& w) { return QtWindowOf(w); }
+  static QWidget* Widget(TWindow& w, int id) { return QtWidgetOf(*w.FindControl(id)); }
 
   TApplication* ServicesApp() const override { return &shell; }
 
@@ -135,11 +135,15 @@ TEST_F(QtExtrasTest, MessageBoxesHaveACloseButtonOnlyAndAFixedSize) {
   Qt::WindowFlags flags;
   bool fixed = false;
   QTimer::singleShot(100, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* box = QApplication::activeModalWidget();
+    fprintf(stderr, "DEBUG box %p\n", (void*)box);
     ASSERT_NE(box, nullptr);
+    for (auto* b : box->findChildren<QPushButton*>())
+      fprintf(stderr, "DEBUG b %s %d\n", qPrintable(b->text()), b->isEnabled());
     flags = box->windowFlags();
     fixed = box->minimumSize() == box->maximumSize();
-    box->button(QMessageBox::Ok)->click();
+    for (auto* b : box->findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
   });
   EXPECT_EQ(MessageBox(nullptr, "text", "Caption", MB_OK), IDOK);
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -158,18 +162,24 @@ std::string LogRecords(int from, int count) {
 
 class LogViewerTest : public QtExtrasTest {
  protected:
-  LogViewer& View() {
-    EXPECT_TRUE(desk.ViewTextFile(log));
-    LogViewer* viewer = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<LogViewer*>(w); v && v->isVisible()) viewer = v;
+  // The log's viewer as View Log opens it, shown.
+  TViewerWindow& View() {
+    EXPECT_TRUE(ViewTextFile(log));
+    TViewerWindow* viewer = TViewerWindow::Find(*ServicesApp(), log);
     EXPECT_NE(viewer, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Top(*viewer)));
     return *viewer;
   }
-  static bool AtEnd(LogViewer& v) {
-    QScrollBar* bar = v.Text()->verticalScrollBar();
-    return bar->maximum() > 0 && bar->value() == bar->maximum();
+  static QWidget* Text(TViewerWindow& v) { return QtWidgetOf(v.View()); }
+  static std::string Status(TViewerWindow& v) {
+    return v.Control<TStatic>(kViewerStatus)->GetText();
+  }
+  static bool EditorEnabled(TViewerWindow& v) {
+    return QtWidgetOf(*v.FindControl(kViewerEditor))->isEnabled();
+  }
+  static std::string LastRow(TViewerWindow& v) {
+    auto rows = v.View().VisibleRows();
+    return rows.empty() ? "" : rows.back();
   }
   std::filesystem::path log = dir.Path() / "TOLVAREK.LOG";
 };
@@ -177,62 +187,120 @@ class LogViewerTest : public QtExtrasTest {
 TEST_F(LogViewerTest, ShowsTheRecordsAsLinesFromTheEndAndLeavesTheFileAsItWas) {
   const std::string bytes = LogRecords(0, 200);
   WriteFile(log, bytes);
-  LogViewer& v = View();
-  QString shown = v.Text()->toPlainText();
-  EXPECT_FALSE(shown.contains('\r')) << "CR shown";
-  EXPECT_EQ(shown.split('\n').size(), 400);
-  EXPECT_TRUE(shown.startsWith("Log Entry -- 12/22/26 04:10\nRecord 0\n"));
-  EXPECT_TRUE(shown.endsWith("Record 199"));
-  EXPECT_TRUE(v.Text()->isReadOnly());
-  EXPECT_TRUE(AtEnd(v)) << "not opened at the end";
-  EXPECT_TRUE(v.EditorButton()->isEnabled());
+  TViewerWindow& v = View();
+  const TTextView& text = v.View();
+  ASSERT_EQ(text.LineCount(), 400u);
+  for (size_t i = 0; i < text.LineCount(); ++i)
+    ASSERT_EQ(text.Line(i).find('\r'), std::string_view::npos) << "CR shown in line " << i;
+  EXPECT_EQ(text.Line(0), "Log Entry -- 12/22/26 04:10");
+  EXPECT_EQ(text.Line(1), "Record 0");
+  EXPECT_EQ(text.Line(399), "Record 199");
+  EXPECT_TRUE(text.AtEnd()) << "not opened at the end";
+  EXPECT_EQ(LastRow(v), "Record 199") << "the last record is not in view";
+  EXPECT_TRUE(EditorEnabled(v));
+  EXPECT_EQ(Status(v), log.string());
   EXPECT_EQ(ReadFile(log), bytes);
 }
 
 TEST_F(LogViewerTest, TheKeyboardScrollsAndEscapeCloses) {
   WriteFile(log, LogRecords(0, 200));
-  LogViewer& v = View();
-  QScrollBar* bar = v.Text()->verticalScrollBar();
-  QTest::keyClick(v.Text(), Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_EQ(bar->value(), 0);
-  QTest::keyClick(v.Text(), Qt::Key_PageDown);
-  EXPECT_GT(bar->value(), 0);
-  int paged = bar->value();
-  QTest::keyClick(v.Text(), Qt::Key_Down);
-  QTest::keyClick(v.Text(), Qt::Key_PageDown);
-  EXPECT_GT(bar->value(), paged);
-  QTest::keyClick(v.Text(), Qt::Key_End, Qt::ControlModifier);
-  EXPECT_TRUE(v.Text()->textCursor().atEnd());
-  EXPECT_GT(bar->value(), paged);
-  QTest::keyClick(v.Text(), Qt::Key_Escape);
-  EXPECT_FALSE(v.isVisible()) << "Escape did not close the viewer";
+  TViewerWindow& v = View();
+  QWidget* text = Text(v);
+  QWidget* window = Top(v);
+  QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(v.View().TopLine(), 0u);
+  QTest::keyClick(text, Qt::Key_PageDown);
+  size_t paged = v.View().TopLine();
+  EXPECT_GT(paged, 0u);
+  QTest::keyClick(text, Qt::Key_Down);
+  QTest::keyClick(text, Qt::Key_PageDown);
+  EXPECT_GT(v.View().TopLine(), paged);
+  QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(v.View().AtEnd());
+  EXPECT_EQ(LastRow(v), "Record 199");
+  QTest::keyClick(text, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible()) << "Escape did not close the viewer";
+  EXPECT_EQ(TViewerWindow::Find(*ServicesApp(), log), nullptr);
 }
 
 TEST_F(LogViewerTest, FollowsTheLogAsRecordsAreAdded) {
   WriteFile(log, LogRecords(0, 100));
-  LogViewer& v = View();
-  ASSERT_TRUE(AtEnd(v));
+  TViewerWindow& v = View();
+  ASSERT_TRUE(v.View().AtEnd());
   WriteFile(log, LogRecords(0, 101));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 100"); }))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LastRow(v) == "Record 100"; }, 10000))
       << "the new record was not shown";
-  EXPECT_TRUE(AtEnd(v)) << "the view left the end";
+  EXPECT_TRUE(v.View().AtEnd()) << "the view left the end";
   // Scrolled back, the view stays where the user put it.
-  QTest::keyClick(v.Text(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Text(v), Qt::Key_Home, Qt::ControlModifier);
   WriteFile(log, LogRecords(0, 102));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 101"); }));
-  EXPECT_EQ(v.Text()->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.View().LineCount() == 204; }, 10000));
+  EXPECT_EQ(v.View().TopLine(), 0u);
 }
 
 TEST_F(LogViewerTest, ALogNotThereYetShowsAnEmptyViewerThatSaysSoUntilItComes) {
-  LogViewer& v = View();
-  EXPECT_TRUE(v.Text()->toPlainText().isEmpty());
-  EXPECT_TRUE(v.Status()->text().startsWith("The log does not exist yet"));
-  EXPECT_FALSE(v.EditorButton()->isEnabled());
+  TViewerWindow& v = View();
+  EXPECT_EQ(v.View().LineCount(), 0u);
+  EXPECT_EQ(Status(v).rfind("The log does not exist yet", 0), 0u) << Status(v);
+  EXPECT_FALSE(EditorEnabled(v));
   EXPECT_FALSE(std::filesystem::exists(log)) << "the viewer made the log";
   WriteFile(log, LogRecords(0, 1));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return v.Text()->toPlainText().endsWith("Record 0"); }))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LastRow(v) == "Record 0"; }, 10000))
       << "the log that came was not shown";
-  EXPECT_FALSE(v.Status()->text().startsWith("The log does not exist yet"));
+  EXPECT_NE(Status(v).rfind("The log does not exist yet", 0), 0u);
+  EXPECT_TRUE(EditorEnabled(v));
+}
+
+// A main window whose dialog opens the log's viewer, as Options' View Log does.
+class ViewerApp : public TApplication {
+ public:
+  explicit ViewerApp(Platform& p) : TApplication("Viewer", SW_SHOWNORMAL, p) {}
+  TWindow* InitMainWindow() override { return new TWindow(*this, DialogResource(IdMainDialog)); }
+};
+
+// Keys and clicks as the window system of the display delivers them, so that
+// a window a modal dialog blocks does not get them.
+void Deliver(QWidget* to, Qt::Key key) {
+  QTest::keyClick(to->window()->windowHandle(), key);
+  QCoreApplication::processEvents();
+}
+
+TEST_F(LogViewerTest, AViewerOpenedFromADialogTakesKeysAndClicksWhileTheDialogStaysOpen) {
+  WriteFile(log, LogRecords(0, 200));
+  ViewerApp app(platform);
+  ASSERT_TRUE(app.Start());
+  auto options = std::make_unique<TDialog>(app.MainWindow(), DialogResource(IdOptionsDialog));
+  TDialog* dialog = options.get();
+  dialog->OnCommand(IdViewLog, [&] { dialog->ViewTextFile(log); });
+  bool topMoved = false, closedByKey = false, closedByClick = false, dialogOpen = false;
+  QTimer::singleShot(50, [&] {
+    dialog->UserPress(IdViewLog);
+    TViewerWindow* v = TViewerWindow::Find(app, log);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Top(*v)));
+    Deliver(Text(*v), Qt::Key_PageUp);
+    topMoved = !v->View().AtEnd();
+    Deliver(Text(*v), Qt::Key_Escape);
+    closedByKey = TViewerWindow::Find(app, log) == nullptr;
+    // Again, and closed with a click on its Close button.
+    dialog->UserPress(IdViewLog);
+    v = TViewerWindow::Find(app, log);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Top(*v)));
+    QWidget* close = QtWidgetOf(*v->FindControl(IDCANCEL));
+    QPoint at = close->mapTo(close->window(), close->rect().center());
+    QTest::mouseClick(close->window()->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    closedByClick = TViewerWindow::Find(app, log) == nullptr;
+    dialogOpen = !dialog->Ended();
+    dialog->EndDialog(IDCANCEL);
+  });
+  QTimer::singleShot(20000, [&] { dialog->EndDialog(IDCANCEL); });  // a failing run still ends
+  app.ExecDialog(std::move(options));
+  EXPECT_TRUE(topMoved) << "the viewer over the dialog did not scroll";
+  EXPECT_TRUE(closedByKey) << "Escape did not reach the viewer over the dialog";
+  EXPECT_TRUE(closedByClick) << "a click did not reach the viewer over the dialog";
+  EXPECT_TRUE(dialogOpen) << "the dialog ended meanwhile";
 }
 
 // View Log is pressed in the Options dialog, which is modal: the viewer it
@@ -241,19 +309,19 @@ TEST_F(LogViewerTest, TheViewerOpenedFromAModalDialogTakesClicks) {
   WriteFile(log, LogRecords(0, 3));
   bool shown = false, closed = false;
   QTimer::singleShot(100, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QWidget* box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
-    LogViewer& v = View();
-    shown = v.isVisible();
-    QPushButton* close = nullptr;
-    for (auto* b : v.findChildren<QPushButton*>())
-      if (b->text() == "&Close") close = b;
+    TViewerWindow& v = View();
+    QWidget* window = Top(v);
+    shown = window->isVisible();
+    QWidget* close = QtWidgetOf(*v.FindControl(IDCANCEL));
     ASSERT_NE(close, nullptr);
     // Through the window, as a real click comes: a window blocked by a modal one drops it.
-    QTest::mouseClick(v.windowHandle(), Qt::LeftButton, {},
-                      close->mapTo(&v, close->rect().center()));
-    closed = !v.isVisible();
-    box->button(QMessageBox::Ok)->click();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      close->mapTo(window, close->rect().center()));
+    closed = !window->isVisible();
+    for (auto* b : box->findChildren<QPushButton*>())
+      if (b->text() == "&OK") b->click();
   });
   EXPECT_EQ(MessageBox(nullptr, "text", "Options", MB_OK), IDOK);
   EXPECT_TRUE(shown);

@@ -12,6 +12,7 @@
 
 #include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
@@ -153,7 +154,7 @@ TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
   ASSERT_TRUE(app.Start());
   TWindow* main = app.MainWindow();
   app.ShowWindow(main, SW_SHOWMINIMIZED);
-  auto* top = static_cast<QWidget*>(main->Peer);
+  auto* top = static_cast<QWidget*>(QtWindowOf(*main));
   ASSERT_TRUE(top->isMinimized());
   TrayIcon tray(desk);
   tray.ShowMain();

@@ -1,0 +1,132 @@
+#include "platform/window_system/viewer_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/os/help_document.h"
+#include "platform/os/win_exec.h"
+#include "platform/window_system/application.h"
+#include "platform/window_system/text_lines.h"
+#include "platform/window_system/win_types.h"
+
+namespace {
+
+constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+
+std::string Mib(uintmax_t bytes) {
+  return std::to_string((bytes + (1 << 19)) >> 20) + " MiB";
+}
+
+}  // namespace
+
+DialogTemplate ViewerTemplate(const std::string& caption, bool status, bool editor) {
+  // Help has no status line: its text is a document.
+  const uint32_t document = status ? 0 : kViewDocument;
+  DialogTemplate t;
+  t.id = kViewerTemplate;
+  t.caption = caption;
+  t.rect = DialogRect{0, 0, 360, 264};
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  t.controls.push_back({ControlKind::TextView,
+                        kViewerText,
+                        "",
+                        {0, 0, 360, 240},
+                        kChild | WS_VSCROLL | WS_TABSTOP | WS_GROUP | document});
+  // The status line's text comes once the window is up: it never widens the window.
+  if (status)
+    t.controls.push_back(
+        {ControlKind::Static, kViewerStatus, "", {4, 246, 224, 12}, kChild | SS_LEFTNOWORDWRAP});
+  if (editor)
+    t.controls.push_back({ControlKind::PushButton,
+                          kViewerEditor,
+                          "Open in &Editor",
+                          {232, 244, 68, 14},
+                          kChild | BS_PUSHBUTTON | WS_TABSTOP});
+  t.controls.push_back(
+      {ControlKind::PushButton, IDCANCEL, "&Close", {304, 244, 52, 14}, kChild | BS_PUSHBUTTON});
+  return t;
+}
+
+TViewerWindow::TViewerWindow(TApplication& app, const std::string& caption,
+                             std::filesystem::path file, bool editor)
+    : Holder{ViewerTemplate(caption, !file.empty(), editor)},
+      TWindow(app, tmpl),
+      file_(std::move(file)) {
+  OnTimer([this](unsigned id) {
+    if (id == kFollowTimer && View().Update()) ShowStatus();
+  });
+  OnCommand(kViewerEditor, [this] { OpenWithDesktop(file_); });
+  app.Adopt(this);
+}
+
+TViewerWindow::~TViewerWindow() {
+  if (TApplication* app = GetApplication()) app->Release(this);
+}
+
+TTextView& TViewerWindow::View() const {
+  return *Control<TTextView>(kViewerText);
+}
+
+void TViewerWindow::SetupWindow() {
+  if (IsHelp()) {
+    std::string note, path = HelpDocument();
+    std::string html = ReadHelpDocument(path, &note);
+    if (note.empty())
+      View().SetDocument(HtmlText(html), html, path);
+    else
+      View().SetDocument(note);
+    return;
+  }
+  View().Follow(file_);
+  ShowStatus();
+  // Read again while it is open; the tick costs one look at the file.
+  SetTimer(this, kFollowTimer, 1000);
+}
+
+void TViewerWindow::ShowStatus() {
+  const FileTail& tail = *View().Tail();
+  std::string path = file_.string(), status = path;
+  if (!tail.Exists())
+    status = "The log does not exist yet: " + path;
+  else if (!tail.Readable())
+    status = "The log cannot be read: " + path;
+  else if (tail.Cut())
+    status = "Only the last " + Mib(FileTail::kMostShown) + " of " + Mib(tail.FileSize()) +
+             " are shown: " + path;
+  if (auto* s = dynamic_cast<TStatic*>(FindControl(kViewerStatus))) s->SetText(status);
+  if (TControl* editor = FindControl(kViewerEditor))
+    editor->Enable(tail.Exists() && tail.Readable());
+}
+
+TViewerWindow* TViewerWindow::Open(TViewerWindow* w) {
+  w->CreateModeless();
+  if (!w->Destroyed()) w->ShowWindow(w, SW_SHOWNORMAL);
+  return w;
+}
+
+TViewerWindow* TViewerWindow::OpenFile(TApplication& app, const std::filesystem::path& file) {
+  bool editor = app.DesktopCapabilities().editor;
+  return Open(new TViewerWindow(app, file.filename().string(), file, editor));
+}
+
+TViewerWindow* TViewerWindow::OpenHelp(TApplication& app, const std::string& name) {
+  // Shown again on top of what is open.
+  if (TViewerWindow* help = Find(app, {})) {
+    app.ShowWindow(help, SW_SHOWNORMAL);
+    return help;
+  }
+  auto* help = new TViewerWindow(app, "Tolvarek Help", {}, false);
+  help->helpName_ = name;
+  return Open(help);
+}
+
+void TViewerWindow::CloseHelp(TApplication& app) {
+  if (TViewerWindow* help = Find(app, {})) help->ShutDownWindow();
+}
+
+TViewerWindow* TViewerWindow::Find(const TApplication& app, const std::filesystem::path& file) {
+  for (TWindow* w : app.Modeless())
+    if (auto* v = dynamic_cast<TViewerWindow*>(w); v && !v->Destroyed() && v->file_ == file)
+      return v;
+  return nullptr;
+}
