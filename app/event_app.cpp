@@ -24,8 +24,10 @@ void TEventApp::InitInstance() {
   // Once the main window is shown, over it: before, a window manager has no
   // window to place the box on.
   if (w) ReportSettingsRefusal(w);
-  // Armed by --start while the notice was up: minimized as after Start.
+  // Armed by --start while the notice was up: minimized as after Start; or
+  // why nothing was, over the window now shown.
   if (w && w->Clock().LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
+  if (w) w->ShowNothingArmed();
 }
 
 TWindow* TEventApp::InitMainWindow() {
@@ -49,4 +51,11 @@ void TEventApp::ProgramsEnded() {
   std::vector<ProgramEnd> ends = TakeProgramEnds();
   if (TEventDialog* w = Main())
     for (const ProgramEnd& end : ends) w->ReportProgramEnd(end);
+}
+
+bool TEventApp::StartRequested() {
+  TEventDialog* w = Main();
+  if (!w) return false;
+  w->ArmOnRequest();
+  return true;
 }

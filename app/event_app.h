@@ -26,6 +26,8 @@ class TEventApp : public TApplication, public CurrentEvent {
   bool CanClose() override;
   // Tells the main window of each started program that ended.
   void ProgramsEnded() override;
+  // A second "tolvarek --start": the main window arms as the first would have.
+  bool StartRequested() override;
   // The main window while it exists.
   TEventDialog* Main() const;
 

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   if (!LockSettingsFolder(folder)) {
     // The desktop's token for this start lets the running copy come to the front.
     const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
-    if (AskRunningCopyToShow(folder, token ? token : "")) return 0;
+    if (AskRunningCopyToShow(folder, token ? token : "", theStart.launchStart)) return 0;
     std::fprintf(stderr, "tolvarek: Tolvarek already runs with the settings folder %s\n",
                  folder.c_str());
     return 1;

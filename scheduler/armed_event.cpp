@@ -58,7 +58,11 @@ void EventClock::SaveArmedEvent() {
 
 void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
+  LaunchArmed = false;
   TEventApp* app = App();
+  // As Start does: the record names what was armed before. The minute last
+  // called stays, so that the list does not pick it again.
+  if (app->ActLog == 1) w_.WriteLog("Tolvarek Started, Next Event;", app->EventCommand);
   std::optional<SavedEvent> saved = ReadSaved(w_);
   std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
   bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
@@ -105,9 +109,24 @@ void EventClock::ArmAtLaunch() {
                           "when Tolvarek last ran."
                         : "No event was armed when Tolvarek last ran, and neither Call From List "
                           "nor Recycle List is on.";
-  w_.MessageBox(&w_,
-                std::string("Tolvarek was started to arm the next event, but nothing could be "
-                            "armed.\n") +
-                    why,
-                "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+  NothingArmed =
+      std::string("Tolvarek was started to arm the next event, but nothing could be armed.\n") +
+      why;
+  // Over the main window: before it is shown the box would stand alone in a corner.
+  if (w_.Visible()) ShowNothingArmed();
+}
+
+void EventClock::ShowNothingArmed() {
+  if (NothingArmed.empty()) return;
+  std::string text;
+  text.swap(NothingArmed);
+  if (w_.Minimized()) w_.ShowWindow(&w_, SW_SHOWNORMAL);
+  w_.MessageBox(&w_, text, "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+}
+
+void EventClock::ArmOnRequest() {
+  // At the next tick, not here: the asking start waits for no box of ours,
+  // and a call under way keeps its event until it has returned.
+  PendingLaunch = true;
+  if (TimerId == 0) ActivateTimer();
 }

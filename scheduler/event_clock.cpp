@@ -110,7 +110,7 @@ void EventClock::TimerTick(unsigned timerId) {
   if (timerId != kEventTimerId) return;
   // An outer tick is walking through time that passed unseen: it alone moves the schedule.
   if (CatchingUp) return;
-  if (PendingLaunch) ArmAtLaunch();
+  if (PendingLaunch && !InCall) ArmAtLaunch();
 
   if (FirstTick == 1) {
     FirstTick = 0;

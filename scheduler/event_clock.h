@@ -50,6 +50,8 @@ class EventClock {
   // armed then, so the window ends minimized.
   bool PendingLaunch = false;
   bool LaunchArmed = false;
+  // Why --start armed nothing, until it is said over the main window.
+  std::string NothingArmed;
 
   int ActivateTimer();
   void StartEvent();
@@ -73,6 +75,10 @@ class EventClock {
   void SaveArmedEvent();
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
+  // Why --start armed nothing, once the main window is shown.
+  void ShowNothingArmed();
+  // A second "tolvarek --start" while this copy runs: arms at the next tick.
+  void ArmOnRequest();
   int SelectNextEvent(SelectMode mode) const;
   // The next calls the options would make, the armed event first.
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;

@@ -50,6 +50,10 @@ class TEventDialog : public TDialog {
   void CatchUp();
   void SaveArmedEvent();
   void ArmAtLaunch();
+  // Why --start armed nothing, once the main window is shown.
+  void ShowNothingArmed();
+  // A second "tolvarek --start" while this copy runs: arms at the next tick.
+  void ArmOnRequest();
 
   // The year of the platform's clock, and a date and time read in it.
   int CurrentYear() const;

@@ -37,6 +37,14 @@ void TEventDialog::ArmAtLaunch() {
   clock_->ArmAtLaunch();
 }
 
+void TEventDialog::ShowNothingArmed() {
+  clock_->ShowNothingArmed();
+}
+
+void TEventDialog::ArmOnRequest() {
+  clock_->ArmOnRequest();
+}
+
 int TEventDialog::SelectNextEvent(SelectMode mode) const {
   return clock_->SelectNextEvent(mode);
 }

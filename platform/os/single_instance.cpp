@@ -249,11 +249,14 @@ bool TokenLooksRight(std::string_view token) {
 
 }  // namespace
 
-void AnswerShowRequest(int listenFd, const std::function<bool()>& show) {
-  AnswerShowRequest(listenFd, [&show](const std::string&) { return show(); });
+void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
+                       const std::function<bool()>& start) {
+  AnswerShowRequest(
+      listenFd, [&show](const std::string&) { return show(); }, start);
 }
 
-void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show) {
+void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
+                       const std::function<bool()>& start) {
   // All that wait, a bounded number at a time, so the loop goes on.
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -261,9 +264,16 @@ void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&
     // Another user's is closed unread.
     if (SameUser(fd)) {
       std::string line = ReadLine(fd, Clock::now() + milliseconds(250));
+      // "show" or "start", each with the second start's token or without.
+      std::string verb = line.substr(0, line.find(' '));
       std::string token;
-      if (line.rfind("show ", 0) == 0 && TokenLooksRight(line.substr(5))) token = line.substr(5);
-      if (line == "show" || !token.empty()) Send(fd, show(token) ? "shown\n" : "not shown\n");
+      if (line.size() > verb.size() && TokenLooksRight(line.substr(verb.size() + 1)))
+        token = line.substr(verb.size() + 1);
+      bool understood =
+          (verb == "show" || verb == "start") && (line.size() == verb.size() || !token.empty());
+      // A copy that cannot arm shows itself, as it always did.
+      if (understood)
+        Send(fd, (verb == "start" && start ? start() : show(token)) ? "shown\n" : "not shown\n");
     }
     ::close(fd);
   }
@@ -278,7 +288,8 @@ void StopShowRequests(int listenFd) {
   boundPath.clear();
 }
 
-bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken) {
+bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
+                          bool start) {
   const Clock::time_point end = Clock::now() + milliseconds(4500);
   std::optional<std::string> name = SocketName(folder);
   if (!name) return false;
@@ -287,7 +298,7 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string
     if (fd < 0) continue;
     bool shown = false;
     if (SameUser(fd)) {
-      std::string request = "show";
+      std::string request = start ? "start" : "show";
       if (TokenLooksRight(activationToken)) request += " " + activationToken;
       request += "\n";
       Send(fd, request.c_str());

@@ -27,19 +27,23 @@ bool LockSettingsFolder(const std::filesystem::path& folder);
 // The running copy: a socket for show requests, -1 when none can be had.
 int ListenForShowRequests(const std::filesystem::path& folder);
 // Takes the requests waiting on the socket: another user's is closed at once;
-// the owner's runs show and is answered whether it showed.
-void AnswerShowRequest(int listenFd, const std::function<bool()>& show);
+// the owner's runs show (or start, for a second "tolvarek --start", where the
+// copy can arm) and is answered whether it was done.
+void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
+                       const std::function<bool()>& start = nullptr);
 // The same, show given the second start's activation token (empty for none),
 // with which a Wayland compositor lets the running copy take the front.
-void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show);
+void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
+                       const std::function<bool()>& start = nullptr);
 inline constexpr size_t kMaxActivationToken = 255;
 // Closes the socket and removes its name.
 void StopShowRequests(int listenFd);
 
-// The second start: asks the running copy to show its main window; true
-// when it answered that it did. Ends within five seconds whatever the socket
-// does: two seconds at most to connect, the rest for the answer.
+// The second start: asks the running copy to show its main window (or, with
+// start, to arm as "tolvarek --start" does); true when it answered that it
+// did. Ends within five seconds whatever the socket does: two seconds at most
+// to connect, the rest for the answer.
 // activationToken, where the desktop gave the second start one
 // (XDG_ACTIVATION_TOKEN), goes with the request.
 bool AskRunningCopyToShow(const std::filesystem::path& folder,
-                          const std::string& activationToken = {});
+                          const std::string& activationToken = {}, bool start = false);

@@ -81,6 +81,9 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
       window->hide();
       break;
     case SW_SHOWMINIMIZED:
+      // A window shown a moment ago and not yet mapped by the window manager
+      // would ignore the request ("tolvarek --start" arms as it opens).
+      AwaitPlaced(window);
       window->showMinimized();
       break;
     default: {

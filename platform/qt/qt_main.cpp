@@ -92,6 +92,11 @@ bool ShowMainWindow(QtDesktop& desktop, const std::string& activationToken) {
   return true;
 }
 
+bool ArmOnRequest(Desktop& desktop) {
+  TApplication* app = desktop.Application();
+  return app && app->StartRequested();
+}
+
 int Run(int argc, char** argv, const std::filesystem::path& settings,
         const std::function<int(Desktop&)>& program) {
   SettleSessionBus(kBusDeadlineMs);
@@ -129,7 +134,8 @@ int Run(int argc, char** argv, const std::filesystem::path& settings,
     shows = std::make_unique<QSocketNotifier>(showFd, QSocketNotifier::Read);
     QObject::connect(shows.get(), &QSocketNotifier::activated, [showFd, &desktop] {
       AnswerShowRequest(
-          showFd, [&desktop](const std::string& token) { return ShowMainWindow(desktop, token); });
+          showFd, [&desktop](const std::string& token) { return ShowMainWindow(desktop, token); },
+          [&desktop] { return ArmOnRequest(desktop); });
     });
   }
   int status = program(desktop);

@@ -54,6 +54,8 @@ class TApplication : public Services {
   int Terminating() const { return terminating_; }
   // Started programs may have ended: the main loop takes them (TakeProgramEnds).
   virtual void ProgramsEnded() {}
+  // A second "tolvarek --start" asks this copy to arm; false when it cannot.
+  virtual bool StartRequested() { return false; }
 
  protected:
   TApplication* ServicesApp() const override { return const_cast<TApplication*>(this); }

@@ -220,8 +220,24 @@ TEST_F(ArmedEventTest, LaunchedToArm) {
       noticeOpen = desk.Boxes.size() >= 1 && desk.Boxes[0].caption == "Tolvarek 1.0" &&
                    desk.Boxes[0].answer == 0;
     });
+    // The box stands over the main window: shown by then, the notice gone.
+    bool shownUnderBox = false;
+    desk.BoxOpened = [&](const ScriptedDesktop::Box& b) {
+      if (b.caption == "Nothing Armed")
+        shownUnderBox = app->MainWindow()->Visible() && !app->MainWindow()->Minimized() &&
+                        desk.Boxes[0].answer == IDOK;
+    };
     TEventDialog& w = Launch(c.start, 60);
+    desk.BoxOpened = nullptr;
     EXPECT_TRUE(noticeOpen) << c.name << ": the notice waits for its answer meanwhile";
+    // As Start does: logged first, with the command armed before (none at launch).
+    std::vector<std::vector<std::string>> started;
+    for (const auto& r : LogRecords())
+      if (!r.empty() && r[0] == "Tolvarek Started, Next Event;") started.push_back(r);
+    EXPECT_EQ(started.size(), c.start ? 1u : 0u) << c.name;
+    if (c.start) {
+      EXPECT_EQ(started[0], (std::vector<std::string>{"Tolvarek Started, Next Event;", ""}));
+    }
     EXPECT_EQ(armedDuringNotice, c.armed) << c.name;
     EXPECT_EQ(w.Minimized(), c.minimized) << c.name;
     EXPECT_TRUE(w.Visible()) << c.name;
@@ -234,6 +250,7 @@ TEST_F(ArmedEventTest, LaunchedToArm) {
     if (!c.nothingArmed.empty()) {
       EXPECT_NE(boxes[0].text.find(c.nothingArmed), std::string::npos) << boxes[0].text;
       EXPECT_EQ(boxes[0].owner, &w);
+      EXPECT_TRUE(shownUnderBox) << c.name << ": over the main window, after the notice";
     }
     if (c.name == std::string("Recycle List with nothing left today waits for the change of day")) {
       EXPECT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
@@ -276,6 +293,75 @@ TEST_F(ArmedEventTest, ReArmedByStartIsCalledAtItsMinute) {
   ASSERT_EQ(desk.Starts.size(), 1u);
   EXPECT_EQ(desk.Starts[0].at, At(9, 5));
   EXPECT_EQ(desk.Starts[0].command, "calc");
+}
+
+// A second "tolvarek --start" while Tolvarek runs: the running copy arms as the first would.
+TEST_F(ArmedEventTest, ASecondStartArmsTheRunningCopy) {
+  struct Case {
+    const char* name;
+    std::string options, list;
+    const char* byHand;    // armed by Start first, or nullptr
+    bool duringCountdown;  // asked while the countdown of a call is open
+    std::string armed;     // afterwards
+    std::string before;    // the second line of "Tolvarek Started, Next Event;"
+    bool minimized;
+    bool nothingArmed;
+  } cases[] = {
+      {"no list: the event armed by hand, again", "", "", "calc", false, "calc 10:00 12/22/26",
+       "calc", true, false},
+      {"Call From List: the list's next entry", "RunList=1\n", "CmdList1==12/22/26  09:30  next\n",
+       nullptr, false, "next 09:30 12/22/26", "", true, false},
+      {"nothing to arm: said over the main window, shown again", "", "", nullptr, false, "  ", "",
+       false, true},
+      {"during a countdown: once the call has returned, not the called minute again", "RunList=1\n",
+       "CmdList1==12/22/26  09:01  first\nCmdList2==12/22/26  09:30  next\n", nullptr, true,
+       "next 09:30 12/22/26", "next", true, false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(), Options(std::string("WarnPreEvent=") + (c.duringCountdown ? "1" : "0") +
+                             "\nWarnPostEvent=0\nActLog=1\n" + c.options) +
+                         "[cmdlist]\n" + c.list);
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0, 0));
+    desk.Boxes.clear();
+    desk.Starts.clear();
+    desk.AlwaysAnswer("Nothing Armed", IDOK);
+    bool shownUnderBox = false;
+    desk.BoxOpened = [&](const ScriptedDesktop::Box& b) {
+      if (b.caption == "Nothing Armed")
+        shownUnderBox = app->MainWindow()->Visible() && !app->MainWindow()->Minimized();
+    };
+    TEventDialog& w = StartApp();
+    if (c.byHand) Arm(c.byHand, "10:00", "12/22/26");
+    if (c.duringCountdown) {
+      w.UserPick(IdCommandBox, 0);
+      w.UserPress(IdStart);
+      bool asked = false;
+      desk.After(IdPendingDialog, 2, [&](TWindow&) { asked = app->StartRequested(); });
+      desk.AdvanceTo(At(9, 1, 30));
+      ASSERT_EQ(desk.Starts.size(), 1u) << c.name;
+      ASSERT_TRUE(asked) << c.name << ": asked while the countdown was open";
+      EXPECT_EQ(desk.Starts[0].command, "first") << c.name << ": the call keeps its own event";
+    } else {
+      ShowWindow(&w, SW_SHOWMINIMIZED);
+      EXPECT_TRUE(app->StartRequested()) << c.name;
+    }
+    desk.Advance(11);
+    desk.BoxOpened = nullptr;
+    EXPECT_EQ(Armed(), c.armed) << c.name;
+    EXPECT_EQ(desk.Starts.size(), c.duringCountdown ? 1u : 0u) << c.name;
+    std::vector<std::string> second;
+    for (const auto& r : LogRecords())
+      if (r.size() == 2 && r[0] == "Tolvarek Started, Next Event;") second.push_back(r[1]);
+    ASSERT_FALSE(second.empty()) << c.name;
+    EXPECT_EQ(second.back(), c.before) << c.name << ": " << LogMessages();
+    EXPECT_EQ(w.Minimized(), c.minimized) << c.name;
+    EXPECT_EQ(desk.BoxesCaptioned("Nothing Armed").size(), c.nothingArmed ? 1u : 0u) << c.name;
+    if (c.nothingArmed) {
+      EXPECT_TRUE(shownUnderBox) << c.name;
+    }
+    EndApp();
+  }
 }
 
 }  // namespace

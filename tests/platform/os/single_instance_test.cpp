@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <future>
 #include <map>
 
@@ -215,6 +216,30 @@ TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
       });
     EXPECT_EQ(asked.get(), shows);
     EXPECT_EQ(calls, 1);
+  }
+  // A second "tolvarek --start" asks to arm, not to show; without an answer
+  // for that, the copy shows itself.
+  struct Ask {
+    const char* name;
+    bool start, canStart;
+    const char* token;
+    int shows, starts;
+  } asks[] = {{"show", false, true, "", 1, 0},
+              {"start", true, true, "", 0, 1},
+              {"start with the second start's token", true, true, "tok-123", 0, 1},
+              {"start to a copy that only shows", true, false, "", 1, 0}};
+  for (const Ask& a : asks) {
+    auto asked = std::async(std::launch::async,
+                            [&] { return AskRunningCopyToShow(dir.Path(), a.token, a.start); });
+    int shows = 0, starts = 0;
+    std::function<bool()> start = [&] { return ++starts > 0; };
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           shows + starts == 0)
+      AnswerShowRequest(
+          fd, [&] { return ++shows > 0; }, a.canStart ? start : nullptr);
+    EXPECT_TRUE(asked.get()) << a.name;
+    EXPECT_EQ(shows, a.shows) << a.name;
+    EXPECT_EQ(starts, a.starts) << a.name;
   }
   StopShowRequests(fd);
 }
