@@ -51,7 +51,7 @@ int PrintUpcoming(std::FILE* out) {
   from.date = app.GetPrivateProfileString("armed", "EventDate", "", kSettingsFile);
   from.today = app.DateText();
   from.now = app.ClockText().substr(0, 5);
-  from.runList = app.RunList == 1;
+  from.runList = app.RunList == 1 && app.RecycleList == 0;
   from.recycle = app.RecycleList == 1;
   from.year = ToCivil(app.LocalNow()).year;
   std::vector<UpcomingCall> calls = Upcoming(list, from, 20);

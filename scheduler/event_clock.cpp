@@ -14,6 +14,7 @@
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/list_step.h"
 #include "scheduler/tray_status.h"
 #include "ui/event_dialog.h"
 
@@ -166,45 +167,34 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     app->Disarm();
   }
 
-  if (app->RunList == 1 && app->RecycleList == 0 && reason != DayChange) {
-    int i = LoadFromList([this] {
-      int next = SelectNextEvent(NextToday);
-      return next != -1 ? next : SelectNextEvent(NextLaterDate);
-    });
-    if (i == -1) {
-      w_.KillTimer(&w_, TimerId);
-      TimerId = 0;
-      SaveArmedEvent();
-      TellExhausted(RunListExhausted);
-    }
-  }
-
-  if (app->RecycleList == 1) {
-    // Armed by hand for the new day (an every-day time typed after it had
-    // passed) and due before the list's choice: it is called first, and the
-    // list goes on after it.
-    bool handFirst = false;
-    int i = LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); },
-                         [&](int next) {
-                           handFirst =
-                               reason == DayChange && ComesFirst(*w_.CommandBox->Item(next));
-                           return handFirst;
-                         });
-    if (handFirst) {
-      ShowArmedInTray(w_);
-    } else if (i != -1) {
-    } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      // A walk through missed time shows it once, at its end.
-      if (WalkIndex)
-        WalkWaiting = true;
-      else
-        w_.CommandBox->SetText(kWaitingText);
-    } else {
-      w_.KillTimer(&w_, TimerId);
-      TimerId = 0;
-      SaveArmedEvent();
-      TellExhausted(RecycleExhausted);
-    }
+  ListHooks hooks;
+  hooks.select = [this](SelectMode mode, const PassedOver& passed) {
+    return SelectNextEvent(mode, passed);
+  };
+  hooks.entry = [this](int i) -> std::optional<std::string> {
+    const std::string* e = w_.CommandBox->Item(i);
+    return e ? std::optional<std::string>(*e) : std::nullopt;
+  };
+  hooks.arm = [this](int i) { return LoadNextEvent(i) == 1; };
+  // Armed by hand for the new day (an every-day time typed after it had
+  // passed) and due before the list's choice: it is called first, and the
+  // list goes on after it.
+  hooks.armedFirst = [this](int i) { return ComesFirst(*w_.CommandBox->Item(i)); };
+  ListStep step = AdvanceList(reason == DayChange, app->RunList == 1 && app->RecycleList == 0,
+                              app->RecycleList == 1, hooks);
+  if (step.outcome == ListOutcome::KeptArmed) {
+    ShowArmedInTray(w_);
+  } else if (step.outcome == ListOutcome::Waiting) {
+    // A walk through missed time shows it once, at its end.
+    if (WalkIndex)
+      WalkWaiting = true;
+    else
+      w_.CommandBox->SetText(kWaitingText);
+  } else if (step.outcome == ListOutcome::Exhausted) {
+    w_.KillTimer(&w_, TimerId);
+    TimerId = 0;
+    SaveArmedEvent();
+    TellExhausted(app->RecycleList == 1 ? RecycleExhausted : RunListExhausted);
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
@@ -228,9 +218,7 @@ void EventClock::TellExhausted(Exhausted which) {
 }
 
 bool EventClock::ComesFirst(const std::string& entry) const {
-  const TEventApp* app = App();
-  return app->EventTime[0] != '\0' && std::strcmp(app->EventDate, LastDate) == 0 &&
-         entry.size() >= 16 && entry.compare(11, 5, app->EventTime) > 0;
+  return ArmedFirstOnDay(App()->EventDate, App()->EventTime, LastDate, entry);
 }
 
 int EventClock::LoadFromList(const std::function<int()>& choose,

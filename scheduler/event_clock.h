@@ -80,6 +80,7 @@ class EventClock {
   // A second "tolvarek --start" while this copy runs: arms at the next tick.
   void ArmOnRequest();
   int SelectNextEvent(SelectMode mode) const;
+  int SelectNextEvent(SelectMode mode, const PassedOver& passed) const;
   // The next calls the options would make, the armed event first.
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
   // F5: the next 20 calls in a box of their own.

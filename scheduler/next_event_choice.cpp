@@ -9,12 +9,16 @@
 #include "ui/event_dialog.h"
 
 int EventClock::SelectNextEvent(SelectMode mode) const {
+  return SelectNextEvent(mode, RefusedNow);
+}
+
+int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const {
   // The clock, or the moment a walk through missed time has reached.
   const std::string today = RefDate[0] ? std::string(RefDate) : w_.DateText();
   const std::string now = RefTime[0] ? std::string(RefTime) : w_.ClockText().substr(0, 5);
   const SelectPoint at{today, now, LastCalled, w_.CurrentYear()};
-  if (WalkIndex) return WalkIndex->Select(mode, at, RefusedNow);
-  return SelectEntry(w_.CommandBox->Items(), mode, at, RefusedNow);
+  if (WalkIndex) return WalkIndex->Select(mode, at, passed);
+  return SelectEntry(w_.CommandBox->Items(), mode, at, passed);
 }
 
 std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
@@ -26,7 +30,7 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.today = w_.DateText();
   from.now = w_.ClockText().substr(0, 5);
   from.lastCalled = LastCalled;
-  from.runList = app->RunList == 1;
+  from.runList = app->RunList == 1 && app->RecycleList == 0;
   from.recycle = app->RecycleList == 1;
   from.year = w_.CurrentYear();
   return Upcoming(w_.CommandBox->Items(), from, count);

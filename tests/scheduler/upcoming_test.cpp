@@ -40,6 +40,9 @@ TEST_F(UpcomingTest, AWeekOfMixedEntriesIsWhatTheClockCalls) {
     std::vector<std::string> list;
     const char* first;  // armed by Start
     size_t calls;       // the calls of the week
+    // Typed instead of picked: the date and time armed by hand with the command first.
+    const char* handDate = nullptr;
+    const char* handTime = nullptr;
   } cases[] = {
       {"Recycle List",
        "RecycleList=1\n",
@@ -55,6 +58,30 @@ TEST_F(UpcomingTest, AWeekOfMixedEntriesIsWhatTheClockCalls) {
         "+00/00/00  12:00  never by the list", "*Mo-Fr     07:30  neither"},
        "a",
        4},
+      // Armed by hand for Tuesday: at that change of day it goes first when due
+      // before the list's choice, the refused entry before it passed over.
+      {"Recycle List, armed for a later day, before the choice",
+       "RecycleList=1\n",
+       {"*Mo-Fr     07:30  work", "*Sa,Su     09:00  rest", "*Tu        07:1x  bad",
+        "+00/00/00  12:00  noon"},
+       "hand",
+       13,
+       "12/22/26",
+       "07:20"},
+      {"Recycle List, armed for a later day, after the choice",
+       "RecycleList=1\n",
+       {"*Mo-Fr     07:30  work", "*Sa,Su     09:00  rest", "+00/00/00  12:00  noon"},
+       "hand",
+       12,
+       "12/22/26",
+       "08:00"},
+      {"Recycle List, armed two days on, replaced at the first change",
+       "RecycleList=1\n",
+       {"*Mo-Fr     07:30  work", "+00/00/00  12:00  noon"},
+       "hand",
+       10,
+       "12/23/26",
+       "07:00"},
   };
   for (const Case& c : cases) {
     WriteFile(Ini(),
@@ -66,9 +93,15 @@ TEST_F(UpcomingTest, AWeekOfMixedEntriesIsWhatTheClockCalls) {
     // Monday 21 December 2026, before the first entry: Start on the first one.
     desk.SetNow(2026, 12, 21, 6, 0, 0);
     TEventDialog& w = StartApp();
-    for (int i = 0; i < w.CommandBox->GetCount(); ++i)
-      if (w.CommandBox->Item(i)->find(std::string("  ") + c.first) != std::string::npos)
-        w.UserPick(IdCommandBox, i);
+    if (c.handDate) {
+      w.UserType(IdCommandBox, c.first);
+      w.UserType(IdDateEdit, c.handDate);
+      w.UserType(IdTimeEdit, c.handTime);
+    } else {
+      for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+        if (w.CommandBox->Item(i)->find(std::string("  ") + c.first) != std::string::npos)
+          w.UserPick(IdCommandBox, i);
+    }
     w.UserPress(IdStart);
     ASSERT_STREQ(app->EventCommand, c.first) << c.name;
     std::vector<std::string> upcoming;
