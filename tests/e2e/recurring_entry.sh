@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A weekday entry added by typing is stored in its recurring form, is read
+# again by the next start, and is called on a Monday: the second start runs
+# under a fake clock (libfaketime) set to a Monday shortly before its minute.
+# Usage: recurring_entry.sh PATH_TO_TOLVAREK
+here=$(dirname "$0")
+. "$here/xvfb_lib.sh"
+program=$1
+home=$(mktemp -d)
+app=
+trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
+libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$') ||
+  fail "libfaketime is not installed (scripts/install-deps)"
+start_xvfb
+export TOLVAREK_HOME=$home
+ini=$home/Tolvarek.INI
+printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=1\nRecycleList=1\n' > "$ini"
+marker=$home/started
+command="sh -c 'date +%u.%H:%M > \"$marker\"'"
+
+# Typed in lower and upper case, stored as the names are spelled.
+start_program "$program"
+focus '^Tolvarek 1.0$'
+xdotool key Return
+focus '^Tolvarek - 1.0$'
+xdotool key alt+e
+xdotool type --delay 5 "$command"
+xdotool key alt+t ctrl+a
+xdotool type --delay 5 "07:30"
+xdotool key Tab ctrl+a
+xdotool type --delay 5 "mo-FR"
+xdotool key alt+a
+# The list is written to the file as the program ends.
+focus '^Tolvarek - 1.0$'
+xdotool key Escape
+focus '^EXIT$'
+xdotool key y
+wait_exit "$app"
+wait "$app" || fail "exit code $?"
+stored="CmdList1=*Mo-Fr     07:30  $command"
+grep -qxF -- "$stored" "$ini" || fail "not stored as $stored: $(cat "$ini")"
+
+# Monday 28 December 2026, 45 seconds before the entry's minute, for the
+# program and for what it starts.
+monday=$(date -d '2026-12-28 07:29:15' +%s)
+export LD_PRELOAD=$libfaketime FAKETIME="+$((monday - $(date +%s)))" DONT_FAKE_MONOTONIC=1
+[ "$(date +%u)" = 1 ] || fail "the fake clock does not say Monday: $(date)"
+start_program "$program" --start
+unset LD_PRELOAD FAKETIME DONT_FAKE_MONOTONIC
+wait_until $((45 + E2E_DEADLINE)) test -s "$marker" ||
+  fail "the entry was not called on Monday"
+[ "$(cat "$marker")" = "1.07:30" ] || fail "called at $(cat "$marker"), not Monday 07:30"
+grep -qxF -- "$stored" "$ini" || fail "the entry is gone after the second start: $(cat "$ini")"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+echo "recurring_entry: passed"
+exit 0
