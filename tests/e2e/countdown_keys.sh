@@ -74,4 +74,5 @@ sleep 0.5  # a moment in which it could take them
 focus '^Post Event Advisory$'
 xdotool key Return
 gone '^Post Event Advisory$' || fail "the advisory did not take Enter"
+if grep -q "requestActivate" "$home/stderr"; then fail "Qt warned of windows it may not activate"; fi
 echo "countdown_keys: passed"
