@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -317,9 +318,11 @@ TEST_F(LogViewerTest, TheViewerOpenedFromAModalDialogTakesClicks) {
     QWidget* close = QtWidgetOf(*v.FindControl(IDCANCEL));
     ASSERT_NE(close, nullptr);
     // Through the window, as a real click comes: a window blocked by a modal one drops it.
+    // Closing may delete the window: ask through a guard.
+    QPointer<QWidget> guard(window);
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       close->mapTo(window, close->rect().center()));
-    closed = !window->isVisible();
+    closed = !guard || !guard->isVisible();
     for (auto* b : box->findChildren<QPushButton*>())
       if (b->text() == "&OK") b->click();
   });
