@@ -306,12 +306,16 @@ void QtWindow::Refresh(TControl& c) {
     }
     case ControlKind::Edit: {
       auto* e = static_cast<QLineEdit*>(widget);
-      e->setMaxLength(TypingRoom(static_cast<TTextControl&>(c)));
+      auto& field = static_cast<TTextControl&>(c);
+      // setMaxLength sets the text again, and that drops the selection.
+      if (int room = TypingRoom(field); e->maxLength() != room) e->setMaxLength(room);
       if (e->text() != text) {
         int cursor = e->cursorPosition();
         e->setText(text);
         e->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
       }
+      // Tab into a filled field selects it all, so what is typed replaces it.
+      if (field.TextSelected() && e->selectedText() != e->text()) e->selectAll();
       break;
     }
     case ControlKind::ComboBox: {

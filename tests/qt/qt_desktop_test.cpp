@@ -234,6 +234,26 @@ TEST_F(QtDesktopTest, TabMovesTheWindowSystemsFocusAndTheWidgetsFollow) {
   EXPECT_EQ(Widget<QGroupBox>(*w, IdListGroup)->title(), " &Event Command List ");
 }
 
+TEST_F(QtDesktopTest, TabIntoAFilledFieldSelectsItsTextSoTypingReplacesIt) {
+  auto w = Open(IdMainDialog);
+  auto* time = w->Control<TEdit>(IdTimeEdit);
+  auto* date = w->Control<TEdit>(IdDateEdit);
+  time->SetTextLimit(5);
+  date->SetTextLimit(8);
+  time->SetWindowText("12:00");
+  date->SetWindowText("12/24/26");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "13:30");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "01/02/27");
+  EXPECT_EQ(time->GetText(), "13:30");
+  EXPECT_EQ(date->GetText(), "01/02/27");
+  // Back again with Shift+Tab: the whole text once more.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "07:15");
+  EXPECT_EQ(time->GetText(), "07:15");
+}
+
 TEST_F(QtDesktopTest, ALongEntryThePickShowsStaysWholeThoughTypingStopsAtTheLimit) {
   auto w = Open(IdMainDialog);
   auto* state = w->Control<TComboBox>(IdCommandBox);
