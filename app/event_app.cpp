@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/os/local_time.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
@@ -38,6 +39,10 @@ TWindow* TEventApp::InitMainWindow() {
 TEventDialog* TEventApp::Main() const {
   // The window made by InitMainWindow, as long as it is the main window.
   return MainWindow() ? main_ : nullptr;
+}
+
+int TEventApp::CurrentYear() const {
+  return ToCivil(LocalNow()).year;
 }
 
 void TEventApp::EndInOrder() {

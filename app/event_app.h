@@ -30,6 +30,8 @@ class TEventApp : public TApplication, public CurrentEvent {
   bool StartRequested() override;
   // The main window while it exists.
   TEventDialog* Main() const;
+  // The year of the platform's clock: two-digit years are read around it.
+  int CurrentYear() const;
 
   // Settings file.
   void ReadOptions();

@@ -1,5 +1,7 @@
 #include "call/activity_log.h"
 
+#include <cstdio>
+
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
@@ -23,4 +25,12 @@ void EventCall::WriteLog(const char* message, const char* second) {
   unsigned limit = w_.App()->MaxLog;
   long long size = AppendLogRecord(w_.Files(), dir / kLogFile, stamp, message, second);
   if (limit != 0 && size >= 0 && size > static_cast<long long>(limit)) LogFull = 1;
+}
+
+void EventCall::TellLogFull() {
+  if (LogFull != 1) return;
+  char text[81];
+  std::snprintf(text, sizeof text, "Your log file has exceeded %u K Bytes",
+                static_cast<unsigned>(w_.App()->MaxLog) / 1000u);
+  w_.MessageBox(&w_, text, "Log Size", MB_OK | MB_ICONINFORMATION);
 }

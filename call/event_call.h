@@ -26,6 +26,8 @@ class EventCall {
   // A program it started has ended: "Event Program Ended;", and a notice when it failed.
   void ReportProgramEnd(const ProgramEnd& end);
   void WriteLog(const char* message, const char* second);
+  // At Close, once the log has grown past MaxLog: says so.
+  void TellLogFull();
 
  private:
   TEventDialog& w_;

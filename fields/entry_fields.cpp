@@ -61,7 +61,7 @@ const char* EntryFields::ParseDate() {
 }
 
 const char* EntryFields::CheckDate(const char* text) {
-  if (text && DateAccepted(text, w_.CurrentYear())) return text;
+  if (text && DateAccepted(text, w_.App()->CurrentYear())) return text;
   w_.MessageBox(&w_, "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00",
                 "Invalid Date", MB_OK | MB_ICONEXCLAMATION);
   return nullptr;

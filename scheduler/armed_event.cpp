@@ -2,8 +2,11 @@
 // and armed again by "tolvarek --start" without waiting for the start-up notice.
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "app/event_app.h"
+#include "fields/calendar_date.h"
+#include "fields/field_readers.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
 #include "scheduler/event_clock.h"
@@ -27,7 +30,8 @@ std::optional<SavedEvent> ReadSaved(const TEventDialog& w) {
   // A cut command would start another program than the one armed. The limit
   // is in characters, as typing counts it; the bytes must fit the buffer too.
   if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
-      e.command.size() >= Utf8Size(kEventCommandChars) || !w.MomentOf(e.date, e.time))
+      e.command.size() >= Utf8Size(kEventCommandChars) ||
+      !MomentOf(e.date, e.time, w.App()->CurrentYear()))
     return std::nullopt;
   for (unsigned char c : e.command)
     if (c < 32 || c == 127) return std::nullopt;
@@ -54,6 +58,10 @@ void EventClock::SaveArmedEvent() {
   file.Set(kArmed, "EventCommand", command);
   file.Set(kArmed, "EventTime", time);
   file.Set(kArmed, "EventDate", date);
+}
+
+void EventClock::ShowArmed() const {
+  ShowArmedInTray(w_);
 }
 
 void EventClock::ArmAtLaunch() {
@@ -129,4 +137,28 @@ void EventClock::ArmOnRequest() {
   // and a call under way keeps its event until it has returned.
   PendingLaunch = true;
   if (TimerId == 0) ActivateTimer();
+}
+
+bool EventClock::MayEndArmed() {
+  // Nothing is called once Tolvarek has ended: one stray key must not cost the event.
+  TEventApp* app = App();
+  std::string text;
+  if (app->EventTime[0] != '\0') {
+    text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
+           app->EventTime + " " + app->EventDate + "?";
+  } else if (app->RecycleList == 1 && TimerId != 0 && w_.CommandBox->GetText() == kWaitingText) {
+    int i = SelectNextEvent(LaterDayOrEveryDay);
+    const std::string* entry = i == -1 ? nullptr : w_.CommandBox->Item(i);
+    if (!entry || entry->size() < 18) return true;
+    std::string date = entry->substr(1, 8);
+    if (date == "00/00/00")
+      if (std::optional<long> today = CalendarDay(w_.DateText(), app->CurrentYear()))
+        date = DateTextOf(DayAfter(*today));
+    text = "End Tolvarek although Recycle List waits for the day change to arm " +
+           entry->substr(18) + " for " + entry->substr(11, 5) + " " + date + "?";
+  } else {
+    return true;
+  }
+  text += "\nNothing is called while Tolvarek is not running.";
+  return w_.MessageBox(&w_, text, "Event Armed", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

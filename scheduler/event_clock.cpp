@@ -24,7 +24,7 @@ TEventApp* EventClock::App() const {
 
 std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
                                                 std::string_view time) const {
-  return w_.MomentOf(date, time);
+  return ::MomentOf(date, time, App()->CurrentYear());
 }
 
 std::optional<EventMoment> EventClock::Now() const {
@@ -119,7 +119,7 @@ void EventClock::TimerTick(unsigned timerId) {
     w_.ClockDate->SetText(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
     std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
-    std::optional<long> day = CalendarDay(today, w_.CurrentYear());
+    std::optional<long> day = CalendarDay(today, App()->CurrentYear());
     if (armed && day && armed->day < *day)
       std::snprintf(LastDate, sizeof LastDate, "%s", DateTextOf(armed->day).c_str());
   }
@@ -270,4 +270,15 @@ int EventClock::LoadNextEvent(int index) {
   SaveArmedEvent();
   if (App()->ActLog == 1) w_.WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
+}
+
+void EventClock::OptionsEdited(bool paceChanged) {
+  if (paceChanged) {
+    ActivateTimer();
+    // Redraws the clock in its new form at once; id 0 is not the event timer's.
+    TimerTick(0);
+  }
+  if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
+    w_.MessageBox(&w_, "You have selected Recycle List with no recyclable items in list.",
+                  "WARNING", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -73,6 +73,8 @@ class EventClock {
   void CatchUp();
   // Keeps the armed event (or its absence) in the settings file.
   void SaveArmedEvent();
+  // Puts the armed event in the tray's tooltip.
+  void ShowArmed() const;
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
   // Why --start armed nothing, once the main window is shown.
@@ -85,6 +87,12 @@ class EventClock {
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
   // F5: the next 20 calls in a box of their own.
   void ShowUpcoming();
+  // While an event is armed, or Recycle List waits for the day change: asks
+  // whether to end all the same. True when nothing waits or the answer is Yes.
+  bool MayEndArmed();
+  // After the Options dialog: the timer at its new pace, and a warning when
+  // Recycle List has nothing to recycle.
+  void OptionsEdited(bool paceChanged);
 
  private:
   // What a walk through missed time met: an event whose minute passed, or a

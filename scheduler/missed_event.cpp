@@ -44,7 +44,7 @@ void EventClock::CatchUp() {
       EventClock& w;
       ListIndex index;
       Walking(EventClock& c, std::vector<MissedEvent>& r)
-          : w(c), index(c.w_.CommandBox->Items(), c.w_.CurrentYear()) {
+          : w(c), index(c.w_.CommandBox->Items(), c.App()->CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -62,7 +62,7 @@ void EventClock::CatchUp() {
     } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
       std::optional<EventMoment> now = Now();
-      std::optional<long> walkDay = CalendarDay(LastDate, w_.CurrentYear());
+      std::optional<long> walkDay = CalendarDay(LastDate, App()->CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
       if (armed && *armed < *now && armed->day <= *walkDay) {
@@ -105,7 +105,7 @@ int EventClock::ArmedEntry() const {
       if (*it == entry) return static_cast<int>(it - items.begin());
   }
   // A recurring entry, armed for a day its form names: they stand together, by their '*'.
-  std::optional<long> day = CalendarDay(app->EventDate, w_.CurrentYear());
+  std::optional<long> day = CalendarDay(app->EventDate, App()->CurrentYear());
   std::string tail = std::string("  ") + app->EventTime + "  " + app->EventCommand;
   size_t first = static_cast<size_t>(
       std::lower_bound(items.begin(), items.end(), std::string_view("*"), ListTextLess) -
@@ -118,7 +118,7 @@ int EventClock::ArmedEntry() const {
 }
 
 int EventClock::ArmInWalk(int index, const std::string& text) {
-  if (EntryRefusal(text, w_.CurrentYear())) {
+  if (EntryRefusal(text, App()->CurrentYear())) {
     MissedEvent skipped;
     skipped.command = text;
     skipped.skipped = true;

@@ -16,7 +16,7 @@ int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const
   // The clock, or the moment a walk through missed time has reached.
   const std::string today = RefDate[0] ? std::string(RefDate) : w_.DateText();
   const std::string now = RefTime[0] ? std::string(RefTime) : w_.ClockText().substr(0, 5);
-  const SelectPoint at{today, now, LastCalled, w_.CurrentYear()};
+  const SelectPoint at{today, now, LastCalled, App()->CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, passed);
   return SelectEntry(w_.CommandBox->Items(), mode, at, passed);
 }
@@ -32,7 +32,7 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.lastCalled = LastCalled;
   from.runList = app->RunList == 1 && app->RecycleList == 0;
   from.recycle = app->RecycleList == 1;
-  from.year = w_.CurrentYear();
+  from.year = App()->CurrentYear();
   return Upcoming(w_.CommandBox->Items(), from, count);
 }
 

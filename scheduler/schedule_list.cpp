@@ -1,17 +1,32 @@
 // Add and Remove: schedule entries built from the three fields.
+#include "scheduler/schedule_list.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "app/event_app.h"
+#include "fields/entry_fields.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
-#include "ui/event_dialog.h"
 
-void TEventDialog::AddEntry() {
+void ScheduleList::Load() {
+  if (app_.ListData) box_.Transfer(*app_.ListData);
+  asSaved_ = box_.Items();
+}
+
+bool ScheduleList::Changed() const {
+  return box_.Items() != asSaved_;
+}
+
+void ScheduleList::Saved() {
+  asSaved_ = box_.Items();
+}
+
+void ScheduleList::AddEntry() {
   // The settings file keeps MaxList entries; one more would be dropped unseen at exit.
-  unsigned limit = App()->MaxList;
-  if (static_cast<unsigned>(CommandBox->GetCount()) >= limit) {
+  unsigned limit = app_.MaxList;
+  if (static_cast<unsigned>(box_.GetCount()) >= limit) {
     char text[240];
     // MaxList is a 16-bit number: at its top there is nothing left to raise.
     if (limit >= 65535)
@@ -24,14 +39,14 @@ void TEventDialog::AddEntry() {
                     "The list already holds %u entries, the most that %s keeps.\n"
                     "To keep more, raise the MaxList key in the [options] section of %s.",
                     limit, kSettingsFile, kSettingsFile);
-    MessageBox(this, text, "List Full", MB_OK | MB_ICONEXCLAMATION);
+    owner_.MessageBox(&owner_, text, "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  const char* date = ReadDate(false);
+  const char* date = fields_.ReadDate(false);
   if (!date) return;
-  const char* time = ReadTime(false);
+  const char* time = fields_.ReadTime(false);
   if (!time) return;
-  const char* command = ReadCommand(false);
+  const char* command = fields_.ReadCommand(false);
   if (!command) return;
   char entry[Utf8Size(99)];
   // A recurring date stands left-aligned in the 8 characters of a date.
@@ -41,10 +56,10 @@ void TEventDialog::AddEntry() {
     FormatText(entry, sizeof entry,
                std::strcmp(date, "00/00/00") == 0 ? "+%s  %s  %s" : "=%s  %s  %s", date, time,
                command);
-  CommandBox->AddString(entry);
-  CommandBox->SetText("");
+  box_.AddString(entry);
+  box_.SetText("");
 }
 
-void TEventDialog::RemoveEntry() {
-  CommandBox->DeleteString(CommandBox->GetSelIndex());
+void ScheduleList::RemoveEntry() {
+  box_.DeleteString(box_.GetSelIndex());
 }

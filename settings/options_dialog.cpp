@@ -77,6 +77,13 @@ void TOptionsDialog::ViewLog() {
   ViewTextFile(GetWindowsDirectory() / kLogFile);
 }
 
+bool ExecOptionsDialog(TWindow* owner) {
+  auto* app = static_cast<TEventApp*>(owner->GetApplication());
+  int16_t paceWas = app->ClockFast;
+  app->ExecDialog(std::make_unique<TOptionsDialog>(owner));
+  return app->ClockFast != paceWas;
+}
+
 TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(IdAboutDialog)) {
   OnCommand(IdClose, [this] { EndDialog(IDCANCEL); });
 }

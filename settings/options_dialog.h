@@ -33,3 +33,6 @@ class TAboutDialog : public TDialog {
  public:
   explicit TAboutDialog(TWindow* parent);
 };
+
+// Runs the Options dialog over owner; true when it changed the clock's pace.
+bool ExecOptionsDialog(TWindow* owner);

@@ -15,8 +15,8 @@ class TEventApp;
 class EventClock;
 class EntryFields;
 class EventCall;
+class ScheduleList;
 struct ProgramEnd;
-struct EventMoment;
 struct UpcomingCall;
 enum AdvanceReason : int;
 enum SelectMode : int;
@@ -55,11 +55,9 @@ class TEventDialog : public TDialog {
   // A second "tolvarek --start" while this copy runs: arms at the next tick.
   void ArmOnRequest();
 
-  // The year of the platform's clock, and a date and time read in it.
-  int CurrentYear() const;
-  std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
-
-  // Next-event selection and the list.
+  // Next-event selection (scheduler/event_clock.h) and the list
+  // (scheduler/schedule_list.h).
+  ScheduleList& List() const { return *list_; }
   int SelectNextEvent(SelectMode mode) const;
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
   void ShowUpcoming();
@@ -90,7 +88,7 @@ class TEventDialog : public TDialog {
   bool MayEndArmed();
   // Whether the list differs from the one loaded or last saved.
   bool ListChanged() const;
-  void ListSaved() { ListAsSaved = CommandBox->Items(); }
+  void ListSaved();
   void ShowHelp();
   void EditOptions();
 
@@ -98,6 +96,5 @@ class TEventDialog : public TDialog {
   std::unique_ptr<EventClock> clock_;
   std::unique_ptr<EntryFields> fields_;
   std::unique_ptr<EventCall> call_;
-  // The list as it was loaded or last saved.
-  std::vector<std::string> ListAsSaved;
+  std::unique_ptr<ScheduleList> list_;
 };

@@ -3,6 +3,8 @@
 #include "call/event_call.h"
 #include "fields/entry_fields.h"
 #include "scheduler/event_clock.h"
+#include "scheduler/schedule_list.h"
+#include "settings/options_dialog.h"
 #include "ui/event_dialog.h"
 
 int TEventDialog::ActivateTimer() {
@@ -55,6 +57,30 @@ std::vector<UpcomingCall> TEventDialog::UpcomingCalls(size_t count) const {
 
 void TEventDialog::ShowUpcoming() {
   clock_->ShowUpcoming();
+}
+
+void TEventDialog::AddEntry() {
+  list_->AddEntry();
+}
+
+void TEventDialog::RemoveEntry() {
+  list_->RemoveEntry();
+}
+
+bool TEventDialog::ListChanged() const {
+  return list_->Changed();
+}
+
+void TEventDialog::ListSaved() {
+  list_->Saved();
+}
+
+bool TEventDialog::MayEndArmed() {
+  return clock_->MayEndArmed();
+}
+
+void TEventDialog::EditOptions() {
+  clock_->OptionsEdited(ExecOptionsDialog(this));
 }
 
 const char* TEventDialog::ReadCommand(bool load) {
