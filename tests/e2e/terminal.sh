@@ -2,44 +2,17 @@
 # The terminal back end of the built program in tmux, through a whole event:
 # the start-up notice, typing, Start, the countdown and its Cancel, Add,
 # Options, Close with Yes. Usage: terminal.sh PATH_TO_TOLVAREK [SCREENS_DIR]
-set -euo pipefail
+here=$(dirname "$0")
 program=$1
 screens=${2:-}
-home=$(mktemp -d)
-sock="tolvarek-test-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'set +e; tm kill-server 2>/dev/null; rm -rf "$home"; true' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t tv >&2 || true
-  exit 1
-}
-screen() { tm capture-pane -p -t tv; }
-# Generous deadlines: on a loaded machine everything is only slower.
-deadline=${E2E_DEADLINE:-60}
-shows() { screen | grep -qF -- "$1"; }
-wait_for() {  # text on the screen
-  local end=$((SECONDS + deadline))
-  until shows "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" on the screen"
-    sleep 0.05
-  done
-}
-wait_gone() {  # text no longer on the screen
-  local end=$((SECONDS + deadline))
-  while shows "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "\"$1\" is still on the screen"
-    sleep 0.05
-  done
-}
+. "$here/tmux_lib.sh"
 keep() { [ -z "$screens" ] || screen > "$screens/$1"; }
 
-tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
-  "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 '$program'; echo \$? > '$home/exit'; sleep 30"
+tmux_start
 wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS!!!"
 keep terminal-notice.txt
 tm send-keys -t tv Enter
-wait_for "Tolvarek - 1.0"
+wait_for "Tolvarek - 1\.0"
 wait_for "Current Time / Date"
 
 # Arm the current minute: the countdown opens at the next tick. Not late in
@@ -53,9 +26,9 @@ tm send-keys -t tv Enter
 wait_for "Will be called in"
 keep terminal-pending.txt
 tm send-keys -t tv Enter  # Cancel is the default button
-wait_for "Event Call Canceled by User."
+wait_for "Event Call Canceled by User\."
 tm send-keys -t tv Enter
-wait_gone "Event Call Canceled by User."
+wait_gone "Event Call Canceled by User\."
 # Start left the window minimized, one line at the foot; a key restores it.
 shows "Current Time / Date" && fail "the main window is not minimized after Start"
 tm send-keys -t tv Space
@@ -86,12 +59,11 @@ tm send-keys -t tv Escape
 wait_gone "Call From List"
 
 tm send-keys -t tv M-c
-wait_for "Save Tolvarek list?"
+wait_for "Save Tolvarek list\?"
 keep terminal-exit.txt
 tm send-keys -t tv y
-end=$((SECONDS + deadline))
-until [ -s "$home/exit" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.05; done
-[ "$(cat "$home/exit" 2>/dev/null)" = 0 ] || fail "the program did not end with 0"
+code=$(tmux_exit_code)
+[ "$code" = 0 ] || fail "the program ended with $code, not 0"
 grep -qx "CmdList1=+00/00/00  07:30  backup --all" "$home/Tolvarek.INI" ||
   fail "the entry was not saved: $(cat "$home/Tolvarek.INI")"
 echo "terminal: passed"

@@ -3,48 +3,23 @@
 # start-up notice stands over it) and after Start, the screen holds one line
 # at its foot, the clock ticking and the armed event named; any key restores
 # the window. Usage: terminal_minimized.sh PATH_TO_TOLVAREK
-set -euo pipefail
+here=$(dirname "$0")
 program=$1
-home=$(mktemp -d)
-sock="tolvarek-min-$$"
-tm() { tmux -L "$sock" "$@"; }
-# The program may still be writing its options as it ends with the server.
-trap 'set +e; tm kill-server 2>/dev/null; for _ in 1 2 3 4 5; do rm -rf "$home" 2>/dev/null && break; sleep 0.2; done; true' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t tv >&2 || true
-  exit 1
-}
-screen() { tm capture-pane -p -t tv; }
-deadline=${E2E_DEADLINE:-60}
-shows() { screen | grep -qE -- "$1"; }
-wait_for() {  # a pattern on the screen
-  local end=$((SECONDS + deadline))
-  until shows "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "no \"$1\" on the screen"
-    sleep 0.05
-  done
-}
+. "$here/tmux_lib.sh"
+
 # The screen is the one line $1 (a pattern) at its foot and nothing else.
 only_line() {
   local s
   s=$(screen)
   [ "$(grep -c . <<<"$s")" = 1 ] && tail -1 <<<"$s" | grep -qE -- "^$1 *\$"
 }
-wait_only_line() {
-  local end=$((SECONDS + deadline))
-  until only_line "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "the screen is not the one line \"$1\""
-    sleep 0.05
-  done
-}
+wait_only_line() { await "the screen is not the one line \"$1\"" only_line "$1"; }
 clock() { screen | tail -1 | grep -oE '^[0-9]{2}:[0-9]{2}:[0-9]{2}' || true; }
 
 tomorrow=$(date -d tomorrow +%m/%d/%y)
 printf '[options]\nClockFast=0\n[armed]\nEventCommand=true\nEventTime=12:00\nEventDate=%s\n' \
   "$tomorrow" >"$home/Tolvarek.INI"
-tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
-  "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 '$program' --start; sleep 30"
+tmux_start --start
 line="[0-9]{2}:[0-9]{2}:[0-9]{2}  Next: true at 12:00 ${tomorrow//\//\\/}"
 # --start arms and minimizes at once; the notice stands over the line.
 wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS!!!"
@@ -54,11 +29,8 @@ tm send-keys -t tv Enter
 wait_only_line "$line"
 # The clock ticks each second, though the slow clock ticks the window every ten.
 first=$(clock)
-end=$((SECONDS + deadline))
-until [ "$(clock)" != "$first" ]; do
-  [ "$SECONDS" -lt "$end" ] || fail "the clock stands at $first"
-  sleep 0.05
-done
+moved() { [ "$(clock)" != "$first" ]; }
+await "the clock stands at $first" moved
 only_line "$line" || fail "the line changed into more"
 # A key restores the window and does nothing else: the event stays armed.
 tm send-keys -t tv -l "x"

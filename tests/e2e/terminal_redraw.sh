@@ -5,43 +5,16 @@
 # says so and the dialog comes back when it grows, and a terminal that goes
 # away (SIGHUP ignored) ends the program instead of leaving it running.
 # Usage: terminal_redraw.sh PATH_TO_TOLVAREK
-set -euo pipefail
+here=$(dirname "$0")
 program=$1
-home=$(mktemp -d)
-sock="tolvarek-redraw-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'set +e; tm kill-server 2>/dev/null || true; rm -rf "$home"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t tv >&2 || true
-  exit 1
-}
-screen() { tm capture-pane -p -t tv; }
-# Generous deadlines: on a loaded machine everything is only slower.
-deadline=${E2E_DEADLINE:-60}
-wait_for() {  # an extended regular expression on the screen
-  local end=$((SECONDS + deadline))
-  until screen | grep -qE -- "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "no /$1/ on the screen"
-    sleep 0.05
-  done
-}
+. "$here/tmux_lib.sh"
+
 moved() { [ "$(clock)" != "$1" ]; }
-wait_moved() {  # the clock shows another time than $1
-  local end=$((SECONDS + deadline))
-  until moved "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "the clock stood still at $1"
-    sleep 0.05
-  done
-}
+wait_moved() { await "the clock stood still at $1" moved "$1"; }
 clock() { screen | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}' | head -1; }
 
-tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
-  "trap '' HUP; echo \$\$ > '$home/pid'; exec env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 '$program'"
-tm set-option -t tv window-size manual
-wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS"
-tm send-keys -t tv Enter
-wait_for "Current Time / Date"
+tmux_start --ignore-hup
+past_notice
 
 # The clock moves on with no key pressed.
 first=$(clock)
@@ -92,10 +65,10 @@ wait_for "Current Time / Date"
 screen | grep -q "too small" && fail "the notice stayed after the terminal grew"
 
 # The terminal goes away; with SIGHUP ignored the program still ends, in order.
-pid=$(cat "$home/pid")
+pid=$tmux_pid
 tm kill-server
 end=$((SECONDS + deadline))
-while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the program ran on after its terminal went away"; }
+while running "$pid" && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+running "$pid" && { kill "$pid"; fail "the program ran on after its terminal went away"; }
 grep -q "^\[options\]" "$home/Tolvarek.INI" || fail "the options were not written at the end"
 echo "terminal_redraw: passed"

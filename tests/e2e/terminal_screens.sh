@@ -4,45 +4,16 @@
 # the size needed; without UTF-8 (LC_ALL=C) the frames are ASCII; a 100 MB log
 # opens in its viewer at its end, saying only the last 4 MiB are shown.
 # Usage: terminal_screens.sh PATH_TO_TOLVAREK
-set -euo pipefail
+here=$(dirname "$0")
 program=$1
-home=$(mktemp -d)
-sock="tolvarek-screens-$$"
-tm() { tmux -L "$sock" "$@"; }
-trap 'set +e; tm kill-server 2>/dev/null; rm -rf "$home" 2>/dev/null; true' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t tv >&2 || true
-  exit 1
-}
-screen() { tm capture-pane -p -t tv; }
-deadline=${E2E_DEADLINE:-60}
-wait_for() {  # an extended regular expression on the screen
-  local end=$((SECONDS + deadline))
-  until screen | grep -qE -- "$1"; do
-    [ "$SECONDS" -lt "$end" ] || fail "no /$1/ on the screen"
-    sleep 0.05
-  done
-}
-runs=0
-start() {  # LOCALE
-  # Each run on a server of its own: one that is still going away cannot take the new session.
-  tm kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  sock="tolvarek-screens-$$-$runs"
-  tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
-    "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=$1 '$program'; sleep 30"
-  tm set-option -t tv window-size manual >/dev/null
-  wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS"
-  tm send-keys -t tv Enter
-  wait_for "Current Time / Date"
-}
+. "$here/tmux_lib.sh"
 
 {
   printf '[options]\nActLog=1\n[cmdlist]\n'
   for i in 1 2 3 4 5; do printf 'CmdList%d==12/25/30  09:4%d  entry number %d\n' "$i" "$i" "$i"; done
 } >"$home/Tolvarek.INI"
-start C.UTF-8
+tmux_start
+past_notice
 
 # The list open over the clock's row, held through two ticks.
 tm send-keys -t tv Down
@@ -58,11 +29,7 @@ while [ "$(date +%s)" -le "$until" ]; do
   sleep 0.1
 done
 tm send-keys -t tv Escape
-end=$((SECONDS + deadline))
-while list_rows >/dev/null; do
-  [ "$SECONDS" -lt "$end" ] || fail "Escape did not close the list"
-  sleep 0.05
-done
+await "Escape did not close the list" hides "entry number"
 
 # At 40 columns the notice is wrapped, and says the size needed and the size there is.
 tm resize-window -t tv -x 40 -y 15
@@ -91,7 +58,8 @@ tm send-keys -t tv Escape
 wait_for "Current Time / Date"
 
 # Without UTF-8 the frames are ASCII: no line-drawing character anywhere.
-start C
+tmux_start --locale C
+past_notice
 screen | grep -qE '^ *\+-+ Tolvarek - 1\.0 -+\+' || fail "the frame is not drawn in ASCII"
 if screen | LC_ALL=C grep -qP '[\x80-\xff]'; then fail "bytes outside ASCII on the screen"; fi
 echo "terminal_screens: passed"
