@@ -4,53 +4,26 @@
 # the lock gone with the process, SIGTERM, SIGHUP and SIGINT ending it in
 # order with 128 + the signal, and a Qt platform that does not open falling
 # through to the terminal. Usage: lifecycle.sh PATH_TO_TOLVAREK
-set -euo pipefail
+here=$(dirname "$0")
 program=$1
-home=$(mktemp -d)
+. "$here/tmux_lib.sh"
 qthome=$(mktemp -d)
-sock="tolvarek-life-$$"
-tm() { tmux -L "$sock" "$@"; }
 qtpid=
-trap 'set +e; tm kill-server 2>/dev/null; [ -z "$qtpid" ] || { kill "$qtpid" 2>/dev/null; wait "$qtpid" 2>/dev/null; }; rm -rf "$home" "$qthome"; true' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t tv >&2 2>/dev/null || true
-  exit 1
+trap 'set +e; tmux_cleanup; [ -z "$qtpid" ] || { kill "$qtpid" 2>/dev/null; wait "$qtpid" 2>/dev/null; }; rm -rf "$qthome"; true' EXIT
+wait_file() {  # a file with a line matching $2
+  await "no \"$2\" in $1" grep -q -- "$2" "$1" 2>/dev/null
 }
-screen() { tm capture-pane -p -t tv; }
-wait_for() {  # text on the screen, within $2 seconds (a minute)
-  for _ in $(seq $(( ${2:-60} * 20 ))); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "no \"$1\" on the screen"
-}
-wait_gone() {
-  for _ in $(seq 1200); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "\"$1\" stays on the screen"
-}
-wait_file() {  # a file with a line matching $2, within a minute
-  for _ in $(seq 1200); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no \"$2\" in $1"
-}
-# Starts the terminal copy in a fresh tmux server window; its exit code lands in $home/exit.
+# Starts the terminal copy, "$@" the options of tmux_start; its pid is $pid.
 start_terminal() {
-  rm -f "$home/exit"
-  tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
-    "env TOLVAREK_DESKTOP=terminal TOLVAREK_HOME='$home' LC_ALL=C.UTF-8 ${1:-} '$program'; echo \$? > '$home/exit'; sleep 60"
+  tmux_start "$@"
   wait_for "NOT FOR USE WITH CRITICAL APPLICATIONS!!!"
-  pid=$(pgrep -P "$(tm display -p -t tv '#{pane_pid}')" -x tolvarek) || fail "no process"
+  pid=$tmux_pid
 }
 ended_with() {
-  for _ in $(seq 1200); do [ -s "$home/exit" ] && break; sleep 0.05; done
-  [ "$(cat "$home/exit" 2>/dev/null)" = "$1" ] || fail "exit code $(cat "$home/exit" 2>/dev/null), not $1"
-  tm kill-server 2>/dev/null || true
+  local code
+  code=$(tmux_exit_code)
+  [ "$code" = "$1" ] || fail "exit code $code, not $1"
+  tmux_stop
 }
 
 # 0. Options: unknown ones are refused with the usage text and 2; --version and --help answer.
@@ -118,7 +91,7 @@ ended_with 129
 cmp -s "$home/before" "$home/Tolvarek.INI" || fail "an unchanged list was rewritten"
 
 # 4. QT_QPA_PLATFORM naming a platform that cannot open: the terminal, not an abort.
-start_terminal "DISPLAY= WAYLAND_DISPLAY= TOLVAREK_DESKTOP= QT_QPA_PLATFORM=xcb"
+start_terminal --env DISPLAY= --env WAYLAND_DISPLAY= --env TOLVAREK_DESKTOP= --env QT_QPA_PLATFORM=xcb
 kill -INT "$pid"
 ended_with 130
 set +e

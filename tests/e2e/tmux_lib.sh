@@ -8,10 +8,13 @@ set -euo pipefail
 # How long any one wait may take, in seconds; a loaded machine may need many.
 deadline=${E2E_DEADLINE:-60}
 
-# The settings folder, and the HOME and XDG folders, the program is given:
-# nothing of the user's is read or written, and no running copy is reached.
+# The settings folder, and the HOME and XDG folders of the program and of
+# anything else the script runs: nothing of the user's is read or written,
+# and no copy the user runs is reached.
 home=$(mktemp -d)
 mkdir -m 700 "$home/home" "$home/run"
+export HOME=$home/home XDG_CONFIG_HOME=$home/home/.config XDG_DATA_HOME=$home/home/.local/share \
+  XDG_STATE_HOME=$home/home/.local/state XDG_CACHE_HOME=$home/home/.cache XDG_RUNTIME_DIR=$home/run
 
 sock=
 tmux_runs=0
@@ -35,7 +38,8 @@ running() {
   local state
   state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
 }
-trap 'set +e; tmux_stop; rm -rf "$home"; true' EXIT
+tmux_cleanup() { tmux_stop; rm -rf "$home"; }
+trap 'set +e; tmux_cleanup; true' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -64,13 +68,15 @@ wait_gone() { await "/$1/ is still on the screen" hides "$1"; }
 # Starts "$program" "$@" in a 100x30 pane that keeps its size, on a server of
 # its own each time (one still going away cannot take the new session). Its
 # pid is $tmux_pid; the pane stays once it ends, for tmux_exit_code.
-# Options first: --locale L (LC_ALL, C.UTF-8 unless said), --ignore-hup.
+# Options first: --locale L (LC_ALL, C.UTF-8 unless said), --ignore-hup,
+# --env VAR=VALUE (any number of them, set last).
 tmux_start() {
-  local locale=C.UTF-8 pre=
+  local locale=C.UTF-8 pre='' vars=()
   while [ $# -gt 0 ]; do
     case $1 in
       --locale) locale=$2; shift 2 ;;
       --ignore-hup) pre="trap '' HUP; "; shift ;;
+      --env) vars+=("$2"); shift 2 ;;
       *) break ;;
     esac
   done
@@ -80,13 +86,14 @@ tmux_start() {
   rm -f "$home/pid" "$home/exit"
   # The shell in the pane reaps the program and keeps its exit code; the
   # program is what it execs, so its pid is the one it wrote.
+  # shellcheck disable=SC2154 # $program is the sourcing script's
   {
     echo "echo \$\$ > $(printf %q "$home/pid")"
     printf 'exec'
     printf ' %q' env TOLVAREK_DESKTOP=terminal "TOLVAREK_HOME=$home" "LC_ALL=$locale" \
-      "HOME=$home/home" "XDG_CONFIG_HOME=$home/home/.config" "XDG_DATA_HOME=$home/home/.local/share" \
-      "XDG_STATE_HOME=$home/home/.local/state" "XDG_CACHE_HOME=$home/home/.cache" \
-      "XDG_RUNTIME_DIR=$home/run" "$program" "$@"
+      "HOME=$HOME" "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" "XDG_DATA_HOME=$XDG_DATA_HOME" \
+      "XDG_STATE_HOME=$XDG_STATE_HOME" "XDG_CACHE_HOME=$XDG_CACHE_HOME" \
+      "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" ${vars[@]+"${vars[@]}"} "$program" "$@"
     echo
   } >"$home/run.sh"
   tm -f /dev/null new-session -d -s tv -x 100 -y 30 \
