@@ -7,32 +7,15 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-wm=
-trap 'set +e; kill $app $wm "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
-start_xvfb
-openbox >/dev/null 2>&1 &
-wm=$!
-wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
-export TOLVAREK_HOME=$home
+begin_test openbox
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=1\nActLog=1\n' > "$home/Tolvarek.INI"
 marker=$home/started
 
 start_program "$program"
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+past_notice
 # At least 40 seconds away: the questions before it are asked and answered first.
 next=$(( ($(date +%s) + 40) / 60 * 60 + 60 ))
-xdotool key alt+e
-xdotool type --delay 5 "sh -c 'date +%s > \"$marker\"'"
-xdotool key alt+t ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
-xdotool key Tab ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
+fill_event "sh -c 'date +%s > \"$marker\"'" "$next"
 xdotool key Return
 wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;"
 
@@ -82,8 +65,7 @@ tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Event Program Ended;" | tail -1
 # Nothing armed any more: Escape ends Tolvarek at once, without a question.
 main_window
 xdotool key Escape
-wait_exit "$app"
-wait "$app" || fail "exit code $?"
+wait_exit_zero
 no_window '^Event Armed$' || fail "asked although nothing was armed"
 app=
 echo "armed_escape: passed"

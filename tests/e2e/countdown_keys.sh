@@ -7,41 +7,22 @@ here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
 target=$2
-home=$(mktemp -d)
-app=
-wm=
-other=
-trap 'set +e; kill $app $other $wm "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
-start_xvfb
-openbox >/dev/null 2>&1 &
-wm=$!
-wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
-export TOLVAREK_HOME=$home
+begin_test openbox
 printf '[options]\nWarnPreEvent=1\nWarnPostEvent=1\nClockFast=1\nActLog=1\n' > "$home/Tolvarek.INI"
 marker=$home/started
 typed=$home/typed
 
-"$program" 2>"$home/stderr" &
-app=$!
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+start_program "$program"
+past_notice
 # Arm the next minute, with time left to type it all before the minute ends.
 while [ "$(date +%S)" -ge 50 ]; do sleep 0.2; done
 next=$(( ($(date +%s) / 60 + 1) * 60 ))
-xdotool key alt+e
-xdotool type --delay 5 "sh -c 'date +%s > \"$marker\"'"
-xdotool key alt+t ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
-xdotool key Tab ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
+fill_event "sh -c 'date +%s > \"$marker\"'" "$next"
 xdotool key Return
 
 # The user goes on in another program.
 "$target" "$typed" &
-other=$!
+background+=("$!")
 tid=$(window '^Typing Target$' 20) || fail "no typing target"
 xdotool windowactivate --sync "$tid" 2>/dev/null || xdotool windowfocus --sync "$tid"
 wait_until "$E2E_DEADLINE" eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$tid" ]' ||

@@ -8,25 +8,12 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-wm=
-trap 'set +e; kill $app $wm "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
-start_xvfb
-openbox >/dev/null 2>&1 &
-wm=$!
-wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
-export TOLVAREK_HOME=$home
+begin_test openbox
 printf '[options]\nWarnPreEvent=1\nWarnPostEvent=0\nClockFast=1\nActLog=1\n' > "$home/Tolvarek.INI"
 log=$home/TOLVAREK.LOG
 
-"$program" 2>"$home/stderr" &
-app=$!
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+start_program "$program"
+past_notice
 main=$(window '^Tolvarek - 1.0$')
 
 # Arms the next minute with a command that writes file $1, then goes back to
@@ -34,12 +21,7 @@ main=$(window '^Tolvarek - 1.0$')
 arm_and_return() {
   while [ "$(date +%S)" -ge 45 ]; do sleep 0.2; done
   local next=$(( ($(date +%s) / 60 + 1) * 60 ))
-  xdotool key alt+e ctrl+a
-  xdotool type --delay 5 "sh -c 'date +%s > \"$1\"'"
-  xdotool key alt+t ctrl+a
-  xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
-  xdotool key Tab ctrl+a
-  xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
+  fill_event "sh -c 'date +%s > \"$1\"'" "$next"
   xdotool key Return
   wait_record "$log" "Tolvarek Started, Next Event;" "$2"
   xdotool windowactivate --sync "$main" 2>/dev/null || true

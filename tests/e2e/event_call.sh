@@ -6,27 +6,16 @@ here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
 fast=${2:-1}
-home=$(mktemp -d)
-app=
-trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-start_xvfb
-export TOLVAREK_HOME=$home
+begin_test
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=%s\n' "$fast" > "$home/Tolvarek.INI"
 marker=$home/started
 
 start_program "$program"
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+past_notice
 # The minute armed is at least 20 seconds away, so that typing on a loaded
 # machine is done before it begins.
 next=$(( ($(date +%s) + 20) / 60 * 60 + 60 ))
-xdotool key alt+e
-xdotool type --delay 5 "sh -c 'date +%s.%N > \"$marker\"'"
-xdotool key alt+t ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%H:%M)"
-xdotool key Tab ctrl+a
-xdotool type --delay 5 "$(date -d "@$next" +%m/%d/%y)"
+fill_event "sh -c 'date +%s.%N > \"$marker\"'" "$next"
 xdotool key Return
 wait_until $((next - $(date +%s) + E2E_DEADLINE)) test -s "$marker" ||
   fail "the command was not started"
@@ -36,7 +25,6 @@ echo "lateness_ms=$late"
 [ "$late" -ge 0 ] && [ "$late" -lt 60000 ] || fail "started $late ms after the minute"
 focus '^Tolvarek - 1.0$'
 xdotool key Escape
-wait_exit "$app"
-wait "$app" || fail "exit code $?"
+wait_exit_zero
 echo "event_call: passed"
 exit 0

@@ -7,17 +7,7 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-wm=
-trap 'set +e; kill $app $wm "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
-start_xvfb
-openbox >/dev/null 2>&1 &
-wm=$!
-wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
-export TOLVAREK_HOME=$home
+begin_test openbox
 options='[options]\nWarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n'
 
 # x y width height of window $1, frame left out.
@@ -44,8 +34,7 @@ xdotool key Return
 gone '^Nothing Armed$' || fail "the box did not close"
 focus '^Tolvarek - 1.0$'
 xdotool key Escape
-wait_exit "$app"
-wait "$app" || fail "exit code $?"
+wait_exit_zero
 
 # An event kept from the last run: armed while the notice is up, minimized after it.
 printf "$options[armed]\nEventCommand=true\nEventTime=23:59\nEventDate=12/31/30\n" > "$home/Tolvarek.INI"

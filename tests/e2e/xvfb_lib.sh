@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: an Xvfb of our own, xdotool helpers, and
 # waits with generous deadlines, so that a loaded machine is only slower.
 set -euo pipefail
@@ -119,4 +120,66 @@ fail() {
     cat "$home/stderr" >&2
   fi
   exit 1
+}
+
+# Background programs the test started besides the program and the X server
+# (openbox, buses, other windows), ended with the test.
+background=()
+
+# The usual beginning of a test of one copy of the program: a settings folder
+# of its own ($home, as TOLVAREK_HOME), the clean-up at exit, an Xvfb of its
+# own, and openbox on it when $1 is "openbox".
+begin_test() {
+  home=$(mktemp -d)
+  export TOLVAREK_HOME=$home
+  app=
+  trap end_test EXIT
+  start_xvfb
+  [ "${1:-}" != openbox ] || start_openbox
+}
+
+# Ends what the test started: the program (continued first, as a stopped one
+# cannot end), the background programs, the X server; then removes $home.
+end_test() {
+  set +e
+  [ -z "${app:-}" ] || kill -CONT "$app" 2>/dev/null
+  # shellcheck disable=SC2086 # each one a word, or none
+  kill ${app:-} ${background[@]+"${background[@]}"} ${XVFB_PID:-} 2>/dev/null
+  [ -z "${app:-}" ] || wait "$app" 2>/dev/null
+  rm -rf "$home"
+  true
+}
+
+# openbox on $DISPLAY, as a background program; waits until it manages the screen.
+start_openbox() {
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
+  openbox >/dev/null 2>&1 &
+  background+=("$!")
+  wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    fail "openbox did not start on $DISPLAY"
+}
+
+# Answers the start-up notice; the main window then has the keys.
+past_notice() {
+  focus '^Tolvarek 1.0$'
+  xdotool key Return
+  focus '^Tolvarek - 1.0$'
+}
+
+# Types command $1, time $2 and date $3 into the main window's fields.
+fill_fields() {
+  xdotool key alt+e ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key alt+t ctrl+a
+  xdotool type --delay 5 "$2"
+  xdotool key Tab ctrl+a
+  xdotool type --delay 5 "$3"
+}
+# Command $1 for the minute that begins at epoch second $2.
+fill_event() { fill_fields "$1" "$(date -d "@$2" +%H:%M)" "$(date -d "@$2" +%m/%d/%y)"; }
+
+# Waits until the program has ended, and wants exit code 0.
+wait_exit_zero() {
+  wait_exit "$app"
+  wait "$app" || fail "exit code $?"
 }
