@@ -13,6 +13,7 @@
 class TEventDialog;
 
 inline constexpr const char* kSettingsFile = "Tolvarek.INI";
+inline constexpr const char* kLogFile = "TOLVAREK.LOG";
 // LateLimit reaches a week at most.
 inline constexpr unsigned kMostLateLimit = 10080;
 

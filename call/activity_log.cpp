@@ -5,7 +5,6 @@
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
-#include "ui/event_dialog.h"
 
 long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
                           const std::string& stamp, const char* message, const char* second) {
@@ -18,12 +17,12 @@ long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
 }
 
 void EventCall::WriteLog(const char* message, const char* second) {
-  std::filesystem::path dir = w_.GetWindowsDirectory();
+  std::filesystem::path dir = owner_.GetWindowsDirectory();
   // A folder that others can write gets nothing of ours.
-  if (!w_.MayWriteIn((dir / kLogFile).parent_path())) return;
-  std::string stamp = w_.DateText() + "  " + w_.ClockText();
-  unsigned limit = w_.App()->MaxLog;
-  long long size = AppendLogRecord(w_.Files(), dir / kLogFile, stamp, message, second);
+  if (!owner_.MayWriteIn((dir / kLogFile).parent_path())) return;
+  std::string stamp = owner_.DateText() + "  " + owner_.ClockText();
+  unsigned limit = app_.MaxLog;
+  long long size = AppendLogRecord(owner_.Files(), dir / kLogFile, stamp, message, second);
   if (limit != 0 && size >= 0 && size > static_cast<long long>(limit)) LogFull = 1;
 }
 
@@ -31,6 +30,6 @@ void EventCall::TellLogFull() {
   if (LogFull != 1) return;
   char text[81];
   std::snprintf(text, sizeof text, "Your log file has exceeded %u K Bytes",
-                static_cast<unsigned>(w_.App()->MaxLog) / 1000u);
-  w_.MessageBox(&w_, text, "Log Size", MB_OK | MB_ICONINFORMATION);
+                static_cast<unsigned>(app_.MaxLog) / 1000u);
+  owner_.MessageBox(&owner_, text, "Log Size", MB_OK | MB_ICONINFORMATION);
 }

@@ -3,7 +3,6 @@
 #include "platform/window_system/services.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
-#include "ui/event_dialog.h"
 
 namespace {
 // Shared by the advisory that is open; there is never more than one.

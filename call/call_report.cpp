@@ -10,8 +10,6 @@
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
-#include "scheduler/event_clock.h"
-#include "ui/event_dialog.h"
 
 std::string CallFailureText(unsigned code) {
   // The texts are kept exactly as users have always seen them, spelling included.
@@ -67,32 +65,31 @@ std::string CallFailureText(unsigned code) {
 }
 
 void EventCall::ReportCall(unsigned result) {
-  TEventApp* app = w_.App();
+  TEventApp* app = &app_;
   char summary[Utf8Size(95)] = "";
   char details[Utf8Size(179)] = "";
   if (result > 32) {
     // Before any box: a program that ends at once is told of in the box's loop.
     Running[result] = app->EventCommand;
     // A late call names the minute it really started.
-    if (w_.Clock().CallingLate)
+    if (late_)
       FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
-                 w_.ClockText().substr(0, 5).c_str());
+                 owner_.ClockText().substr(0, 5).c_str());
     else
       FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
     if (app->WarnPostEvent == 1)
-      w_.GetApplication()->ExecDialog(
-          std::make_unique<TAdvisoryDialog>(&w_, "Event Call Successful", details));
+      app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, "Event Call Successful", details));
     return;
   }
   FormatText(details, sizeof details, "%s", CallFailureText(result).c_str());
   FormatText(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
   // Two beeps, whatever UseSound holds; the desktop's warning sound where it has one.
-  w_.MessageBeep(MB_ICONEXCLAMATION);
-  w_.MessageBeep(MB_ICONEXCLAMATION);
+  owner_.MessageBeep(MB_ICONEXCLAMATION);
+  owner_.MessageBeep(MB_ICONEXCLAMATION);
   // The advisory closes itself; the notice stays for a user who was away.
-  w_.Notify(summary, details);
-  w_.GetApplication()->ExecDialog(std::make_unique<TAdvisoryDialog>(&w_, summary, details));
+  owner_.Notify(summary, details);
+  app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, summary, details));
   if (app->ActLog == 1) WriteLog(summary, details);
 }
 
@@ -104,7 +101,7 @@ void EventCall::ReportProgramEnd(const ProgramEnd& end) {
   char how[40];
   std::snprintf(how, sizeof how, end.signaled ? "Ended by Signal : %d" : "Exit Status : %d",
                 end.number);
-  if (w_.App()->ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
+  if (app_.ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
   // "Successful" only said that it started; a failure after that must not pass unseen.
-  if (end.signaled || end.number != 0) w_.Notify("Program Failed - " + command, how);
+  if (end.signaled || end.number != 0) owner_.Notify("Program Failed - " + command, how);
 }

@@ -7,38 +7,34 @@
 #include "app/event_app.h"
 #include "call/pending_dialog.h"
 #include "platform/window_system/services.h"
-#include "scheduler/event_clock.h"
-#include "ui/event_dialog.h"
 
-void EventCall::CallEvent() {
-  TEventApp* app = w_.App();
-  struct CallScope {
+void EventCall::CallEvent(bool late) {
+  TEventApp* app = &app_;
+  struct LateScope {
     bool& flag;
     bool was;
-    explicit CallScope(bool& f) : flag(f), was(f) { flag = true; }
-    ~CallScope() { flag = was; }
-  } scope(w_.Clock().InCall);
-
-  // First of all, so that ticks inside the dialogs below do not call this minute again.
-  std::snprintf(w_.Clock().LastCalled, sizeof w_.Clock().LastCalled, "%s", app->EventTime);
+    LateScope(bool& f, bool now) : flag(f), was(f) { flag = now; }
+    ~LateScope() { flag = was; }
+  } scope(late_, late);
 
   bool canceled = false;
   if (app->WarnPreEvent == 1) {
     // A countdown starts clean, also after one that was cancelled.
     Canceled = 0;
-    w_.GetApplication()->ExecDialog(std::make_unique<TPendingDialog>(&w_));
+    app_.ExecDialog(std::make_unique<TPendingDialog>(&owner_, *this));
     if (Canceled != 0) {
       canceled = true;
-      w_.MessageBeep(0);
+      owner_.MessageBeep(0);
       if (app->ActLog == 1) WriteLog("Event Call Canceled by User.", app->EventCommand);
-      w_.MessageBox(&w_, "Event Call Canceled by User.", "Event Call", MB_ICONINFORMATION);
+      owner_.MessageBox(&owner_, "Event Call Canceled by User.", "Event Call", MB_ICONINFORMATION);
     }
   } else if (app->UseSound != 0) {
-    w_.MessageBeep(0);
+    owner_.MessageBeep(0);
   }
 
   if (!canceled)
-    ReportCall(w_.WinExec(app->EventCommand, app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
+    ReportCall(
+        owner_.WinExec(app->EventCommand, app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
 
   app->Disarm();
 }

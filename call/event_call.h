@@ -7,12 +7,15 @@
 #include <map>
 #include <string>
 
-class TEventDialog;
+class TEventApp;
+class TWindow;
 struct ProgramEnd;
 
 class EventCall {
  public:
-  explicit EventCall(TEventDialog& w) : w_(w) {}
+  // app: the event called and the settings; owner: the window the countdown,
+  // the advisory and the boxes stand over.
+  EventCall(TEventApp& app, TWindow& owner) : app_(app), owner_(owner) {}
   EventCall(const EventCall&) = delete;
   EventCall& operator=(const EventCall&) = delete;
 
@@ -21,7 +24,8 @@ class EventCall {
   // The countdown before the call was cancelled.
   int16_t Canceled = 0;
 
-  void CallEvent();
+  // Calls the armed event; late: its minute passed unseen and it is called within LateLimit.
+  void CallEvent(bool late = false);
   void ReportCall(unsigned result);
   // A program it started has ended: "Event Program Ended;", and a notice when it failed.
   void ReportProgramEnd(const ProgramEnd& end);
@@ -30,7 +34,10 @@ class EventCall {
   void TellLogFull();
 
  private:
-  TEventDialog& w_;
+  TEventApp& app_;
+  TWindow& owner_;
+  // True while a late call runs: its report names the minute it really started.
+  bool late_ = false;
   // The programs started and not yet seen to end, by what the start returned.
   std::map<unsigned, std::string> Running;
 };

@@ -7,15 +7,14 @@
 #include "platform/window_system/services.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
-#include "ui/event_dialog.h"
 
 namespace {
 // Shared by whichever countdown is open; there is never more than one.
 int16_t PendingCount = 10;
 }  // namespace
 
-TPendingDialog::TPendingDialog(TEventDialog* parent)
-    : TDialog(parent, DialogResource(IdPendingDialog)), EventWindow(parent) {
+TPendingDialog::TPendingDialog(TWindow* parent, EventCall& call)
+    : TDialog(parent, DialogResource(IdPendingDialog)), Call(call) {
   CommandText = Control<TStatic>(IdPendingCommand);
   SecondsText = Control<TStatic>(IdPendingSeconds);
   PendingCount = 10;
@@ -23,6 +22,10 @@ TPendingDialog::TPendingDialog(TEventDialog* parent)
   // Escape and the close box mean cancel here, as the only button does.
   OnCommand(IDCANCEL, [this] { CancelEvent(); });
   OnTimer([this](unsigned id) { CountDown(id); });
+}
+
+TEventApp* TPendingDialog::App() const {
+  return static_cast<TEventApp*>(GetApplication());
 }
 
 TPendingDialog::~TPendingDialog() {
@@ -33,7 +36,7 @@ void TPendingDialog::SetupWindow() {
   TDialog::SetupWindow();
   CountTimerId = SetTimer(this, kCountTimerId, 1000);
   if (CountTimerId == 0) EndDialog(IDCANCEL);
-  CommandText->SetText(EventWindow->App()->EventCommand);
+  CommandText->SetText(App()->EventCommand);
   SecondsText->SetText("10");
 }
 
@@ -45,16 +48,16 @@ void TPendingDialog::CountDown(unsigned timerId) {
     std::snprintf(number, sizeof number, "%i", PendingCount);
     SecondsText->SetText("");
     SecondsText->SetText(number);
-    if (EventWindow->App()->UseSound == 1) MessageBeep(0);
+    if (App()->UseSound == 1) MessageBeep(0);
     return;
   }
-  EventWindow->Call().Canceled = 0;
+  Call.Canceled = 0;
   PendingCount = 10;
   EndDialog(IDCANCEL);
 }
 
 void TPendingDialog::CancelEvent() {
-  EventWindow->Call().Canceled = 1;
+  Call.Canceled = 1;
   PendingCount = 10;
   EndDialog(IDCANCEL);
 }

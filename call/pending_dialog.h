@@ -3,19 +3,24 @@
 
 #include "platform/window_system/window.h"
 
-class TEventDialog;
+class EventCall;
+class TEventApp;
 
 class TPendingDialog : public TDialog {
  public:
-  explicit TPendingDialog(TEventDialog* parent);
+  // Says on call whether the countdown was cancelled.
+  TPendingDialog(TWindow* parent, EventCall& call);
   ~TPendingDialog() override;
   void SetupWindow() override;
 
   void CountDown(unsigned timerId);
   void CancelEvent();
 
-  TEventDialog* EventWindow;
+  EventCall& Call;
   unsigned CountTimerId = 0;
   TStatic* CommandText;
   TStatic* SecondsText;
+
+ private:
+  TEventApp* App() const;
 };

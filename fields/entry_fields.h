@@ -6,11 +6,22 @@
 #include "fields/field_readers.h"
 #include "platform/window_system/utf8_text.h"
 
-class TEventDialog;
+class TEventApp;
+class TWindow;
+class TComboBox;
+class TEdit;
 
 class EntryFields {
  public:
-  explicit EntryFields(TEventDialog& w) : w_(w) {}
+  // The fields read and written back, and the window the warnings stand over.
+  struct Controls {
+    TWindow& owner;
+    TComboBox& command;
+    TEdit& time;
+    TEdit& date;
+  };
+  // app: the current event the load mode arms, and the clock's date.
+  EntryFields(TEventApp& app, const Controls& controls) : app_(app), c_(controls) {}
   EntryFields(const EntryFields&) = delete;
   EntryFields& operator=(const EntryFields&) = delete;
 
@@ -33,5 +44,6 @@ class EntryFields {
   void LoadCheckedFields();
 
  private:
-  TEventDialog& w_;
+  TEventApp& app_;
+  Controls c_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/field_readers.h"
 #include "platform/window_system/services.h"
@@ -12,7 +13,6 @@
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/tray_status.h"
-#include "ui/event_dialog.h"
 
 namespace {
 
@@ -23,15 +23,15 @@ struct SavedEvent {
 };
 
 // The saved event when it is whole: a command that fits, a time and a date that come.
-std::optional<SavedEvent> ReadSaved(const TEventDialog& w) {
-  SavedEvent e{w.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
-               w.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
-               w.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
+std::optional<SavedEvent> ReadSaved(const TEventApp& app) {
+  SavedEvent e{app.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
+               app.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
+               app.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
   // A cut command would start another program than the one armed. The limit
   // is in characters, as typing counts it; the bytes must fit the buffer too.
   if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
       e.command.size() >= Utf8Size(kEventCommandChars) ||
-      !MomentOf(e.date, e.time, w.App()->CurrentYear()))
+      !MomentOf(e.date, e.time, app.CurrentYear()))
     return std::nullopt;
   for (unsigned char c : e.command)
     if (c < 32 || c == 127) return std::nullopt;
@@ -43,25 +43,25 @@ std::optional<SavedEvent> ReadSaved(const TEventDialog& w) {
 void EventClock::SaveArmedEvent() {
   // A walk through a long gap may load many entries: it saves once, at its end.
   if (CatchingUp) return;
-  ShowArmedInTray(w_);
+  ShowArmed();
   TEventApp* app = App();
   bool armed = app->EventTime[0] != '\0';
   std::string command = armed ? app->EventCommand : "";
   std::string time = armed ? app->EventTime : "";
   std::string date = armed ? app->EventDate : "";
   // Written only when it changed: the tick must not write the file.
-  if (w_.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
-      w_.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
-      w_.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
+  if (app_.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
+      app_.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
+      app_.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
     return;
-  ProfileBatch file(w_, kSettingsFile);
+  ProfileBatch file(app_, kSettingsFile);
   file.Set(kArmed, "EventCommand", command);
   file.Set(kArmed, "EventTime", time);
   file.Set(kArmed, "EventDate", date);
 }
 
 void EventClock::ShowArmed() const {
-  ShowArmedInTray(w_);
+  ShowArmedInTray(app_, view_.command);
 }
 
 void EventClock::ArmAtLaunch() {
@@ -70,9 +70,10 @@ void EventClock::ArmAtLaunch() {
   TEventApp* app = App();
   // As Start does: the record names what was armed before. The minute last
   // called stays, so that the list does not pick it again.
-  if (app->ActLog == 1) w_.WriteLog("Tolvarek Started, Next Event;", app->EventCommand);
-  std::optional<SavedEvent> saved = ReadSaved(w_);
-  std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
+  if (app->ActLog == 1) call_.WriteLog("Tolvarek Started, Next Event;", app->EventCommand);
+  std::optional<SavedEvent> saved = ReadSaved(app_);
+  std::optional<EventMoment> now =
+      MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
   bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
   bool runList = app->RunList == 1 && app->RecycleList == 0;
   bool recycle = app->RecycleList == 1;
@@ -80,12 +81,12 @@ void EventClock::ArmAtLaunch() {
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
     app->Arm(saved->command, saved->time, saved->date);
-    w_.CommandBox->SetText(saved->command);
-    w_.TimeEdit->DeleteLine();
-    w_.TimeEdit->Insert(saved->time);
-    w_.DateEdit->DeleteLine();
-    w_.DateEdit->Insert(saved->date);
-    if (app->ActLog == 1) w_.WriteLog("Next Event Loaded;", app->EventCommand);
+    view_.command.SetText(saved->command);
+    view_.time.DeleteLine();
+    view_.time.Insert(saved->time);
+    view_.date.DeleteLine();
+    view_.date.Insert(saved->date);
+    if (app->ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
     LaunchArmed = true;
   };
   // A saved event missed while Tolvarek was not running is taken by the first
@@ -101,15 +102,15 @@ void EventClock::ArmAtLaunch() {
     if (LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); }) != -1) {
       LaunchArmed = true;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
-      w_.CommandBox->SetText(kWaitingText);
+      view_.command.SetText(kWaitingText);
       LaunchArmed = true;
     }
   }
   // The list has nothing, but the event armed by hand in the last run is still to come.
   if (!LaunchArmed && saved) restore();
-  ShowArmedInTray(w_);
+  ShowArmed();
   if (LaunchArmed) {
-    w_.ShowWindow(&w_, SW_SHOWMINIMIZED);
+    view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
     return;
   }
   const char* why = runList || recycle
@@ -121,15 +122,15 @@ void EventClock::ArmAtLaunch() {
       std::string("Tolvarek was started to arm the next event, but nothing could be armed.\n") +
       why;
   // Over the main window: before it is shown the box would stand alone in a corner.
-  if (w_.Visible()) ShowNothingArmed();
+  if (view_.window.Visible()) ShowNothingArmed();
 }
 
 void EventClock::ShowNothingArmed() {
   if (NothingArmed.empty()) return;
   std::string text;
   text.swap(NothingArmed);
-  if (w_.Minimized()) w_.ShowWindow(&w_, SW_SHOWNORMAL);
-  w_.MessageBox(&w_, text, "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+  if (view_.window.Minimized()) view_.window.ShowWindow(&view_.window, SW_SHOWNORMAL);
+  view_.window.MessageBox(&view_.window, text, "Nothing Armed", MB_OK | MB_ICONINFORMATION);
 }
 
 void EventClock::ArmOnRequest() {
@@ -146,13 +147,13 @@ bool EventClock::MayEndArmed() {
   if (app->EventTime[0] != '\0') {
     text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
            app->EventTime + " " + app->EventDate + "?";
-  } else if (app->RecycleList == 1 && TimerId != 0 && w_.CommandBox->GetText() == kWaitingText) {
+  } else if (app->RecycleList == 1 && TimerId != 0 && view_.command.GetText() == kWaitingText) {
     int i = SelectNextEvent(LaterDayOrEveryDay);
-    const std::string* entry = i == -1 ? nullptr : w_.CommandBox->Item(i);
+    const std::string* entry = i == -1 ? nullptr : view_.command.Item(i);
     if (!entry || entry->size() < 18) return true;
     std::string date = entry->substr(1, 8);
     if (date == "00/00/00")
-      if (std::optional<long> today = CalendarDay(w_.DateText(), app->CurrentYear()))
+      if (std::optional<long> today = CalendarDay(view_.window.DateText(), app->CurrentYear()))
         date = DateTextOf(DayAfter(*today));
     text = "End Tolvarek although Recycle List waits for the day change to arm " +
            entry->substr(18) + " for " + entry->substr(11, 5) + " " + date + "?";
@@ -160,5 +161,6 @@ bool EventClock::MayEndArmed() {
     return true;
   }
   text += "\nNothing is called while Tolvarek is not running.";
-  return w_.MessageBox(&w_, text, "Event Armed", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return view_.window.MessageBox(&view_.window, text, "Event Armed", MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
 }

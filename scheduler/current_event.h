@@ -2,7 +2,7 @@
 //
 // It has one writer: Arm, Disarm and Clear change it, nothing else does, and
 // each change is told to whoever shows it (the tray and the [armed] section,
-// see TEventDialog::SaveArmedEvent) through Changed. Everyone else reads the
+// see EventClock::SaveArmedEvent) through Changed. Everyone else reads the
 // three texts by their names.
 #pragma once
 

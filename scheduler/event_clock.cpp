@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_fields.h"
 #include "fields/recurrence.h"
@@ -16,10 +17,9 @@
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
 #include "scheduler/tray_status.h"
-#include "ui/event_dialog.h"
 
 TEventApp* EventClock::App() const {
-  return w_.App();
+  return &app_;
 }
 
 std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
@@ -28,85 +28,97 @@ std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
 }
 
 std::optional<EventMoment> EventClock::Now() const {
-  return MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
+  return MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
 }
 
 int EventClock::ActivateTimer() {
   // The days a stopped timer did not see are one change of day, as always.
   if (TimerId == 0 && FirstTick == 0) StepDays = false;
-  w_.KillTimer(&w_, TimerId);
+  view_.window.KillTimer(&view_.window, TimerId);
   TimerId = 0;
-  TimerId =
-      static_cast<uint16_t>(w_.SetTimer(&w_, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+  TimerId = static_cast<uint16_t>(
+      view_.window.SetTimer(&view_.window, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
-    if (App()->ActLog == 1) w_.WriteLog("Event Timer Activated", nullptr);
+    if (App()->ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
-  w_.MessageBox(
-      &w_,
+  view_.window.MessageBox(
+      &view_.window,
       "All Windows Timers are in use.\n    Close an application that uses a timer then press "
       "Start",
       "System Timer Unavailable", MB_OK | MB_ICONSTOP);
-  if (App()->ActLog == 1) w_.WriteLog("Event Timer Failed", nullptr);
+  if (App()->ActLog == 1) call_.WriteLog("Event Timer Failed", nullptr);
   return -1;
 }
 
 void EventClock::StartEvent() {
   // A failed timer does not stop the arming: a later Start tries again.
   if (TimerId == 0) ActivateTimer();
-  if (App()->ActLog == 1) w_.WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
+  if (App()->ActLog == 1) call_.WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
-  const std::string typed = w_.CommandBox->GetText();
-  if (!w_.ReadCommand(false) || !w_.ReadDate(false) || !w_.ReadTime(false)) {
+  const std::string typed = view_.command.GetText();
+  if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
     // A list line that cannot be armed is said in the log as the list says it.
     if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
     return;
   }
   if (TimePassedAtStart()) return;
-  w_.LoadCheckedFields();
+  fields_.LoadCheckedFields();
   SaveArmedEvent();
   LastCalled[0] = '\0';
-  w_.ShowWindow(&w_, SW_SHOWMINIMIZED);
+  view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
+}
+
+void EventClock::CallEvent(bool late) {
+  struct CallScope {
+    bool& flag;
+    bool was;
+    explicit CallScope(bool& f) : flag(f), was(f) { flag = true; }
+    ~CallScope() { flag = was; }
+  } scope(InCall);
+  // First of all, so that ticks inside the dialogs of the call do not call this minute again.
+  std::snprintf(LastCalled, sizeof LastCalled, "%s", App()->EventTime);
+  call_.CallEvent(late);
 }
 
 bool EventClock::TimePassedAtStart() {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
-  if (RecurrenceOf(w_.Fields().DateBuffer)) {
-    std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
+  if (RecurrenceOf(fields_.DateBuffer)) {
+    std::optional<EventMoment> now =
+        MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
     if (!now) return false;
-    long from =
-        std::string_view(w_.Fields().TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
-    std::optional<long> day = NextRecurrence(w_.Fields().DateBuffer, from);
+    long from = std::string_view(fields_.TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
+    std::optional<long> day = NextRecurrence(fields_.DateBuffer, from);
     if (!day) return false;
-    std::snprintf(w_.Fields().DateBuffer, sizeof w_.Fields().DateBuffer, "%s",
-                  DateTextOf(*day).c_str());
+    std::snprintf(fields_.DateBuffer, sizeof fields_.DateBuffer, "%s", DateTextOf(*day).c_str());
     return false;
   }
-  bool everyDay = std::strcmp(w_.Fields().DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? w_.DateText() : std::string(w_.Fields().DateBuffer);
-  std::optional<EventMoment> event = MomentOf(date, w_.Fields().TimeBuffer);
-  std::optional<EventMoment> now = MomentOf(w_.DateText(), w_.ClockText().substr(0, 5));
+  bool everyDay = std::strcmp(fields_.DateBuffer, "00/00/00") == 0;
+  std::string date = everyDay ? view_.window.DateText() : std::string(fields_.DateBuffer);
+  std::optional<EventMoment> event = MomentOf(date, fields_.TimeBuffer);
+  std::optional<EventMoment> now =
+      MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
-    std::snprintf(w_.Fields().DateBuffer, sizeof w_.Fields().DateBuffer, "%s",
+    std::snprintf(fields_.DateBuffer, sizeof fields_.DateBuffer, "%s",
                   DateTextOf(DayAfter(now->day)).c_str());
     return false;
   }
   // Armed, it would only be missed.
-  std::string text = "The event time " + std::string(w_.Fields().TimeBuffer) + " on " + date +
+  std::string text = "The event time " + std::string(fields_.TimeBuffer) + " on " + date +
                      " has already passed.\nThe event will not be called: enter a later time or "
                      "date.";
-  w_.MessageBox(&w_, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
+  view_.window.MessageBox(&view_.window, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
   return true;
 }
 
 void EventClock::TimerTick(unsigned timerId) {
-  std::string clock = w_.ClockText();
-  std::string today = w_.DateText();
-  w_.ClockTime->SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
+  std::string clock = view_.window.ClockText();
+  std::string today = view_.window.DateText();
+  view_.clockTime.SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId != kEventTimerId) return;
   // An outer tick is walking through time that passed unseen: it alone moves the schedule.
@@ -116,7 +128,7 @@ void EventClock::TimerTick(unsigned timerId) {
   if (FirstTick == 1) {
     FirstTick = 0;
     std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
-    w_.ClockDate->SetText(today);
+    view_.clockDate.SetText(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
     std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
     std::optional<long> day = CalendarDay(today, App()->CurrentYear());
@@ -133,8 +145,8 @@ void EventClock::TimerTick(unsigned timerId) {
   if (!InCall && (today != LastDate || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
-    clock = w_.ClockText();
-    today = w_.DateText();
+    clock = view_.window.ClockText();
+    today = view_.window.DateText();
     now = clock.substr(0, 5);
   }
 
@@ -142,7 +154,7 @@ void EventClock::TimerTick(unsigned timerId) {
   if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
   if (std::strcmp(now.c_str(), LastCalled) == 0) return;
   if (std::strcmp(app->EventDate, today.c_str()) != 0) return;
-  if (app->ActLog == 1) w_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
+  if (app->ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
 }
 
@@ -160,7 +172,7 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
   if (reason == DayChange) {
     LastCalled[0] = '\0';
   } else if (reason == EventDue) {
-    w_.CallEvent();
+    CallEvent();
   } else {
     // Not called, but its minute counts as done, as a call's would.
     std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
@@ -172,26 +184,26 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     return SelectNextEvent(mode, passed);
   };
   hooks.entry = [this](int i) -> std::optional<std::string> {
-    const std::string* e = w_.CommandBox->Item(i);
+    const std::string* e = view_.command.Item(i);
     return e ? std::optional<std::string>(*e) : std::nullopt;
   };
   hooks.arm = [this](int i) { return LoadNextEvent(i) == 1; };
   // Armed by hand for the new day (an every-day time typed after it had
   // passed) and due before the list's choice: it is called first, and the
   // list goes on after it.
-  hooks.armedFirst = [this](int i) { return ComesFirst(*w_.CommandBox->Item(i)); };
+  hooks.armedFirst = [this](int i) { return ComesFirst(*view_.command.Item(i)); };
   ListStep step = AdvanceList(reason == DayChange, app->RunList == 1 && app->RecycleList == 0,
                               app->RecycleList == 1, hooks);
   if (step.outcome == ListOutcome::KeptArmed) {
-    ShowArmedInTray(w_);
+    ShowArmed();
   } else if (step.outcome == ListOutcome::Waiting) {
     // A walk through missed time shows it once, at its end.
     if (WalkIndex)
       WalkWaiting = true;
     else
-      w_.CommandBox->SetText(kWaitingText);
+      view_.command.SetText(kWaitingText);
   } else if (step.outcome == ListOutcome::Exhausted) {
-    w_.KillTimer(&w_, TimerId);
+    view_.window.KillTimer(&view_.window, TimerId);
     TimerId = 0;
     SaveArmedEvent();
     TellExhausted(app->RecycleList == 1 ? RecycleExhausted : RunListExhausted);
@@ -207,13 +219,14 @@ void EventClock::TellExhausted(Exhausted which) {
   }
   bool log = App()->ActLog == 1;
   if (which == RunListExhausted) {
-    if (log) w_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
-    w_.MessageBox(&w_, "All events in the list have been called.  Tolvarek is idle.",
-                  "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+    if (log) call_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
+    view_.window.MessageBox(&view_.window,
+                            "All events in the list have been called.  Tolvarek is idle.",
+                            "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
   } else if (which == RecycleExhausted) {
-    if (log) w_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
-    w_.MessageBox(&w_, "No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
-                  MB_OK | MB_ICONINFORMATION);
+    if (log) call_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
+    view_.window.MessageBox(&view_.window, "No Recylable items in list Tolvarek is idle.",
+                            "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
   }
 }
 
@@ -229,7 +242,7 @@ int EventClock::LoadFromList(const std::function<int()>& choose,
   for (;;) {
     int i = choose();
     if (i == -1 || (keepArmed && keepArmed(i))) break;
-    const std::string* entry = w_.CommandBox->Item(i);
+    const std::string* entry = view_.command.Item(i);
     if (!entry) break;
     std::string text = *entry;
     if (LoadNextEvent(i) == 1) {
@@ -244,31 +257,31 @@ int EventClock::LoadFromList(const std::function<int()>& choose,
 }
 
 void EventClock::LogSkipped(const std::string& line) {
-  if (App()->ActLog == 1) w_.WriteLog("Event Skipped;", line.c_str());
+  if (App()->ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
 }
 
 int EventClock::LoadNextEvent(int index) {
-  const std::string* entry = w_.CommandBox->Item(index);
+  const std::string* entry = view_.command.Item(index);
   if (!entry) return -1;
   std::string text = *entry;  // the list may change while a reader's box is open
   if (WalkIndex) return ArmInWalk(index, text);
-  w_.CommandBox->SetText("");
-  w_.CommandBox->SelectItem(index);
+  view_.command.SetText("");
+  view_.command.SelectItem(index);
   // All three judged before any is loaded: a refused entry leaves the armed event whole.
-  if (!w_.ReadCommand(false) || !w_.ReadDate(false) || !w_.ReadTime(false)) {
+  if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
     LogSkipped(text);
     return -1;
   }
-  w_.LoadCheckedFields();
+  fields_.LoadCheckedFields();
   // An every-day entry is armed for the day the list is measured from.
   if (RefDate[0] != '\0' &&
       (text.compare(1, 8, "00/00/00") == 0 || RecurrenceInField(text.substr(1, 8)))) {
     App()->Arm(App()->EventCommand, App()->EventTime, RefDate);
-    w_.DateEdit->DeleteLine();
-    w_.DateEdit->Insert(RefDate);
+    view_.date.DeleteLine();
+    view_.date.Insert(RefDate);
   }
   SaveArmedEvent();
-  if (App()->ActLog == 1) w_.WriteLog("Next Event Loaded;", App()->EventCommand);
+  if (App()->ActLog == 1) call_.WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
 }
 
@@ -279,6 +292,7 @@ void EventClock::OptionsEdited(bool paceChanged) {
     TimerTick(0);
   }
   if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
-    w_.MessageBox(&w_, "You have selected Recycle List with no recyclable items in list.",
-                  "WARNING", MB_OK | MB_ICONEXCLAMATION);
+    view_.window.MessageBox(&view_.window,
+                            "You have selected Recycle List with no recyclable items in list.",
+                            "WARNING", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -15,15 +15,35 @@
 #include "scheduler/next_event.h"
 #include "scheduler/upcoming.h"
 
-class TEventDialog;
 class TEventApp;
+class TWindow;
+class TComboBox;
+class TEdit;
+class TStatic;
+class EntryFields;
+class EventCall;
+
+inline constexpr unsigned kEventTimerId = 0x8001;
 
 // EventMissed: the armed minute passed unseen; the list moves on as after a call.
 enum AdvanceReason : int { EventDue = 0, DayChange = 100, EventMissed = 200 };
 
 class EventClock {
  public:
-  explicit EventClock(TEventDialog& w) : w_(w) {}
+  // The window that holds the timer and that the boxes stand over, and the
+  // controls the clock shows and arms from.
+  struct View {
+    TWindow& window;
+    TComboBox& command;
+    TEdit& time;
+    TEdit& date;
+    TStatic& clockTime;
+    TStatic& clockDate;
+  };
+  // app: the settings and the armed event; fields read what Start and the
+  // list arm; call calls the due event and keeps the log.
+  EventClock(TEventApp& app, const View& view, EntryFields& fields, EventCall& call)
+      : app_(app), view_(view), fields_(fields), call_(call) {}
   EventClock(const EventClock&) = delete;
   EventClock& operator=(const EventClock&) = delete;
 
@@ -36,8 +56,6 @@ class EventClock {
   char LastCalled[6] = "";
   // True while CallEvent runs; a change of day is held back meanwhile.
   bool InCall = false;
-  // True while CallEvent runs for a missed event within LateLimit.
-  bool CallingLate = false;
   // The moment the selection measures from while time that passed unseen is
   // walked through (or after a call); empty: the clock.
   char RefDate[9] = "";
@@ -55,6 +73,8 @@ class EventClock {
 
   int ActivateTimer();
   void StartEvent();
+  // Calls the armed event; late: for a missed event within LateLimit.
+  void CallEvent(bool late = false);
   // Refuses a checked date and time already before the current minute; true when handled.
   bool TimePassedAtStart();
   void TimerTick(unsigned timerId);
@@ -141,7 +161,10 @@ class EventClock {
   void ChangeDay(const std::string& date, const char* refTime);
   void ShowMissed(const std::vector<MissedEvent>& run);
 
-  TEventDialog& w_;
+  TEventApp& app_;
+  View view_;
+  EntryFields& fields_;
+  EventCall& call_;
   // Entries refused while the list chooses the next one.
   PassedOver RefusedNow;
 };

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "app/event_app.h"
+#include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
-#include "ui/event_dialog.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void EventClock::CatchUp() {
       EventClock& w;
       ListIndex index;
       Walking(EventClock& c, std::vector<MissedEvent>& r)
-          : w(c), index(c.w_.CommandBox->Items(), c.App()->CurrentYear()) {
+          : w(c), index(c.view_.command.Items(), c.App()->CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -77,7 +77,7 @@ void EventClock::CatchUp() {
         ChangeDay(DateTextOf(DayAfter(*walkDay)), "00:00");
       } else {
         // A date set back, or the days a stopped timer did not see: one change, from now.
-        ChangeDay(w_.DateText(), "");
+        ChangeDay(view_.window.DateText(), "");
         StepDays = true;
       }
       if (TimerId == 0) break;
@@ -95,7 +95,7 @@ void EventClock::CatchUp() {
 int EventClock::ArmedEntry() const {
   const TEventApp* app = App();
   if (app->EventTime[0] == '\0') return -1;
-  const std::vector<std::string>& items = w_.CommandBox->Items();
+  const std::vector<std::string>& items = view_.command.Items();
   for (std::string date : {std::string("00/00/00"), std::string(app->EventDate)}) {
     std::string entry =
         (date == "00/00/00" ? "+" : "=") + date + "  " + app->EventTime + "  " + app->EventCommand;
@@ -130,7 +130,7 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
   TEventApp* app = App();
   bool everyDay = text.compare(1, 2, "00") == 0 || text[0] == '*';
   std::string date =
-      everyDay ? (RefDate[0] ? std::string(RefDate) : w_.DateText()) : text.substr(1, 8);
+      everyDay ? (RefDate[0] ? std::string(RefDate) : view_.window.DateText()) : text.substr(1, 8);
   app->Arm(text.c_str() + 18, text.substr(11, 5), date);
   WalkArmed = index;
   WalkLoaded = true;
@@ -140,7 +140,7 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
 
 void EventClock::ChangeDay(const std::string& date, const char* refTime) {
   std::snprintf(LastDate, sizeof LastDate, "%s", date.c_str());
-  w_.ClockDate->SetText(w_.DateText());
+  view_.clockDate.SetText(view_.window.DateText());
   ReferenceScope ref(*this, *refTime ? date : std::string(), refTime);
   AdvanceEvent(DayChange);
 }
@@ -163,7 +163,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   // Each entry once, at its latest time in the gap, as catch-up schedulers do:
   // a week away calls a daily entry once, not seven times.
   {
-    std::vector<char> seenMissed(static_cast<size_t>(w_.CommandBox->GetCount()), 0);
+    std::vector<char> seenMissed(static_cast<size_t>(view_.command.GetCount()), 0);
     std::vector<char> seenSkipped(seenMissed.size(), 0);
     std::vector<MissedEvent> kept;
     for (auto it = run.rbegin(); it != run.rend(); ++it) {
@@ -189,15 +189,13 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     std::optional<EventMoment> at = MomentOf(m.date, m.time);
     std::optional<EventMoment> now = Now();  // the calls before took their time
     // An end asked for meanwhile (a signal during an advisory) starts nothing more.
-    m.calledLate = app->LateLimit > 0 && at && now && !w_.GetApplication()->Terminating() &&
+    m.calledLate = app->LateLimit > 0 && at && now && !app_.Terminating() &&
                    MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
-    if (app->ActLog == 1) w_.WriteLog("Event Missed;", m.command.c_str());
+    if (app->ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
     if (!m.calledLate) continue;
-    if (app->ActLog == 1) w_.WriteLog("Event Called Late;", m.command.c_str());
+    if (app->ActLog == 1) call_.WriteLog("Event Called Late;", m.command.c_str());
     app->Arm(m.command, m.time, m.date);
-    CallingLate = true;
-    w_.CallEvent();
-    CallingLate = false;
+    CallEvent(true);
     called = true;
   }
   std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
@@ -205,7 +203,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     app->Arm(armed);
     std::snprintf(LastCalled, sizeof LastCalled, "%s", lastCalled.c_str());
   }
-  if (WalkWaiting) w_.CommandBox->SetText(kWaitingText);
+  if (WalkWaiting) view_.command.SetText(kWaitingText);
   // The entry the walk armed is loaded as any: its fields, its place in the list, its record.
   if (WalkLoaded && WalkArmed >= 0 && app->EventTime[0] != '\0') {
     std::string date = app->EventDate;
@@ -230,7 +228,7 @@ void EventClock::ShowMissed(const std::vector<MissedEvent>& run) {
   if (run.size() > kMostNamed)
     text += "\n\n... and " + std::to_string(run.size() - kMostNamed) + " more.";
   // The notice stays for a user who was away; the box only when advisories are wanted.
-  w_.Notify("Event Missed", text);
+  view_.window.Notify("Event Missed", text);
   if (App()->WarnPostEvent == 1)
-    w_.MessageBox(&w_, text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
+    view_.window.MessageBox(&view_.window, text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -6,7 +6,6 @@
 #include "fields/calendar_date.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
-#include "ui/event_dialog.h"
 
 int EventClock::SelectNextEvent(SelectMode mode) const {
   return SelectNextEvent(mode, RefusedNow);
@@ -14,11 +13,11 @@ int EventClock::SelectNextEvent(SelectMode mode) const {
 
 int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const {
   // The clock, or the moment a walk through missed time has reached.
-  const std::string today = RefDate[0] ? std::string(RefDate) : w_.DateText();
-  const std::string now = RefTime[0] ? std::string(RefTime) : w_.ClockText().substr(0, 5);
+  const std::string today = RefDate[0] ? std::string(RefDate) : view_.window.DateText();
+  const std::string now = RefTime[0] ? std::string(RefTime) : view_.window.ClockText().substr(0, 5);
   const SelectPoint at{today, now, LastCalled, App()->CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, passed);
-  return SelectEntry(w_.CommandBox->Items(), mode, at, passed);
+  return SelectEntry(view_.command.Items(), mode, at, passed);
 }
 
 std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
@@ -27,13 +26,13 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.command = app->EventCommand;
   from.date = app->EventDate;
   from.time = app->EventTime;
-  from.today = w_.DateText();
-  from.now = w_.ClockText().substr(0, 5);
+  from.today = view_.window.DateText();
+  from.now = view_.window.ClockText().substr(0, 5);
   from.lastCalled = LastCalled;
   from.runList = app->RunList == 1 && app->RecycleList == 0;
   from.recycle = app->RecycleList == 1;
   from.year = App()->CurrentYear();
-  return Upcoming(w_.CommandBox->Items(), from, count);
+  return Upcoming(view_.command.Items(), from, count);
 }
 
 void EventClock::ShowUpcoming() {
@@ -41,5 +40,5 @@ void EventClock::ShowUpcoming() {
   std::string text = calls.empty() ? "Nothing is armed, and the list arms nothing after it."
                                    : "The next calls, as the options stand:\n";
   for (const UpcomingCall& c : calls) text += "\n" + c.date + "  " + c.time + "  " + c.command;
-  w_.MessageBox(&w_, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
+  view_.window.MessageBox(&view_.window, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
 }

@@ -2,7 +2,7 @@
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
-#include "ui/event_dialog.h"
+#include "platform/window_system/window.h"
 
 std::string TrayText(const std::string& command, const std::string& time, const std::string& date,
                      const std::string& commandBox) {
@@ -11,8 +11,6 @@ std::string TrayText(const std::string& command, const std::string& time, const 
   return "Nothing armed";
 }
 
-void ShowArmedInTray(const TEventDialog& w) {
-  const TEventApp* app = w.App();
-  w.SetTrayStatus(
-      TrayText(app->EventCommand, app->EventTime, app->EventDate, w.CommandBox->GetText()));
+void ShowArmedInTray(const TEventApp& app, const TComboBox& box) {
+  app.SetTrayStatus(TrayText(app.EventCommand, app.EventTime, app.EventDate, box.GetText()));
 }

@@ -6,7 +6,6 @@
 #include "platform/window_system/services.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
-#include "ui/event_dialog.h"
 
 namespace {
 constexpr const char* kCannotIconizeTip =

@@ -60,3 +60,6 @@ enum ControlId : int {
   IdAdvisorySummary = 205,
   IdAdvisoryDetails = 206,
 };
+
+// The second timer of the countdown and of the advisory (never both at once).
+inline constexpr unsigned kCountTimerId = 0x8002;

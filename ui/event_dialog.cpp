@@ -11,11 +11,7 @@
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
 
-TEventDialog::TEventDialog(TEventApp& app)
-    : TDialog(app, DialogResource(IdMainDialog)),
-      clock_(std::make_unique<EventClock>(*this)),
-      fields_(std::make_unique<EntryFields>(*this)),
-      call_(std::make_unique<EventCall>(*this)) {
+TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);
@@ -25,6 +21,13 @@ TEventDialog::TEventDialog(TEventApp& app)
   CommandBox->SetTextLimit(80);
   TimeEdit->SetTextLimit(5);
   DateEdit->SetTextLimit(8);
+  // Each feature is handed the controls it reads and the features it calls, nothing more.
+  fields_ = std::make_unique<EntryFields>(
+      app, EntryFields::Controls{*this, *CommandBox, *TimeEdit, *DateEdit});
+  call_ = std::make_unique<EventCall>(app, *this);
+  clock_ = std::make_unique<EventClock>(
+      app, EventClock::View{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate},
+      *fields_, *call_);
   list_ = std::make_unique<ScheduleList>(app, *this, *CommandBox, *fields_);
 
   OnCommand(IdStart, [this] { StartEvent(); });

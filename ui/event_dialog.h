@@ -1,7 +1,8 @@
 // TEventDialog: the main window. It holds the controls and names the
 // operations; the features own their state and do the work: the event clock
-// (scheduler/event_clock.h), the entry fields (fields/entry_fields.h), and the
-// call with its report and the log (call/event_call.h).
+// (scheduler/event_clock.h), the list (scheduler/schedule_list.h), the entry
+// fields (fields/entry_fields.h), and the call with its report and the log
+// (call/event_call.h). Each is handed only the controls and features it uses.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,7 @@ struct UpcomingCall;
 enum AdvanceReason : int;
 enum SelectMode : int;
 
-inline constexpr unsigned kEventTimerId = 0x8001;
-inline constexpr unsigned kCountTimerId = 0x8002;
 inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
-inline constexpr const char* kLogFile = "TOLVAREK.LOG";
 
 // The state each feature owns is its feature object's; the operations here forward to them.
 class TEventDialog : public TDialog {
@@ -93,8 +91,9 @@ class TEventDialog : public TDialog {
   void EditOptions();
 
  private:
-  std::unique_ptr<EventClock> clock_;
+  // Made in this order, each handed the ones before it.
   std::unique_ptr<EntryFields> fields_;
   std::unique_ptr<EventCall> call_;
+  std::unique_ptr<EventClock> clock_;
   std::unique_ptr<ScheduleList> list_;
 };

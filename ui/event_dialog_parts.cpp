@@ -100,7 +100,7 @@ void TEventDialog::LoadCheckedFields() {
 }
 
 void TEventDialog::CallEvent() {
-  call_->CallEvent();
+  clock_->CallEvent();
 }
 
 void TEventDialog::ReportCall(unsigned result) {
