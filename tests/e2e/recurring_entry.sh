@@ -40,9 +40,10 @@ wait "$app" || fail "exit code $?"
 stored="CmdList1=*Mo-Fr     07:30  $command"
 grep -qxF -- "$stored" "$ini" || fail "not stored as $stored: $(cat "$ini")"
 
-# Monday 28 December 2026, 45 seconds before the entry's minute, for the
-# program and for what it starts.
-monday=$(date -d '2026-12-28 07:29:15' +%s)
+# The coming Monday, 45 seconds before the entry's minute, for the program
+# and for what it starts. Always ahead of today: a fixed date would pass, and
+# libfaketime takes no offset of the form "+-N".
+monday=$(date -d 'next monday 07:29:15' +%s)
 export LD_PRELOAD=$libfaketime FAKETIME="+$((monday - $(date +%s)))" DONT_FAKE_MONOTONIC=1
 [ "$(date +%u)" = 1 ] || fail "the fake clock does not say Monday: $(date)"
 start_program "$program" --start
