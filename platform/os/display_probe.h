@@ -7,5 +7,6 @@
 bool DisplayNamed();
 
 // Whether the X display in DISPLAY opens, asked of Xlib itself, loaded for
-// the question only (so nothing that does not ask links X11).
+// the question only (so nothing that does not ask links X11). Without a
+// terminal on standard input and output it asks for about three seconds.
 bool XDisplayOpens();

@@ -13,7 +13,7 @@ qt_program=$2
 home=$(mktemp -d)
 pids=()
 servers=()
-trap 'set +e; kill "${pids[@]}" 2>/dev/null; kill "${servers[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"; true' EXIT
+trap 'set +e; kill "${pids[@]}" "${background[@]}" 2>/dev/null; kill "${servers[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"; true' EXIT
 command -v xterm >/dev/null || fail "no xterm"
 
 # The next minute at least 20 seconds away, so that every copy is up before it.
@@ -25,12 +25,7 @@ start_copy() {
   start_xvfb
   servers+=("$XVFB_PID")
   eval "display_$1=$DISPLAY"
-  if [ "$2" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-      fail "openbox did not start on $DISPLAY"
-  fi
+  [ "$2" != openbox ] || start_openbox
   printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nIconize=%s\nActLog=1\n' "$3" >"$dir/Tolvarek.INI"
   # A script, so that the command fits its 80 characters.
   printf 'xterm -title Called-XTerm &\nexec "%s" "%s"\n' "$qt_program" "$dir/typed" >"$dir/run"

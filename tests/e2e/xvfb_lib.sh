@@ -150,14 +150,23 @@ end_test() {
   true
 }
 
-# openbox on $DISPLAY, as a background program; waits until it manages the screen.
+# openbox on $DISPLAY, as a background program; waits until it manages the
+# screen. A loaded X server now and then refuses a client, and openbox then
+# ends at once: such a start is tried again.
 start_openbox() {
   command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps)"
-  openbox >/dev/null 2>&1 &
-  background+=("$!")
-  wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-    fail "openbox did not start on $DISPLAY"
+  local try wm
+  for try in 1 2 3; do
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    background+=("$wm")
+    wait_until "$E2E_DEADLINE" eval 'wm_manages || ended "$wm"' || break
+    wm_manages && return 0
+    echo "openbox start $try ended on $DISPLAY; again" >&2
+  done
+  fail "openbox did not start on $DISPLAY"
 }
+wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 # Answers the start-up notice; the main window then has the keys.
 past_notice() {
