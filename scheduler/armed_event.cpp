@@ -64,6 +64,18 @@ void EventClock::ShowArmed() const {
   ShowArmedInTray(app_, view_.command);
 }
 
+void EventClock::StartBeforeNotice() {
+  if (!app_.LaunchStart) return;
+  PendingLaunch = true;
+  ActivateTimer();
+}
+
+void EventClock::StartAfterNotice() {
+  ShowArmed();
+  if (PendingLaunch) ArmAtLaunch();
+  if (!app_.LaunchStart || TimerId == 0) ActivateTimer();
+}
+
 void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
   LaunchArmed = false;

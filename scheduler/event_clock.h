@@ -95,6 +95,11 @@ class EventClock {
   void SaveArmedEvent();
   // Puts the armed event in the tray's tooltip.
   void ShowArmed() const;
+  // Before the start-up notice: started to arm at once (--start), the timer
+  // runs while the notice is up, and the first tick arms.
+  void StartBeforeNotice();
+  // Once the notice is closed: the tray, the arming --start still waits for, the timer.
+  void StartAfterNotice();
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
   // Why --start armed nothing, once the main window is shown.

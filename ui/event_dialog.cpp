@@ -72,19 +72,12 @@ void TEventDialog::SetupWindow() {
   notice += "  See TOLVAREK.TXT or HELP for details.\n";
   notice += std::string("  ") + kMakerLine1 + "\n";
   notice += std::string("  ") + kMakerLine2;
-  // Started to arm at once: the timer runs while the notice is up, and the
-  // first tick arms.
-  if (App()->LaunchStart) {
-    clock_->PendingLaunch = true;
-    ActivateTimer();
-  }
+  clock_->StartBeforeNotice();
   MessageBox(nullptr, notice, "Tolvarek 1.0", MB_OK | MB_ICONSTOP);
 
   // The tray's Close takes the Close button's path, questions and all.
   SetTrayCloseCommand(IdClose);
-  clock_->ShowArmed();
-  if (clock_->PendingLaunch) ArmAtLaunch();
-  if (!App()->LaunchStart || clock_->TimerId == 0) ActivateTimer();
+  clock_->StartAfterNotice();
 }
 
 void TEventDialog::CloseProgram() {
