@@ -54,9 +54,7 @@ int PrintUpcoming(std::FILE* out) {
   from.runList = app.RunList == 1 && app.RecycleList == 0;
   from.recycle = app.RecycleList == 1;
   from.year = ToCivil(app.LocalNow()).year;
-  std::vector<UpcomingCall> calls = Upcoming(list, from, 20);
-  if (calls.empty()) std::fprintf(out, "Nothing is armed, and the list arms nothing after it.\n");
-  for (const UpcomingCall& c : calls)
-    std::fprintf(out, "%s  %s  %s\n", c.date.c_str(), c.time.c_str(), c.command.c_str());
+  for (const std::string& line : UpcomingLines(Upcoming(list, from, 20)))
+    std::fprintf(out, "%s\n", line.c_str());
   return 0;
 }

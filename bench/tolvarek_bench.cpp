@@ -672,7 +672,7 @@ size_t ReadTail(const fs::path& file) {
 
 // A viewer's text view, as the viewer window holds it, a screen of 50 x 120 cells.
 struct ViewBench {
-  ViewBench() : tmpl(ViewerTemplate("TOLVAREK.LOG", true, false)), w(nullptr, tmpl) {}
+  ViewBench() : tmpl(ViewerTemplate("TOLVAREK.LOG", ViewerKind::File, false)), w(nullptr, tmpl) {}
   TTextView& View() { return *w.Control<TTextView>(kViewerText); }
   size_t Open(const fs::path& file) {
     View().Follow(file);

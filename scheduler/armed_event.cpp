@@ -62,6 +62,7 @@ void EventClock::SaveArmedEvent() {
 
 void EventClock::ShowArmed() const {
   ShowArmedInTray(app_, view_.command);
+  RefreshUpcoming();
 }
 
 void EventClock::StartBeforeNotice() {

@@ -16,7 +16,6 @@
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
-#include "scheduler/tray_status.h"
 
 TEventApp* EventClock::App() const {
   return &app_;
@@ -291,6 +290,7 @@ void EventClock::OptionsEdited(bool paceChanged) {
     // Redraws the clock in its new form at once; id 0 is not the event timer's.
     TimerTick(0);
   }
+  RefreshUpcoming();
   if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
     view_.window.MessageBox(&view_.window,
                             "You have selected Recycle List with no recyclable items in list.",

@@ -93,7 +93,7 @@ class EventClock {
   void CatchUp();
   // Keeps the armed event (or its absence) in the settings file.
   void SaveArmedEvent();
-  // Puts the armed event in the tray's tooltip.
+  // Puts the armed event in the tray's tooltip and an open Upcoming viewer.
   void ShowArmed() const;
   // Before the start-up notice: started to arm at once (--start), the timer
   // runs while the notice is up, and the first tick arms.
@@ -110,8 +110,11 @@ class EventClock {
   int SelectNextEvent(SelectMode mode, const PassedOver& passed) const;
   // The next calls the options would make, the armed event first.
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
-  // F5: the next 20 calls in a box of their own.
+  // F5 and the tray: the next 20 calls in the Upcoming viewer, opened or raised.
   void ShowUpcoming();
+  // The open Upcoming viewer shows the calls as they are now (the armed
+  // event, the list or the options changed).
+  void RefreshUpcoming() const;
   // While an event is armed, or Recycle List waits for the day change: asks
   // whether to end all the same. True when nothing waits or the answer is Yes.
   bool MayEndArmed();

@@ -5,7 +5,14 @@
 #include "app/event_app.h"
 #include "fields/calendar_date.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/viewer_window.h"
 #include "scheduler/event_clock.h"
+
+namespace {
+
+constexpr const char* kUpcomingCaption = "Upcoming";
+
+}  // namespace
 
 int EventClock::SelectNextEvent(SelectMode mode) const {
   return SelectNextEvent(mode, RefusedNow);
@@ -36,9 +43,11 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
 }
 
 void EventClock::ShowUpcoming() {
-  std::vector<UpcomingCall> calls = UpcomingCalls(20);
-  std::string text = calls.empty() ? "Nothing is armed, and the list arms nothing after it."
-                                   : "The next calls, as the options stand:\n";
-  for (const UpcomingCall& c : calls) text += "\n" + c.date + "  " + c.time + "  " + c.command;
-  view_.window.MessageBox(&view_.window, text, "Upcoming", MB_OK | MB_ICONINFORMATION);
+  TViewerWindow::OpenLines(app_, kUpcomingCaption, UpcomingLines(UpcomingCalls(20)));
+}
+
+void EventClock::RefreshUpcoming() const {
+  // Computed only while the viewer is open: the list is walked anew each time.
+  if (TViewerWindow* v = TViewerWindow::FindLines(app_, kUpcomingCaption))
+    v->SetLines(UpcomingLines(UpcomingCalls(20)));
 }

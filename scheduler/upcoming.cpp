@@ -85,3 +85,11 @@ std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const U
   }
   return calls;
 }
+
+std::vector<std::string> UpcomingLines(const std::vector<UpcomingCall>& calls) {
+  if (calls.empty()) return {"Nothing is armed, and the list arms nothing after it."};
+  std::vector<std::string> lines;
+  lines.reserve(calls.size());
+  for (const UpcomingCall& c : calls) lines.push_back(c.date + "  " + c.time + "  " + c.command);
+  return lines;
+}

@@ -24,3 +24,7 @@ struct UpcomingFrom {
 // come), then what Call From List or Recycle List would arm after it.
 std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const UpcomingFrom& from,
                                    size_t count);
+
+// What the Upcoming viewer shows and "tolvarek --upcoming" prints: a call a
+// line (MM/DD/YY  HH:MM  COMMAND), or one line saying that nothing would run.
+std::vector<std::string> UpcomingLines(const std::vector<UpcomingCall>& calls);

@@ -61,10 +61,12 @@ void TEventDialog::ShowUpcoming() {
 
 void TEventDialog::AddEntry() {
   list_->AddEntry();
+  clock_->RefreshUpcoming();
 }
 
 void TEventDialog::RemoveEntry() {
   list_->RemoveEntry();
+  clock_->RefreshUpcoming();
 }
 
 bool TEventDialog::ListChanged() const {

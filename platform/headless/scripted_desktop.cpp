@@ -270,8 +270,10 @@ void ScriptedDesktop::OpenWindow(TWindow& w) {
       Trace.push_back("help " + std::to_string(HELP_INDEX));
       Helps.push_back(HelpCall{v->HelpName(), HELP_INDEX});
     } else {
-      Trace.push_back("view " + v->File().string());
-      Viewed.push_back(v->File().string());
+      // A viewer of lines is named by its caption, a file's by its path.
+      std::string name = v->Kind() == ViewerKind::Lines ? v->Caption() : v->File().string();
+      Trace.push_back("view " + name);
+      Viewed.push_back(name);
     }
     return;
   }

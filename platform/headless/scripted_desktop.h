@@ -123,6 +123,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
   // The sessions of programs started minimized, as the desktop was told of them.
   std::vector<int> MinimizedSessions;
   std::vector<HelpCall> Helps;
+  // The files viewed, and the captions of the viewers of lines.
   std::vector<std::string> Viewed;
   // Desktop notifications: summary, then body.
   std::vector<std::pair<std::string, std::string>> Notices;

@@ -17,11 +17,13 @@ TWindow* MainWindowNow(Desktop& desktop) {
 
 TrayIcon::TrayIcon(Desktop& desktop) : desktop_(desktop) {
   show_ = menu_.addAction("Show");
+  upcoming_ = menu_.addAction("Upcoming");
   login_ = menu_.addAction("Start at Login");
   login_->setCheckable(true);
   menu_.addSeparator();
   close_ = menu_.addAction("Close");
   QObject::connect(show_, &QAction::triggered, [this] { ShowMain(); });
+  QObject::connect(upcoming_, &QAction::triggered, [this] { ShowUpcoming(); });
   QObject::connect(login_, &QAction::triggered, [this](bool on) { SetStartAtLogin(on); });
   QObject::connect(close_, &QAction::triggered, [this] { CloseMain(); });
   QObject::connect(&menu_, &QMenu::aboutToShow, [this] { MenuOpening(); });
@@ -46,6 +48,10 @@ void TrayIcon::ShowMain() {
   if (TWindow* w = MainWindowNow(desktop_)) w->ShowWindow(w, SW_SHOWNORMAL);
 }
 
+void TrayIcon::ShowUpcoming() {
+  if (TWindow* w = MainWindowNow(desktop_)) w->UserF5();
+}
+
 void TrayIcon::SetStartAtLogin(bool on) {
   std::string error;
   if (!SetAutostart(on, &error)) {
@@ -65,4 +71,6 @@ void TrayIcon::CloseMain() {
 
 void TrayIcon::MenuOpening() {
   login_->setChecked(AutostartEnabled());
+  TWindow* w = MainWindowNow(desktop_);
+  upcoming_->setEnabled(w && w->F5Command() != 0 && w->Enabled());
 }

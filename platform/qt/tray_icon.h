@@ -1,6 +1,6 @@
 // The program's icon in the desktop's system tray: the armed event as its
-// tooltip, a click shows the main window, and a menu of Show, Start at Login
-// and Close. The actions are plain member functions, usable without a tray.
+// tooltip, a click shows the main window, and a menu of Show, Upcoming, Start
+// at Login and Close. The actions are plain member functions, usable without a tray.
 #pragma once
 
 #include <QMenu>
@@ -21,16 +21,20 @@ class TrayIcon {
   QMenu& Menu() { return menu_; }
   QSystemTrayIcon& Icon() { return icon_; }
   QAction* ShowAction() const { return show_; }
+  QAction* UpcomingAction() const { return upcoming_; }
   QAction* LoginAction() const { return login_; }
   QAction* CloseAction() const { return close_; }
 
   // Shows the main window, restored and raised.
   void ShowMain();
+  // What F5 in the main window opens (the Upcoming viewer), shown or hidden as that window is.
+  void ShowUpcoming();
   // Writes or removes the autostart entry; a failure is said in a box.
   void SetStartAtLogin(bool on);
   // The main window's Close button, questions and all.
   void CloseMain();
-  // The check mark from the entry itself, each time the menu opens.
+  // The check mark from the entry itself, each time the menu opens; Upcoming
+  // greyed while the main window waits on a box, as its F5 does.
   void MenuOpening();
 
  private:
@@ -38,6 +42,7 @@ class TrayIcon {
   QMenu menu_;
   QSystemTrayIcon icon_;
   QAction* show_;
+  QAction* upcoming_;
   QAction* login_;
   QAction* close_;
 };

@@ -17,11 +17,18 @@ std::string Mib(uintmax_t bytes) {
   return std::to_string((bytes + (1 << 19)) >> 20) + " MiB";
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 }  // namespace
 
-DialogTemplate ViewerTemplate(const std::string& caption, bool status, bool editor) {
-  // Help has no status line: its text is a document.
-  const uint32_t document = status ? 0 : kViewDocument;
+DialogTemplate ViewerTemplate(const std::string& caption, ViewerKind kind, bool editor) {
+  // Only a file has a status line; help's text is a document.
+  const bool status = kind == ViewerKind::File;
+  const uint32_t document = kind == ViewerKind::Help ? kViewDocument : 0;
   DialogTemplate t;
   t.id = kViewerTemplate;
   t.caption = caption;
@@ -47,10 +54,11 @@ DialogTemplate ViewerTemplate(const std::string& caption, bool status, bool edit
   return t;
 }
 
-TViewerWindow::TViewerWindow(TApplication& app, const std::string& caption,
+TViewerWindow::TViewerWindow(TApplication& app, const std::string& caption, ViewerKind kind,
                              std::filesystem::path file, bool editor)
-    : Holder{ViewerTemplate(caption, !file.empty(), editor)},
+    : Holder{ViewerTemplate(caption, kind, editor)},
       TWindow(app, tmpl),
+      kind_(kind),
       file_(std::move(file)) {
   OnTimer([this](unsigned id) {
     if (id == kFollowTimer && View().Update()) ShowStatus();
@@ -67,7 +75,17 @@ TTextView& TViewerWindow::View() const {
   return *Control<TTextView>(kViewerText);
 }
 
+void TViewerWindow::SetLines(const std::vector<std::string>& lines) {
+  if (lines == lines_) return;
+  lines_ = lines;
+  View().SetDocument(Joined(lines_));
+}
+
 void TViewerWindow::SetupWindow() {
+  if (kind_ == ViewerKind::Lines) {
+    View().SetDocument(Joined(lines_));
+    return;
+  }
   if (IsHelp()) {
     std::string note, path = HelpDocument();
     std::string html = ReadHelpDocument(path, &note);
@@ -106,7 +124,7 @@ TViewerWindow* TViewerWindow::Open(TViewerWindow* w) {
 
 TViewerWindow* TViewerWindow::OpenFile(TApplication& app, const std::filesystem::path& file) {
   bool editor = app.DesktopCapabilities().editor;
-  return Open(new TViewerWindow(app, file.filename().string(), file, editor));
+  return Open(new TViewerWindow(app, file.filename().string(), ViewerKind::File, file, editor));
 }
 
 TViewerWindow* TViewerWindow::OpenHelp(TApplication& app, const std::string& name) {
@@ -115,7 +133,7 @@ TViewerWindow* TViewerWindow::OpenHelp(TApplication& app, const std::string& nam
     app.ShowWindow(help, SW_SHOWNORMAL);
     return help;
   }
-  auto* help = new TViewerWindow(app, "Tolvarek Help", {}, false);
+  auto* help = new TViewerWindow(app, "Tolvarek Help", ViewerKind::Help, {}, false);
   help->helpName_ = name;
   return Open(help);
 }
@@ -124,9 +142,32 @@ void TViewerWindow::CloseHelp(TApplication& app) {
   if (TViewerWindow* help = Find(app, {})) help->ShutDownWindow();
 }
 
+TViewerWindow* TViewerWindow::OpenLines(TApplication& app, const std::string& caption,
+                                        const std::vector<std::string>& lines) {
+  // One a caption: asked for again, it is raised with the lines as they are now.
+  if (TViewerWindow* v = FindLines(app, caption)) {
+    v->SetLines(lines);
+    app.ShowWindow(v, SW_SHOWNORMAL);
+    return v;
+  }
+  auto* v = new TViewerWindow(app, caption, ViewerKind::Lines, {}, false);
+  v->lines_ = lines;
+  return Open(v);
+}
+
 TViewerWindow* TViewerWindow::Find(const TApplication& app, const std::filesystem::path& file) {
+  const ViewerKind kind = file.empty() ? ViewerKind::Help : ViewerKind::File;
   for (TWindow* w : app.Modeless())
-    if (auto* v = dynamic_cast<TViewerWindow*>(w); v && !v->Destroyed() && v->file_ == file)
+    if (auto* v = dynamic_cast<TViewerWindow*>(w);
+        v && !v->Destroyed() && v->kind_ == kind && v->file_ == file)
+      return v;
+  return nullptr;
+}
+
+TViewerWindow* TViewerWindow::FindLines(const TApplication& app, const std::string& caption) {
+  for (TWindow* w : app.Modeless())
+    if (auto* v = dynamic_cast<TViewerWindow*>(w);
+        v && !v->Destroyed() && v->kind_ == ViewerKind::Lines && v->Caption() == caption)
       return v;
   return nullptr;
 }

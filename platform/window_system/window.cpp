@@ -128,6 +128,12 @@ void TWindow::UserPress(int id) {
   Command(id);
 }
 
+void TWindow::UserF5() {
+  if (!Enabled() || destroyed_ || !f5Command_) return;
+  Dispatch d(this);
+  Command(f5Command_);
+}
+
 void TWindow::UserType(int id, const std::string& text) {
   if (!Enabled() || destroyed_) return;
   if (auto* e = dynamic_cast<TEdit*>(FindControl(id)))
@@ -278,10 +284,7 @@ bool TWindow::DialogKey(const KeyPress& k) {
       return true;
     case Key::F5:
       if (!f5Command_ || alt || ctrl) return false;
-      {
-        Dispatch d(this);
-        Command(f5Command_);
-      }
+      UserF5();
       return true;
     case Key::F1:
       if (!helpCommand_) return false;

@@ -99,10 +99,13 @@ class TWindow : public Services {
   void UserClickControl(int id);
   // The user moved the focus with the toolkit's own means (a click in a field).
   void UserFocus(int id);
+  // F5's command, from the key or from what stands for it (the tray's menu).
+  void UserF5();
   // F1 sends this command; 0 is none.
   void SetHelpCommand(int id) { helpCommand_ = id; }
   // The command F5 sends; 0: none.
   void SetF5Command(int id) { f5Command_ = id; }
+  int F5Command() const { return f5Command_; }
 
   // Modal dialogs: end with a result.
   void EndDialog(int result);

@@ -2,7 +2,8 @@
 # What the terminal back end draws, in tmux: the ticking clock leaves an open
 # drop-down list alone; at 40 columns the too-small notice is wrapped and says
 # the size needed; without UTF-8 (LC_ALL=C) the frames are ASCII; a 100 MB log
-# opens in its viewer at its end, saying only the last 4 MiB are shown.
+# opens in its viewer at its end, saying only the last 4 MiB are shown; F5
+# opens the Upcoming viewer with what "--upcoming" prints.
 # Usage: terminal_screens.sh PATH_TO_TOLVAREK
 here=$(dirname "$0")
 program=$1
@@ -62,4 +63,15 @@ tmux_start --locale C
 past_notice
 screen | grep -qE '^ *\+-+ Tolvarek - 1\.0 -+\+' || fail "the frame is not drawn in ASCII"
 if screen | LC_ALL=C grep -qP '[\x80-\xff]'; then fail "bytes outside ASCII on the screen"; fi
+
+# F5: the Upcoming viewer, its lines those "--upcoming" prints; Escape closes it.
+upcoming=$(TOLVAREK_HOME="$home" "$program" --upcoming)
+[ -n "$upcoming" ] || fail "--upcoming printed nothing"
+tm send-keys -t tv F5
+wait_for "^ *Upcoming -- "
+while IFS= read -r line; do
+  screen | grep -qF -- "$line" || fail "the viewer lacks: $line"
+done <<<"$upcoming"
+tm send-keys -t tv Escape
+await "Escape did not close the Upcoming viewer" hides "^ *Upcoming -- "
 echo "terminal_screens: passed"

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_window.h"
+#include "platform/window_system/viewer_window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
@@ -43,12 +45,14 @@ class TrayIconTest : public AppTest {
   bool hadConfig_ = false;
 };
 
-TEST_F(TrayIconTest, TheMenuHasShowStartAtLoginAndClose) {
+TEST_F(TrayIconTest, TheMenuHasShowUpcomingStartAtLoginAndClose) {
   TrayIcon tray(desk);
   std::vector<std::string> texts;
   for (QAction* a : tray.Menu().actions())
     if (!a->isSeparator()) texts.push_back(a->text().toStdString());
-  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Start at Login", "Close"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Upcoming", "Start at Login", "Close"}));
+  emit tray.Menu().aboutToShow();
+  EXPECT_FALSE(tray.UpcomingAction()->isEnabled()) << "no main window to ask";
   EXPECT_TRUE(tray.LoginAction()->isCheckable());
   EXPECT_FALSE(tray.ShowAction()->isCheckable());
   EXPECT_EQ(tray.Icon().contextMenu(), &tray.Menu());
@@ -73,6 +77,25 @@ TEST_F(TrayIconTest, ShowAndAClickRestoreTheMinimizedMainWindow) {
   emit tray.Icon().activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(w.Minimized());
   EXPECT_TRUE(w.Visible());
+}
+
+// Upcoming opens what F5 opens, once, and leaves the main window minimized.
+TEST_F(TrayIconTest, UpcomingOpensTheViewerOverTheMinimizedWindow) {
+  TEventDialog& w = StartApp();
+  Arm("calc", "23:00", DateText());
+  ASSERT_TRUE(w.Minimized());
+  TrayIcon tray(desk);
+  emit tray.Menu().aboutToShow();
+  ASSERT_TRUE(tray.UpcomingAction()->isEnabled());
+  tray.UpcomingAction()->trigger();
+  TViewerWindow* v = TViewerWindow::FindLines(*app, "Upcoming");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->View().LineCount(), 1u);
+  EXPECT_EQ(v->View().Line(0), DateText() + "  23:00  calc");
+  EXPECT_TRUE(w.Minimized());
+  tray.UpcomingAction()->trigger();
+  EXPECT_EQ(TViewerWindow::FindLines(*app, "Upcoming"), v);
+  EXPECT_EQ(desk.Viewed, std::vector<std::string>{"Upcoming"});
 }
 
 TEST_F(TrayIconTest, StartAtLoginWritesAndRemovesTheEntry) {
@@ -161,6 +184,45 @@ TEST(TrayOnQt, KeepsTheTooltipAndShowRestoresTheWindow) {
   EXPECT_TRUE(top->isVisible());
   EXPECT_FALSE(top->isMinimized());
   EXPECT_FALSE(main->Minimized());
+}
+
+// On the real back end: the viewer the tray opens shows while the main window is hidden.
+TEST(TrayOnQt, UpcomingShowsItsViewerWhileTheWindowIsHidden) {
+  TempDir dir;
+  QtDesktop desk;
+  Platform platform(desk);
+  platform.settingsDir = dir.Path();
+
+  class OneWindow : public TApplication {
+   public:
+    explicit OneWindow(Platform& p) : TApplication("Tray", SW_SHOWNORMAL, p) {}
+    TWindow* InitMainWindow() override {
+      auto* w = new TWindow(*this, DialogResource(IdMainDialog));
+      w->OnCommand(IdUpcoming, [this] {
+        TViewerWindow::OpenLines(*this, "Upcoming", {"12/22/26  12:00  noon"});
+      });
+      w->SetF5Command(IdUpcoming);
+      return w;
+    }
+  } app(platform);
+  ASSERT_TRUE(app.Start());
+  TWindow* main = app.MainWindow();
+  TrayIcon tray(desk);
+  for (int cmd : {SW_SHOWMINIMIZED, SW_HIDE}) {
+    SCOPED_TRACE(cmd);
+    app.ShowWindow(main, cmd);
+    tray.UpcomingAction()->trigger();
+    TViewerWindow* v = TViewerWindow::FindLines(app, "Upcoming");
+    ASSERT_NE(v, nullptr);
+    auto* top = static_cast<QWidget*>(QtWindowOf(*v));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    EXPECT_EQ(top->windowTitle().toStdString(), "Upcoming");
+    auto* mainTop = static_cast<QWidget*>(QtWindowOf(*main));
+    EXPECT_TRUE(!mainTop->isVisible() || mainTop->isMinimized()) << "the main window stays away";
+    v->UserEscape();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TViewerWindow::FindLines(app, "Upcoming"), nullptr);
+  }
 }
 
 }  // namespace

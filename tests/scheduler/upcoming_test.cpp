@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/os/local_time.h"
+#include "platform/window_system/viewer_window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 
@@ -121,26 +121,56 @@ TEST_F(UpcomingTest, NothingArmedNothingListed) {
   WriteFile(Ini(), Options("RunList=1\n") + List({"=12/23/26  10:00  c"}));
   TEventDialog& w = StartApp();
   EXPECT_TRUE(w.UpcomingCalls(20).empty()) << "Call From List moves on only after a call";
+  desk.Keys("F5");
+  TViewerWindow* v = TViewerWindow::FindLines(*app, "Upcoming");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->View().LineCount(), 1u);
+  EXPECT_EQ(v->View().Line(0), "Nothing is armed, and the list arms nothing after it.");
 }
 
-// F5 in the main window shows the same list in a box of its own.
-TEST_F(UpcomingTest, F5ShowsTheUpcomingCalls) {
-  WriteFile(Ini(), Options("RecycleList=1\n") +
-                       List({"*Mo-Fr     07:30  work", "+00/00/00  12:00  noon"}));
+// F5 opens the Upcoming viewer: the lines "--upcoming" prints, in one viewer
+// however often it is asked for, following the armed event while open.
+TEST_F(UpcomingTest, F5OpensTheUpcomingViewerThatFollowsTheArmedEvent) {
+  const std::vector<std::string> list = {"*Mo-Fr     07:30  work", "+00/00/00  12:00  noon"};
+  WriteFile(Ini(), Options("RecycleList=1\n") + List(list));
   // Tuesday 22 December 2026, 09:00.
   TEventDialog& w = StartApp();
-  desk.AlwaysAnswer("Upcoming", IDOK);
   w.UserPick(IdCommandBox, 1);  // noon: the recurring entry sorts first
   w.UserPress(IdStart);
   desk.Keys("F5");
-  auto boxes = desk.BoxesCaptioned("Upcoming");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].owner, &w);
-  EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n', 70)),
-            "The next calls, as the options stand:\n\n12/22/26  12:00  noon\n12/23/26  07:30  "
-            "work");
-  size_t lines = static_cast<size_t>(std::count(boxes[0].text.begin(), boxes[0].text.end(), '\n'));
-  EXPECT_EQ(lines, 21u) << "a heading, a blank line and 20 calls";
+  TViewerWindow* v = TViewerWindow::FindLines(*app, "Upcoming");
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(desk.BoxesCaptioned("Upcoming").empty());
+  auto shown = [&] {
+    std::vector<std::string> r;
+    for (size_t i = 0; i < v->View().LineCount(); ++i) r.emplace_back(v->View().Line(i));
+    return r;
+  };
+  UpcomingFrom from;
+  from.command = "noon";
+  from.date = from.today = "12/22/26";
+  from.time = "12:00";
+  from.now = "09:00";
+  from.recycle = true;
+  from.year = 2026;
+  std::vector<std::string> expected = UpcomingLines(Upcoming(list, from, 20));
+  ASSERT_EQ(expected.size(), 20u);
+  EXPECT_EQ(expected[0], "12/22/26  12:00  noon");
+  EXPECT_EQ(expected[1], "12/23/26  07:30  work");
+  EXPECT_EQ(shown(), expected);
+
+  desk.KeysTo(w, "F5");
+  EXPECT_EQ(TViewerWindow::FindLines(*app, "Upcoming"), v) << "raised, not a second one";
+  EXPECT_EQ(desk.Viewed, std::vector<std::string>{"Upcoming"});
+
+  // Noon is called while the viewer is open: it shows what the list armed next.
+  desk.Advance(3 * 3600 + 60);
+  ASSERT_FALSE(desk.Starts.empty());
+  EXPECT_EQ(shown().front(), "12/23/26  07:30  work");
+  EXPECT_EQ(shown(), UpcomingLines(w.UpcomingCalls(20)));
+
+  desk.KeysTo(*v, "Escape");
+  EXPECT_EQ(TViewerWindow::FindLines(*app, "Upcoming"), nullptr);
 }
 
 }  // namespace
