@@ -32,8 +32,8 @@ void QtTextView::TellRoom() {
 void QtTextView::Sync() {
   QScrollBar* bar = verticalScrollBar();
   QSignalBlocker block(bar);
-  int lines = static_cast<int>(std::min<size_t>(view_.LineCount(), 1 << 30));
-  bar->setRange(0, std::max(0, lines - 1));
+  // Up to the line the last page starts at: a text that fits has nothing to scroll.
+  bar->setRange(0, static_cast<int>(std::min<size_t>(view_.EndLine(), 1 << 30)));
   bar->setPageStep(std::max(1, view_.Rows()));
   bar->setValue(view_.AtEnd() ? bar->maximum() : static_cast<int>(view_.TopLine()));
   viewport()->update();

@@ -43,6 +43,8 @@ class TTextView : public TControl {
   // The first line in view, and whether the view stands at the end (it then
   // stays there as the file grows).
   size_t TopLine() const { return top_.line; }
+  // The first line in view at the end: where a scroll bar ends.
+  size_t EndLine() const { return EndPlace().line; }
   bool AtEnd() const { return atEnd_; }
 
   // Up, Down, PageUp, PageDown, Space, Home and End; false for other keys.

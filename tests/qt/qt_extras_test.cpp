@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -222,6 +223,23 @@ TEST_F(LogViewerTest, TheKeyboardScrollsAndEscapeCloses) {
   QTest::keyClick(text, Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible()) << "Escape did not close the viewer";
   EXPECT_EQ(TViewerWindow::Find(*ServicesApp(), log), nullptr);
+}
+
+// The scroll bar ends where the last page starts: a log that fits has nothing to scroll.
+TEST_F(LogViewerTest, TheScrollBarEndsAtTheLastPage) {
+  for (int records : {3, 200}) {
+    SCOPED_TRACE(records);
+    WriteFile(log, LogRecords(0, records));
+    TViewerWindow& v = View();
+    QScrollBar* bar = static_cast<QAbstractScrollArea*>(Text(v))->verticalScrollBar();
+    const TTextView& text = v.View();
+    size_t lastTop = text.LineCount() > static_cast<size_t>(text.Rows())
+                         ? text.LineCount() - static_cast<size_t>(text.Rows())
+                         : 0;
+    EXPECT_EQ(bar->maximum(), static_cast<int>(lastTop));
+    EXPECT_EQ(bar->value(), bar->maximum()) << "opened at the end";
+    v.UserEscape();
+  }
 }
 
 TEST_F(LogViewerTest, FollowsTheLogAsRecordsAreAdded) {
