@@ -8,11 +8,7 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-trap 'set +e; [ -n "$app" ] && kill -CONT "$app" 2>/dev/null; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-start_xvfb
-export TOLVAREK_HOME=$home
+begin_test
 log=$home/TOLVAREK.LOG
 
 # The event minute: at least 40 seconds away, so that a loaded machine has

@@ -6,13 +6,9 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$') ||
   fail "libfaketime is not installed (scripts/install-deps)"
-start_xvfb
-export TOLVAREK_HOME=$home
+begin_test
 ini=$home/Tolvarek.INI
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=1\nRecycleList=1\n' > "$ini"
 marker=$home/started
@@ -20,23 +16,15 @@ command="sh -c 'date +%u.%H:%M > \"$marker\"'"
 
 # Typed in lower and upper case, stored as the names are spelled.
 start_program "$program"
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
-xdotool key alt+e
-xdotool type --delay 5 "$command"
-xdotool key alt+t ctrl+a
-xdotool type --delay 5 "07:30"
-xdotool key Tab ctrl+a
-xdotool type --delay 5 "mo-FR"
+past_notice
+fill_fields "$command" 07:30 mo-FR
 xdotool key alt+a
 # The list is written to the file as the program ends.
 focus '^Tolvarek - 1.0$'
 xdotool key Escape
 focus '^EXIT$'
 xdotool key y
-wait_exit "$app"
-wait "$app" || fail "exit code $?"
+wait_exit_zero
 stored="CmdList1=*Mo-Fr     07:30  $command"
 grep -qxF -- "$stored" "$ini" || fail "not stored as $stored: $(cat "$ini")"
 

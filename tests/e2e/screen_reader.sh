@@ -6,31 +6,20 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-wm=
-bus=
-trap 'set +e; kill $app $wm $bus "$XVFB_PID" 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus (run under dbus-run-session)"
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || fail "at-spi2-core is not installed (scripts/install-deps)"
 # Debian's own Python, which has the bindings; not one that PATH may put first.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (scripts/install-deps)"
-start_xvfb
-openbox >/dev/null 2>&1 &
-wm=$!
-wait_until "$E2E_DEADLINE" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-  fail "openbox did not start"
+begin_test openbox
 "$launcher" --launch-immediately >/dev/null 2>&1 &
-bus=$!
+background+=("$!")
 wait_until "$E2E_DEADLINE" eval 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1' ||
   fail "the accessibility bus did not start"
-export TOLVAREK_HOME=$home QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program "$program"
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+past_notice
 "$python" "$here/screen_reader.py" || fail "the screen reader's view is wrong"
 if grep -q "requestActivate" "$home/stderr"; then fail "Qt warned of windows it may not activate"; fi
 echo "screen_reader: passed"

@@ -5,11 +5,7 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
-app=
-trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
-start_xvfb
-export TOLVAREK_HOME=$home
+begin_test
 # The program's local time is about noon whatever the hour here, so that the
 # every-day entry below (19:30) and the typed 23:59 are later today: Start
 # refuses a minute already gone.
@@ -64,8 +60,7 @@ xdotool key alt+c
 window '^EXIT$' >/dev/null || fail "no exit question"
 focus '^EXIT$'
 xdotool key Return
-wait_exit "$app"
-wait "$app" || fail "exit code $?"
+wait_exit_zero
 
 ini=$(cat "$home/Tolvarek.INI")
 expected_list='[cmdlist]
@@ -84,9 +79,7 @@ done
 # is the command the second Start's log record names as the one armed before.
 : > "$home/TOLVAREK.LOG"
 start_program "$program"
-focus '^Tolvarek 1.0$'
-xdotool key Return
-focus '^Tolvarek - 1.0$'
+past_notice
 xdotool key alt+e Down Return
 wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;"
 focus '^Tolvarek - 1.0$'
