@@ -9,12 +9,6 @@ namespace {
 
 class ListRunTest : public AppTest {
  protected:
-  std::string List(const std::vector<std::string>& entries) {
-    std::string s = "[cmdlist]\n";
-    for (size_t i = 0; i < entries.size(); ++i)
-      s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
-    return s;
-  }
   std::vector<std::string> Started() const {
     std::vector<std::string> r;
     for (const auto& s : desk.Starts) {

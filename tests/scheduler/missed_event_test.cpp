@@ -13,12 +13,6 @@ namespace {
 
 class MissedEventTest : public AppTest {
  protected:
-  static std::string List(const std::vector<std::string>& entries) {
-    std::string s = "[cmdlist]\n";
-    for (size_t i = 0; i < entries.size(); ++i)
-      s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
-    return s;
-  }
   // "MM/DD HH:MM:SS command" of each program start.
   std::vector<std::string> Started() const {
     std::vector<std::string> r;

@@ -14,12 +14,6 @@ namespace {
 
 class RefusedEntryTest : public AppTest {
  protected:
-  static std::string List(const std::vector<std::string>& entries) {
-    std::string s = "[cmdlist]\n";
-    for (size_t i = 0; i < entries.size(); ++i)
-      s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
-    return s;
-  }
   // The second line of each "Event Skipped;" record.
   std::vector<std::string> Skipped() const {
     std::vector<std::string> r;

@@ -117,3 +117,10 @@ void AppTest::Arm(const std::string& command, const std::string& time, const std
   w.UserType(IdDateEdit, date);
   w.UserPress(IdStart);
 }
+
+std::string AppTest::List(const std::vector<std::string>& entries) {
+  std::string s = "[cmdlist]\n";
+  for (size_t i = 0; i < entries.size(); ++i)
+    s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
+  return s;
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/event_app.h"
 #include "platform/headless/scripted_desktop.h"
@@ -84,6 +85,8 @@ class AppTest : public PlatformTest {
   void Arm(const std::string& command, const std::string& time, const std::string& date);
   // The option key lines for a settings file.
   static std::string Options(const std::string& lines) { return "[options]\n" + lines; }
+  // A list section for a settings file: the entries as CmdList1, CmdList2, ...
+  static std::string List(const std::vector<std::string>& entries);
 
   std::unique_ptr<TEventApp> app;
 };
