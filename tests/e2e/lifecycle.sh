@@ -67,12 +67,7 @@ set -e
 # 2. SIGTERM after an Add: the new entry is saved, the end is logged, 143.
 tm send-keys -t tv Enter
 wait_for "Current Time / Date"
-tm send-keys -t tv M-e
-tm send-keys -t tv -l "report --now"
-tm send-keys -t tv M-t
-tm send-keys -t tv -l "8:15"
-tm send-keys -t tv Tab
-tm send-keys -t tv -l "00/00/00"
+type_entry "report --now" 8:15 00/00/00
 wait_for "report --now"
 tm send-keys -t tv M-a
 wait_gone "report --now"

@@ -35,13 +35,8 @@ tm send-keys -t tv Space
 wait_for "Current Time / Date"
 
 # Add an every-day entry: Alt+E, Alt+T and Alt+A on the mnemonics.
-tm send-keys -t tv M-e
-tm send-keys -t tv -l "backup --all"
+type_entry "backup --all" 7:30 00/00/00
 wait_for "backup --all"
-tm send-keys -t tv M-t
-tm send-keys -t tv -l "7:30"
-tm send-keys -t tv Tab
-tm send-keys -t tv -l "00/00/00"
 tm send-keys -t tv M-a
 # Add empties the command field: the list has the entry.
 wait_gone "backup --all"

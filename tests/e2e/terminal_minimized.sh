@@ -38,13 +38,7 @@ wait_for "Current Time / Date"
 shows "Next: true" && fail "the minimized line stayed"
 shows "x____" && fail "the restoring key was typed"
 # Start minimizes again, naming what it armed.
-tm send-keys -t tv M-e
-tm send-keys -t tv C-a
-tm send-keys -t tv -l "backup --all"
-tm send-keys -t tv M-t
-tm send-keys -t tv -l "23:59"
-tm send-keys -t tv Tab
-tm send-keys -t tv -l "$tomorrow"
+type_entry "backup --all" 23:59 "$tomorrow"
 tm send-keys -t tv M-s
 wait_only_line "[0-9]{2}:[0-9]{2}:[0-9]{2}  Next: backup --all at 23:59 ${tomorrow//\//\\/}"
 tm send-keys -t tv Escape

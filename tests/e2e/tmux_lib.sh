@@ -116,3 +116,15 @@ past_notice() {
   tm send-keys -t tv Enter
   wait_for "Current Time / Date"
 }
+
+# Types command $1, time $2 and date $3 into the main window's fields, each
+# field's old text replaced.
+type_entry() {
+  tm send-keys -t tv M-e
+  tm send-keys -t tv C-a
+  tm send-keys -t tv -l "$1"
+  tm send-keys -t tv M-t
+  tm send-keys -t tv -l "$2"
+  tm send-keys -t tv Tab
+  tm send-keys -t tv -l "$3"
+}
