@@ -72,5 +72,7 @@ void TrayIcon::CloseMain() {
 void TrayIcon::MenuOpening() {
   login_->setChecked(AutostartEnabled());
   TWindow* w = MainWindowNow(desktop_);
+  // While a box holds the main window it takes no command: greyed, not a click that does nothing.
   upcoming_->setEnabled(w && w->F5Command() != 0 && w->Enabled());
+  close_->setEnabled(w && w->TrayCloseCommand() != 0 && w->Enabled());
 }

@@ -98,6 +98,22 @@ TEST_F(TrayIconTest, UpcomingOpensTheViewerOverTheMinimizedWindow) {
   EXPECT_EQ(desk.Viewed, std::vector<std::string>{"Upcoming"});
 }
 
+TEST_F(TrayIconTest, UpcomingAndCloseAreGreyedWhileABoxHoldsTheMainWindow) {
+  TEventDialog& w = StartApp();
+  TrayIcon tray(desk);
+  emit tray.Menu().aboutToShow();
+  EXPECT_TRUE(tray.UpcomingAction()->isEnabled());
+  EXPECT_TRUE(tray.CloseAction()->isEnabled());
+  WindowState::Enable(w, false);
+  emit tray.Menu().aboutToShow();
+  EXPECT_FALSE(tray.UpcomingAction()->isEnabled());
+  EXPECT_FALSE(tray.CloseAction()->isEnabled());
+  EXPECT_TRUE(tray.ShowAction()->isEnabled()) << "Show brings the window and its box forward";
+  WindowState::Enable(w, true);
+  emit tray.Menu().aboutToShow();
+  EXPECT_TRUE(tray.CloseAction()->isEnabled());
+}
+
 TEST_F(TrayIconTest, StartAtLoginWritesAndRemovesTheEntry) {
   StartApp();
   TrayIcon tray(desk);
