@@ -9,17 +9,6 @@ namespace {
 
 class ListRunTest : public AppTest {
  protected:
-  std::vector<std::string> Started() const {
-    std::vector<std::string> r;
-    for (const auto& s : desk.Starts) {
-      CivilTime c = ToCivil(s.at);
-      char when[32];
-      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d:%02d ", c.month, c.day, c.hour,
-                    c.minute, c.second);
-      r.push_back(when + s.command);
-    }
-    return r;
-  }
   // The timer's state when each box opened.
   void WatchTimerAtBoxes() {
     desk.BoxOpened = [this](const ScriptedDesktop::Box& b) {

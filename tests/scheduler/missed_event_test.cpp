@@ -13,12 +13,6 @@ namespace {
 
 class MissedEventTest : public AppTest {
  protected:
-  // "MM/DD HH:MM:SS command" of each program start.
-  std::vector<std::string> Started() const {
-    std::vector<std::string> r;
-    for (const auto& s : desk.Starts) r.push_back(When(s.at) + " " + s.command);
-    return r;
-  }
   static std::string When(LocalMillis t) {
     CivilTime c = ToCivil(t);
     char when[32];

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,14 +118,7 @@ TEST_F(PassedStartTest, AnEveryDayTimeThatPassedTodayComesTomorrow) {
               std::string::npos)
         << c.name << ": " << ini;
     desk.AdvanceTo(FromCivil(2026, 12, 23, 10, 30));
-    std::vector<std::string> started;
-    for (const auto& s : desk.Starts) {
-      CivilTime t = ToCivil(s.at);
-      char at[16];
-      std::snprintf(at, sizeof at, "%02d/%02d %02d:%02d ", t.month, t.day, t.hour, t.minute);
-      started.push_back(at + s.command);
-    }
-    EXPECT_EQ(started, c.started) << c.name;
+    EXPECT_EQ(StartedByMinute(), c.started) << c.name;
     desk.Starts.clear();
     EndApp();
   }

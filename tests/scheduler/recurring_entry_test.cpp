@@ -11,19 +11,7 @@
 
 namespace {
 
-class RecurringEntryTest : public AppTest {
- protected:
-  std::vector<std::string> Started() const {
-    std::vector<std::string> r;
-    for (const auto& s : desk.Starts) {
-      CivilTime c = ToCivil(s.at);
-      char when[32];
-      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d ", c.month, c.day, c.hour, c.minute);
-      r.push_back(when + s.command);
-    }
-    return r;
-  }
-};
+class RecurringEntryTest : public AppTest {};
 
 TEST_F(RecurringEntryTest, AddStoresTheFormLeftAlignedInTheDate) {
   struct Case {
@@ -98,7 +86,7 @@ TEST_F(RecurringEntryTest, RecycleListOverAWeek) {
   desk.SetNow(2026, 12, 20, 23, 50, 0);
   StartApp();
   desk.AdvanceTo(FromCivil(2026, 12, 27, 23, 59));
-  EXPECT_EQ(Started(),
+  EXPECT_EQ(StartedByMinute(),
             (std::vector<std::string>{"12/21 07:30 work", "12/21 12:00 noon", "12/22 07:30 work",
                                       "12/22 12:00 noon", "12/23 07:30 work", "12/23 12:00 noon",
                                       "12/24 07:30 work", "12/24 12:00 noon", "12/25 07:30 work",

@@ -1,9 +1,11 @@
 #include "tests/support/app_fixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/os/local_time.h"
 #include "ui/control_ids.h"
 
 TempDir::TempDir() {
@@ -123,4 +125,28 @@ std::string AppTest::List(const std::vector<std::string>& entries) {
   for (size_t i = 0; i < entries.size(); ++i)
     s += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
   return s;
+}
+
+namespace {
+std::vector<std::string> Starts(const ScriptedDesktop& desk, bool seconds) {
+  std::vector<std::string> r;
+  for (const auto& s : desk.Starts) {
+    CivilTime c = ToCivil(s.at);
+    char when[32];
+    if (seconds)
+      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d:%02d ", c.month, c.day, c.hour,
+                    c.minute, c.second);
+    else
+      std::snprintf(when, sizeof when, "%02d/%02d %02d:%02d ", c.month, c.day, c.hour, c.minute);
+    r.push_back(when + s.command);
+  }
+  return r;
+}
+}  // namespace
+
+std::vector<std::string> AppTest::Started() const {
+  return Starts(desk, true);
+}
+std::vector<std::string> AppTest::StartedByMinute() const {
+  return Starts(desk, false);
 }

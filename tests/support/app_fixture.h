@@ -87,6 +87,9 @@ class AppTest : public PlatformTest {
   static std::string Options(const std::string& lines) { return "[options]\n" + lines; }
   // A list section for a settings file: the entries as CmdList1, CmdList2, ...
   static std::string List(const std::vector<std::string>& entries);
+  // Each program start so far: "MM/DD HH:MM:SS command", and to the minute "MM/DD HH:MM command".
+  std::vector<std::string> Started() const;
+  std::vector<std::string> StartedByMinute() const;
 
   std::unique_ptr<TEventApp> app;
 };
