@@ -66,6 +66,12 @@ TerminalWindow* TerminalDesktop::Top() {
   return nullptr;
 }
 
+TerminalWindow* TerminalDesktop::KeyTarget() {
+  for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+    if ((*it)->shown && !(*it)->w.Quiet()) return it->get();
+  return nullptr;
+}
+
 void TerminalDesktop::OpenWindow(TWindow& w) {
   auto l = std::make_unique<TerminalWindow>(*this, w);
   l->sx = WideningOf(w);
@@ -136,7 +142,7 @@ bool TerminalDesktop::DrawChanged() {
   if (whole_ || !top || top->minimized || !painter_.TooSmall().empty()) return false;
   for (TControl* c : changed_)
     if (c->Parent() != &top->w) return false;
-  for (TControl* c : changed_) painter_.DrawControl(*top, *c, true);
+  for (TControl* c : changed_) painter_.DrawControl(*top, *c, top == KeyTarget());
   painter_.DrawOpenList(*top);
   return true;
 }
@@ -156,14 +162,13 @@ void TerminalDesktop::Draw() {
       if (wasSmall_) clearok(curscr, TRUE);  // grown again: everything afresh
       wasSmall_ = false;
       TerminalWindow* top = Top();
+      TerminalWindow* keys = KeyTarget();
+      // The window with the keys shows its focus and sets the caret, on top or not.
       for (const auto& l : stack_)
         if (l->shown && l.get() != top)
-          l->minimized ? DrawMinimized() : painter_.DrawWindow(*l, false);
+          l->minimized ? DrawMinimized() : painter_.DrawWindow(*l, l.get() == keys);
       // The topmost last, over everything else.
-      if (top) {
-        painter_.ForgetCaret();
-        top->minimized ? DrawMinimized() : painter_.DrawWindow(*top, true);
-      }
+      if (top) top->minimized ? DrawMinimized() : painter_.DrawWindow(*top, top == keys);
     }
   }
   // The cursor stands where the user types, or is hidden.
@@ -266,7 +271,7 @@ void TerminalDesktop::RunLoop(TWindow*, const std::function<bool()>& done) {
 
 void TerminalDesktop::Key(const KeyPress& k) {
   Invalidate();
-  TerminalWindow* top = Top();
+  TerminalWindow* top = KeyTarget();
   if (!top) return;
   // The key that restores a minimized window does nothing else.
   if (top->minimized) return top->w.ShowWindow(&top->w, SW_SHOWNORMAL);
@@ -275,10 +280,23 @@ void TerminalDesktop::Key(const KeyPress& k) {
 
 void TerminalDesktop::Mouse() {
   MEVENT e;
-  TerminalWindow* top = Top();
-  if (getmouse(&e) != OK || !top) return;
+  if (getmouse(&e) != OK) return;
+  // The topmost window takes the click, or the one with the keys under it.
+  TerminalWindow* top = nullptr;
+  for (TerminalWindow* l : {Top(), KeyTarget()}) {
+    if (!l) continue;
+    Cells p = painter_.WindowCells(*l);
+    if (l->minimized ||
+        (e.y >= p.top && e.y < p.top + p.rows && e.x >= p.left && e.x < p.left + p.cols)) {
+      top = l;
+      break;
+    }
+  }
+  if (!top) return;
   if (top->minimized) return top->w.ShowWindow(&top->w, SW_SHOWNORMAL);
   TWindow& w = top->w;
+  // A click in a window moves there, on a control or not.
+  w.UserActivate();
   for (const auto& control : w.Controls()) {
     TControl& c = *control;
     if (!c.Focusable()) continue;

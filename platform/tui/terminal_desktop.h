@@ -7,7 +7,10 @@
 // that changed.
 //
 // Supports: every template, message boxes and viewers included; windows
-// stacked in the order they open, the topmost taking the keys; a sizable
+// stacked in the order they open, the topmost taking the keys, but for a box
+// the clock opens while the user types in the main window or a viewer: drawn on
+// top, it leaves them the keys until Alt+Tab, Alt with a key in the window
+// under it or a click moves there; a sizable
 // window (a viewer) filling the screen under a title line; a wrapped notice
 // with the size needed when the terminal is smaller than a window, and a full
 // redraw when it grows; the caret where the user types; mouse clicks; frames
@@ -59,6 +62,9 @@ class TerminalDesktop : public Desktop {
 
  private:
   TerminalWindow* Top();
+  // The window the keys go to: the topmost that does not wait for the user to
+  // move to it (a countdown the clock opened over the window being typed in).
+  TerminalWindow* KeyTarget();
   void Draw();
   // Draws again only the controls that changed, where that is enough.
   bool DrawChanged();

@@ -257,6 +257,12 @@ void TerminalPainter::DrawWindow(const TerminalWindow& l, bool top) {
     std::string caption = " " + w.Caption() + " ";
     Put(p.top, p.left + std::max(1, (p.cols - Width(caption)) / 2), caption, p.cols - 2, -1,
         A_BOLD);
+    // It waits for the user to come: the frame says how.
+    if (w.Quiet()) {
+      const std::string hint = " Alt+Tab: answer here ";
+      Put(p.top + p.rows - 1, p.left + std::max(1, (p.cols - Width(hint)) / 2), hint, p.cols - 2,
+          -1, A_NORMAL);
+    }
   }
   for (const auto& control : w.Controls()) DrawControl(l, *control, top);
   DrawOpenList(l);

@@ -1,5 +1,7 @@
 #include "platform/window_system/application.h"
 
+#include <algorithm>
+
 #include "platform/os/shutdown_signals.h"
 #include "platform/window_system/win_types.h"
 
@@ -109,10 +111,12 @@ int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
   // A dialog opened while the program ends is cancelled at once, never waited for.
   if (terminating_) CancelModal(d);
   if (!d->Ended()) {
+    d->quiet_ = OpensQuietly();
     ShowWindow(d, SW_SHOWNORMAL);
     modals_.push_back(d);
     desk.RunLoop(d, [d] { return d->Ended(); });
     std::erase(modals_, d);
+    if (!d->quiet_ && timerDepth_ > 0) handedBack_ = true;
   }
   int result = d->Result();
   if (owner) WindowState::Enable(*owner, true);
@@ -120,6 +124,35 @@ int TApplication::ExecDialog(std::unique_ptr<TDialog> dialog) {
   d->destroyed_ = true;
   dialog.reset();
   return result;
+}
+
+bool TApplication::OpensQuietly() const {
+  if (timerDepth_ == 0 || handedBack_) return false;
+  // The user works in a dialog of ours: what opens from it takes the keys.
+  for (const TWindow* m : modals_)
+    if (!m->quiet_) return false;
+  // Typing in our own main window or a viewer is no more meant for what the
+  // clock opens than typing in another program. Minimized, nothing of ours
+  // is being typed in.
+  auto typedIn = [](const TWindow* w) {
+    return w && !w->Destroyed() && w->Visible() && !w->Minimized();
+  };
+  if (typedIn(mainWindow_)) return true;
+  return std::any_of(modeless_.begin(), modeless_.end(), typedIn);
+}
+
+TWindow* TApplication::QuietDialog() const {
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+    if ((*it)->quiet_ && !(*it)->Ended()) return *it;
+  return nullptr;
+}
+
+TApplication::TimerScope::TimerScope(TApplication& app) : app_(app) {
+  ++app_.timerDepth_;
+}
+
+TApplication::TimerScope::~TimerScope() {
+  if (--app_.timerDepth_ == 0) app_.handedBack_ = false;
 }
 
 void TApplication::PostQuit(int code) {

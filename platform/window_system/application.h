@@ -41,6 +41,22 @@ class TApplication : public Services {
   void Release(TWindow* w) { std::erase(modeless_, w); }
   const std::vector<TWindow*>& Modeless() const { return modeless_; }
 
+  // The dialog that opened without the keys and waits for the user to move
+  // to it (see TWindow::Quiet), innermost; null when none does.
+  TWindow* QuietDialog() const;
+  // Held while timer responses run, nested loops included: what opens then
+  // was opened by the clock, not asked for by the user.
+  class TimerScope {
+   public:
+    explicit TimerScope(TApplication& app);
+    ~TimerScope();
+    TimerScope(const TimerScope&) = delete;
+    TimerScope& operator=(const TimerScope&) = delete;
+
+   private:
+    TApplication& app_;
+  };
+
   TWindow* MainWindow() const { return mainWindow_; }
   int Status = 0;
   bool QuitPosted() const { return quit_; }
@@ -72,6 +88,7 @@ class TApplication : public Services {
   friend class TWindow;
   void MainWindowGone(TWindow* w);
   void CancelModal(TWindow* d);
+  bool OpensQuietly() const;
 
   std::string name_;
   int cmdShow_;
@@ -84,4 +101,8 @@ class TApplication : public Services {
   // The modal dialogs running now, innermost last.
   std::vector<TWindow*> modals_;
   std::vector<TWindow*> modeless_;
+  int timerDepth_ = 0;
+  // A dialog the user worked in ended during this tick: what opens after it
+  // in the same tick answers what they did, and takes the keys.
+  bool handedBack_ = false;
 };

@@ -10,6 +10,7 @@ std::optional<LocalMillis> FireDueTimers(Desktop& desk) {
   TApplication* app = desk.Application();
   if (!app) return std::nullopt;
   TimerQueue& timers = app->GetPlatform().timers;
+  TApplication::TimerScope scope(*app);
   timers.FireDue(desk.Now(), [&desk] { desk.TimersChanged(); });
   return timers.Earliest();
 }

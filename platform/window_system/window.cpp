@@ -251,7 +251,20 @@ void TWindow::UserFocus(int id) {
   if (c && c != focus_) MoveFocus(c, false);
 }
 
+void TWindow::UserActivate() {
+  if (destroyed_) return;
+  if (quiet_) {
+    quiet_ = false;
+    // The keys come here: the back end draws the focus and the caret anew.
+    if (peer_) peer_->FocusChanged();
+    return;
+  }
+  if (TWindow* over = app_ && !Enabled() ? app_->QuietDialog() : nullptr) over->UserActivate();
+}
+
 void TWindow::UserClickControl(int id) {
+  // A click in a window is also a move to it.
+  UserActivate();
   if (!Enabled() || destroyed_) return;
   TControl* c = FindControl(id);
   if (!c || !c->Focusable()) return;
@@ -360,8 +373,27 @@ bool TWindow::ListKey(const KeyPress& k) {
   }
 }
 
+bool TWindow::KeyUnderQuietDialog(const KeyPress& k) {
+  TWindow* over = app_->QuietDialog();
+  // Alt with any key is a move to the dialog, as a click is; typing goes on
+  // in the field the user was in, and nothing else acts while the dialog waits.
+  if (k.mods & kAlt) {
+    over->UserActivate();
+    return true;
+  }
+  if (auto* t = dynamic_cast<TTextControl*>(focus_); t && !(k.mods & kCtrl)) t->UserEditKey(k);
+  return true;
+}
+
 bool TWindow::UserKey(const KeyPress& k) {
-  if (!Enabled() || destroyed_) return false;
+  if (destroyed_) return false;
+  // Alt+Tab moves to the dialog that waits for the user, from any window.
+  if (k.key == Key::Tab && k.mods == kAlt && app_ && app_->QuietDialog() &&
+      app_->QuietDialog() != this) {
+    app_->QuietDialog()->UserActivate();
+    return true;
+  }
+  if (!Enabled()) return app_ && app_->QuietDialog() && KeyUnderQuietDialog(k);
   if (ListKey(k)) return true;
   if (DialogKey(k)) return true;
   if (auto* t = dynamic_cast<TTextControl*>(focus_)) return t->UserEditKey(k);

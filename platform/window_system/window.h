@@ -101,6 +101,15 @@ class TWindow : public Services {
   void UserFocus(int id);
   // F5's command, from the key or from what stands for it (the tray's menu).
   void UserF5();
+  // The user moved to this window (a click on it, Alt+Tab): a window that
+  // opened without the keys takes them now; one disabled under such a window
+  // hands the user on to it.
+  void UserActivate();
+  // Opened by the clock while the user worked in a window of ours that is not
+  // a dialog: shown over it, but the keys stay where the user types until the
+  // user moves here. Back ends that route keys themselves give them to the
+  // topmost window that is not Quiet().
+  bool Quiet() const { return quiet_; }
   // F1 sends this command; 0 is none.
   void SetHelpCommand(int id) { helpCommand_ = id; }
   // The command F5 sends; 0: none.
@@ -154,6 +163,7 @@ class TWindow : public Services {
   void MoveFocus(TControl* to, bool byKeyboard);
   size_t IndexOf(const TControl* c) const;
   bool ListKey(const KeyPress& k);
+  bool KeyUnderQuietDialog(const KeyPress& k);
 
   TApplication* app_;
   TWindow* parent_;
@@ -166,6 +176,7 @@ class TWindow : public Services {
   std::map<int, CommandResponse> commands_;
   TimerResponse timer_;
   bool modal_ = false;
+  bool quiet_ = false;
   bool ended_ = false;
   int result_ = 0;
   int disabled_ = 0;
