@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The terminal back end redraws by itself: the clock and the countdown move
 # with no key pressed, a countdown and its box open over Help and are
-# answered there once Alt+Tab moved to them, the log opens in a viewer of its own, a terminal too small
-# says so and the dialog comes back when it grows, and a terminal that goes
-# away (SIGHUP ignored) ends the program instead of leaving it running.
+# answered there once Alt+Tab moved to them, the log opens in a viewer of its
+# own, a terminal too small says so and the dialog comes back when it grows,
+# and a terminal that goes away (SIGHUP ignored) ends the program instead of
+# leaving it running.
 # Usage: terminal_redraw.sh PATH_TO_TOLVAREK
 here=$(dirname "$0")
 program=$1
@@ -39,11 +40,7 @@ screen | grep -q "Tolvarek Help" || fail "the countdown does not stand over Help
 # Help keeps the keys; Alt+Tab moves to the countdown.
 wait_for "Alt\+Tab: answer here"
 tm send-keys -t tv M-Tab
-end=$((SECONDS + deadline))
-while screen | grep -q "Alt+Tab: answer here"; do
-  [ "$SECONDS" -lt "$end" ] || fail "Alt+Tab did not move to the countdown"
-  sleep 0.05
-done
+wait_gone "Alt\+Tab: answer here"
 # It counts down: a slow machine may show a number for a short while only.
 wait_for "Will be called in +[1-9] +seconds"
 wait_for "Will be called in +[1-8] +seconds"
