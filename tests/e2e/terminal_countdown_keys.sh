@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The terminal back end in tmux, under a fake clock (libfaketime) started a
-# little before a minute: the countdown the clock opens while the user types in
+# The terminal back end in tmux, under a fake clock (libfaketime) started
+# shortly before a minute: the countdown the clock opens while the user types in
 # the main window's command box is drawn on top but leaves them the keys.
 # Typing (spaces too) goes on in the box across the armed minute, the call is
 # made and not cancelled; once the user moves to the countdown (Alt+Tab, or Alt
-# with a key in the main window), Escape or a space there cancels it.
+# with a key in the main window), Escape or a space there cancels it, and a
+# click on its Cancel cancels it at once.
 # Usage: terminal_countdown_keys.sh PATH_TO_TOLVAREK
 here=$(dirname "$0")
 program=$1
@@ -16,19 +17,19 @@ records() { { tr -d '\r' < "$log" 2>/dev/null || true; } | grep -cxF -- "$1" || 
 logged() { [ "$(records "$1")" -ge 1 ]; }
 wait_record() { await "no log record \"$1\": $(tr -d '\r' < "$log" 2>/dev/null || true)" logged "$1"; }
 clock_second() { screen | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}' | head -1 | cut -d: -f3; }
-near_minute() { [ "$(clock_second)" -ge 56 ] 2>/dev/null; }
+near_minute() { [ "$(clock_second)" -ge 56 ] 2>/dev/null || shows "Will be called in"; }
 hint="Alt\+Tab: answer here"
 
-# Starts the program with its clock 20 seconds before a minute, arms that
-# minute with a command that writes file $1, restores the window Start
-# minimized and goes into the command box.
+# Starts the program with its clock 30 seconds before a minute (room for a
+# slow machine), arms that minute with a command that writes file $1,
+# restores the window Start minimized and goes into the command box.
 start_armed() {
   rm -f "$log"
   printf '[options]\nWarnPreEvent=1\nWarnPostEvent=0\nClockFast=1\nActLog=1\n' >"$home/Tolvarek.INI"
   local now minute
   now=$(date +%s)
   minute=$(((now / 60 + 2) * 60))
-  tmux_start --env "LD_PRELOAD=$libfaketime" --env "FAKETIME=+$((minute - 20 - now))" \
+  tmux_start --env "LD_PRELOAD=$libfaketime" --env "FAKETIME=+$((minute - 30 - now))" \
     --env DONT_FAKE_MONOTONIC=1
   past_notice
   tm send-keys -t tv -l "sh -c 'date > $1'"
@@ -81,15 +82,37 @@ wait_gone "Will be called in"
 field=$(screen | grep -F -- "${typed: -20}" || true)
 [[ "$field" == *"${typed: -20}_"* ]] || fail "the typed text is not in the command box"
 
-# 2. Moved to the countdown, which then takes the keys and is cancelled.
-for move in "M-Tab Escape" "M-c Space"; do
+# A press and a release of the left button on the countdown's Cancel, as a
+# terminal reports them (X10 mouse: button, column and row, each plus 33).
+click_cancel() {
+  local LC_ALL=C.UTF-8 row line col at press release
+  row=$(screen | grep -n -m1 -F "<Cancel>" | cut -d: -f1)
+  [ -n "$row" ] || fail "no Cancel to click"
+  line=$(screen | sed -n "${row}p")
+  # Its C, counted from 0 in characters (the frames are wider in bytes).
+  line=${line%%<Cancel>*}
+  col=$((${#line} + 1))
+  at=$(printf '\\x%x\\x%x' $((33 + col)) $((33 + row - 1)))
+  printf -v press '\e[M\x20%b' "$at"
+  printf -v release '\e[M\x23%b' "$at"
+  tm send-keys -t tv -l "$press"
+  tm send-keys -t tv -l "$release"
+}
+
+# 2. Moved to the countdown, which then takes the keys and is cancelled; a
+# click on its Cancel needs no move first.
+for move in "M-Tab Escape" "M-c Space" "click -"; do
   read -r gesture key <<<"$move"
   kept=$home/kept
   start_armed "$kept"
   type_through_countdown
-  tm send-keys -t tv "$gesture"
-  await "$gesture did not move to the countdown" hides "$hint"
-  tm send-keys -t tv "$key"
+  if [ "$gesture" = click ]; then
+    click_cancel
+  else
+    tm send-keys -t tv "$gesture"
+    await "$gesture did not move to the countdown" hides "$hint"
+    tm send-keys -t tv "$key"
+  fi
   wait_record "Event Call Canceled by User."
   # The notice answers what the user did there: it has the keys.
   wait_for "Event Call Canceled by User."
