@@ -8,15 +8,15 @@
 //
 // Supports: every template, message boxes and viewers included; windows
 // stacked in the order they open, the topmost taking the keys, but for a box
-// the clock opens while the user types in the main window or a viewer: drawn on
-// top, it leaves them the keys until Alt+Tab, Alt with a key in the window
-// under it or a click moves there; a sizable
-// window (a viewer) filling the screen under a title line; a wrapped notice
-// with the size needed when the terminal is smaller than a window, and a full
-// redraw when it grows; the caret where the user types; mouse clicks; frames
-// in ASCII where the terminal speaks no UTF-8; the timers running on the wall
-// clock's boundaries with nothing spent between them; a terminal that goes
-// away ends the program in order.
+// the clock opens while the user types in the main window or a viewer (drawn
+// on top, it leaves them the keys until Alt+Tab, Alt with a key in the window
+// under it or a click moves there); a sizable window (a viewer) filling the
+// screen under a title line; a wrapped notice with the size needed when the
+// terminal is smaller than a window, and a full redraw when it grows; the
+// caret where the user types; mouse clicks; frames in ASCII where the
+// terminal speaks no UTF-8; the timers running on the wall clock's boundaries
+// with nothing spent between them; a terminal that goes away ends the program
+// in order.
 // A minimized window is one line at the foot of the screen: the ticking
 // clock and what the tray would say (the armed event); any key or click
 // restores it, and boxes and dialogs open over it as over the window.
