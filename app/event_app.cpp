@@ -5,11 +5,9 @@
 #include "platform/os/local_time.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
-#include "scheduler/event_clock.h"
-#include "ui/event_dialog.h"
 
-TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform)
-    : TApplication(name, cmdShow, platform) {}
+TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform, MainWindowMaker makeMain)
+    : TApplication(name, cmdShow, platform), makeMain_(makeMain) {}
 
 TEventApp::~TEventApp() {
   // The window reads the settings while it goes, so it goes before they do.
@@ -21,22 +19,22 @@ void TEventApp::InitInstance() {
   ReadOptions();
   LoadList();
   TApplication::InitInstance();
-  TEventDialog* w = Main();
+  AppWindow* w = Main();
   // Once the main window is shown, over it: before, a window manager has no
   // window to place the box on.
-  if (w) ReportSettingsRefusal(w);
+  if (w) ReportSettingsRefusal(&w->Window());
   // Armed by --start while the notice was up: minimized as after Start; or
   // why nothing was, over the window now shown.
-  if (w && w->Clock().LaunchArmed) ShowWindow(w, SW_SHOWMINIMIZED);
+  if (w && w->LaunchArmed()) ShowWindow(&w->Window(), SW_SHOWMINIMIZED);
   if (w) w->ShowNothingArmed();
 }
 
 TWindow* TEventApp::InitMainWindow() {
-  main_ = new TEventDialog(*this);
-  return main_;
+  main_ = makeMain_ ? makeMain_(*this) : nullptr;
+  return main_ ? &main_->Window() : nullptr;
 }
 
-TEventDialog* TEventApp::Main() const {
+AppWindow* TEventApp::Main() const {
   // The window made by InitMainWindow, as long as it is the main window.
   return MainWindow() ? main_ : nullptr;
 }
@@ -48,18 +46,18 @@ int TEventApp::CurrentYear() const {
 void TEventApp::EndInOrder() {
   // Ended by a signal: a changed list is saved as Yes would save it; the main
   // window's end logs, and this object's end writes the options.
-  TEventDialog* w = Main();
+  AppWindow* w = Main();
   if (w && w->ListChanged()) SaveShownList(nullptr);
 }
 
 void TEventApp::ProgramsEnded() {
   std::vector<ProgramEnd> ends = TakeProgramEnds();
-  if (TEventDialog* w = Main())
+  if (AppWindow* w = Main())
     for (const ProgramEnd& end : ends) w->ReportProgramEnd(end);
 }
 
 bool TEventApp::StartRequested() {
-  TEventDialog* w = Main();
+  AppWindow* w = Main();
   if (!w) return false;
   w->ArmOnRequest();
   return true;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_window.h"
 #include "platform/window_system/application.h"
 #include "scheduler/current_event.h"
 
-class TEventDialog;
+class TEventApp;
+// Makes the main window; the program's entry names the window class.
+using MainWindowMaker = AppWindow* (*)(TEventApp& app);
 
 inline constexpr const char* kSettingsFile = "Tolvarek.INI";
 inline constexpr const char* kLogFile = "TOLVAREK.LOG";
@@ -20,7 +23,8 @@ inline constexpr unsigned kMostLateLimit = 10080;
 // The current event is the scheduler's: see scheduler/current_event.h.
 class TEventApp : public TApplication, public CurrentEvent {
  public:
-  TEventApp(const char* name, int cmdShow, Platform& platform);
+  // makeMain null: no main window (only reading the settings).
+  TEventApp(const char* name, int cmdShow, Platform& platform, MainWindowMaker makeMain);
   ~TEventApp() override;
 
   // The exit question; saves the list on Yes.
@@ -30,7 +34,7 @@ class TEventApp : public TApplication, public CurrentEvent {
   // A second "tolvarek --start": the main window arms as the first would have.
   bool StartRequested() override;
   // The main window while it exists.
-  TEventDialog* Main() const;
+  AppWindow* Main() const;
   // The year of the platform's clock: two-digit years are read around it.
   int CurrentYear() const;
 
@@ -76,5 +80,6 @@ class TEventApp : public TApplication, public CurrentEvent {
 
  private:
   bool refusalShown_ = false;
-  TEventDialog* main_ = nullptr;
+  MainWindowMaker makeMain_;
+  AppWindow* main_ = nullptr;
 };

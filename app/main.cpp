@@ -16,6 +16,7 @@
 #include "platform/window_system/back_end.h"
 #include "platform/window_system/platform.h"
 #include "platform/window_system/win_types.h"
+#include "ui/event_dialog.h"
 
 static_assert(std::string_view(kSettingsFile) == kGuardedFile,
               "the one-copy lock guards the settings file");
@@ -137,7 +138,7 @@ int ReadOptions(int argc, char** argv, StartRequest& start) {
 int RunProgram(Desktop& desktop) {
   Platform platform(desktop);
   platform.settingsDir = SettingsFolder();
-  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform);
+  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   app.LaunchStart = theStart.launchStart;
   return app.Run();
 }

@@ -38,7 +38,7 @@ int PrintUpcoming(std::FILE* out) {
   NoDesktop desk;
   Platform platform(desk);
   platform.settingsDir = SettingsFolder();
-  TEventApp app("Tolvarek", SW_HIDE, platform);
+  TEventApp app("Tolvarek", SW_HIDE, platform, nullptr);
   app.ReadOnly = true;
   app.ReadOptions();
   app.LoadList();

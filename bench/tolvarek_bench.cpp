@@ -70,7 +70,7 @@ struct Program {
     platform.launcher = &desk;
     platform.settingsDir = dir;
     desk.AlwaysAnswer("Tolvarek 1.0", IDOK);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->Start();
   }
   TEventDialog& Main() { return *static_cast<TEventDialog*>(app->MainWindow()); }
@@ -128,7 +128,7 @@ void BM_LoadList(benchmark::State& state) {
   for (auto _ : state) {
     Platform platform(desk);  // nothing cached from the last round
     platform.settingsDir = dir;
-    auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
     app->LoadList();
     benchmark::DoNotOptimize(app->ListData->size());
@@ -335,7 +335,7 @@ void BM_PairLoadInih(benchmark::State& state) {
     app.reset();
     platform = std::make_unique<Platform>(desk);
     platform->settingsDir = dir;
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform, TEventDialog::Make);
   };
   fresh();
   Pair(
@@ -422,7 +422,7 @@ void BM_PairLoadQSettings(benchmark::State& state) {
     app.reset();
     platform = std::make_unique<Platform>(desk);
     platform->settingsDir = dir;
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, *platform, TEventDialog::Make);
     Touch(copy, round++);
   };
   fresh();

@@ -6,7 +6,6 @@
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
-#include "ui/event_dialog.h"
 
 namespace {
 
@@ -102,10 +101,10 @@ bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* erro
 }
 
 bool TEventApp::SaveShownList(std::string* error) {
-  TEventDialog* w = Main();
+  AppWindow* w = Main();
   // Bound by reference: a conditional between the list and a temporary would copy every entry.
   static const std::vector<std::string> none;
-  const std::vector<std::string>& shown = w ? w->CommandBox->Items() : none;
+  const std::vector<std::string>& shown = w ? w->ShownList() : none;
   if (!SaveList(shown, error)) return false;
   if (w) w->ListSaved();
   return true;

@@ -51,6 +51,10 @@ TEventDialog::~TEventDialog() {
   if (App()->ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
 }
 
+AppWindow* TEventDialog::Make(TEventApp& app) {
+  return new TEventDialog(app);
+}
+
 TEventApp* TEventDialog::App() const {
   return static_cast<TEventApp*>(GetApplication());
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_window.h"
 #include "platform/window_system/window.h"
 
 class TEventApp;
@@ -25,10 +26,12 @@ enum SelectMode : int;
 inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
 
 // The state each feature owns is its feature object's; the operations here forward to them.
-class TEventDialog : public TDialog {
+class TEventDialog : public TDialog, public AppWindow {
  public:
   explicit TEventDialog(TEventApp& app);
   ~TEventDialog() override;
+  // The main window, as the program's entry hands it to TEventApp.
+  static AppWindow* Make(TEventApp& app);
   void SetupWindow() override;
   TEventApp* App() const;
 
@@ -49,9 +52,10 @@ class TEventDialog : public TDialog {
   void SaveArmedEvent();
   void ArmAtLaunch();
   // Why --start armed nothing, once the main window is shown.
-  void ShowNothingArmed();
+  void ShowNothingArmed() override;
   // A second "tolvarek --start" while this copy runs: arms at the next tick.
-  void ArmOnRequest();
+  void ArmOnRequest() override;
+  bool LaunchArmed() const override;
 
   // Next-event selection (scheduler/event_clock.h) and the list
   // (scheduler/schedule_list.h).
@@ -74,7 +78,7 @@ class TEventDialog : public TDialog {
   EventCall& Call() const { return *call_; }
   void CallEvent();
   void ReportCall(unsigned result);
-  void ReportProgramEnd(const ProgramEnd& end);
+  void ReportProgramEnd(const ProgramEnd& end) override;
   void WriteLog(const char* message, const char* second);
 
   // Buttons of the shell.
@@ -85,8 +89,10 @@ class TEventDialog : public TDialog {
   // whether to end all the same. True when nothing waits or the answer is Yes.
   bool MayEndArmed();
   // Whether the list differs from the one loaded or last saved.
-  bool ListChanged() const;
-  void ListSaved();
+  bool ListChanged() const override;
+  void ListSaved() override;
+  const std::vector<std::string>& ShownList() const override;
+  TWindow& Window() override { return *this; }
   void ShowHelp();
   void EditOptions();
 

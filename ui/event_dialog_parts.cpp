@@ -47,6 +47,10 @@ void TEventDialog::ArmOnRequest() {
   clock_->ArmOnRequest();
 }
 
+bool TEventDialog::LaunchArmed() const {
+  return clock_->LaunchArmed;
+}
+
 int TEventDialog::SelectNextEvent(SelectMode mode) const {
   return clock_->SelectNextEvent(mode);
 }
@@ -75,6 +79,10 @@ bool TEventDialog::ListChanged() const {
 
 void TEventDialog::ListSaved() {
   list_->Saved();
+}
+
+const std::vector<std::string>& TEventDialog::ShownList() const {
+  return CommandBox->Items();
 }
 
 bool TEventDialog::MayEndArmed() {

@@ -34,7 +34,7 @@ class ShutdownSignalTest : public AppTest {
   // Runs the whole program as its entry does, until the script ends it.
   int Run() {
     desk.Answer("Tolvarek 1.0", IDOK);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     int status = app->Run();
     EndApp();
     return status;

@@ -174,7 +174,7 @@ TEST_F(StartupTest, HelpOpensTheIndexAndTheEndReleasesIt) {
 TEST_F(StartupTest, RunEndsWithStatusZero) {
   desk.Answer("Tolvarek 1.0", IDOK);
   desk.Answer("EXIT", IDNO);
-  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   desk.At(desk.Now() + 5000, [this] { Main().UserPress(IdClose); });
   EXPECT_EQ(app->Run(), 0);
   EXPECT_EQ(ClockText(), "09:00:05");

@@ -25,7 +25,8 @@ struct Program {
     platform.settingsDir = dir;
     for (const char* c : {"Tolvarek 1.0", "Invalid Time", "Invalid Date", "Invalid Command Line"})
       desk.AlwaysAnswer(c, IDOK);
-    app = new TEventApp("Tolvarek", SW_SHOWNORMAL, platform);  // lives as long as the fuzzer
+    app = new TEventApp("Tolvarek", SW_SHOWNORMAL, platform,
+                        TEventDialog::Make);  // lives as long as the fuzzer
     if (!app->Start()) std::abort();
     w = static_cast<TEventDialog*>(app->MainWindow());
   }

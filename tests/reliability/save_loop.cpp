@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   Platform platform(desk);
   platform.launcher = &desk;
   platform.settingsDir = argv[1];
-  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform);
+  TEventApp app("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   if (!app.Start()) return 3;
   TComboBox* box = static_cast<TEventDialog*>(app.MainWindow())->CommandBox;
   std::printf("ready\n");

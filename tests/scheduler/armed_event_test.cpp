@@ -22,7 +22,7 @@ class ArmedEventTest : public AppTest {
   // answered noticeSeconds after it opens.
   TEventDialog& Launch(bool start, double noticeSeconds) {
     desk.Answer("Tolvarek 1.0", IDOK, noticeSeconds);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->LaunchStart = start;
     if (!app->Start()) throw std::runtime_error("the program did not start");
     return Main();

@@ -14,7 +14,7 @@ namespace {
 class SettingsFileTest : public AppTest {
  protected:
   std::vector<std::string> Loaded() {
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
     app->LoadList();
     return app->ListData ? *app->ListData : std::vector<std::string>{};
@@ -25,7 +25,7 @@ TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
   WriteFile(Ini(),
             "[options]\nClockFast=2\nUseSound=-1\nWarnPreEvent=99999\nMaxLog=40000\n"
             "MaxList=-5\nMyOwnKey=kept\n");
-  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   app->ReadOptions();
   EXPECT_EQ(app->ClockFast, 2);
   EXPECT_EQ(app->UseSound, -1);
@@ -50,7 +50,7 @@ TEST_F(SettingsFileTest, MaxListAndMaxLogAreUnsignedSixteenBitNumbers) {
   for (const Case& c : cases) {
     std::string before = Options(std::string("MaxList=") + c.text + "\nMaxLog=" + c.text + "\n");
     WriteFile(Ini(), before);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
     EXPECT_EQ(app->MaxList, c.value) << c.text;
     EXPECT_EQ(app->MaxLog, c.value) << c.text;
@@ -85,7 +85,7 @@ TEST_F(SettingsFileTest, LateLimitIsReadAsZeroToAWeekOfMinutes) {
   for (const Case& c : cases) {
     std::string before = Options(c.text ? std::string("LateLimit=") + c.text + "\n" : "");
     WriteFile(Ini(), before);
-    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
     EXPECT_EQ(app->LateLimit, c.value) << c.name;
     app.reset();
@@ -94,7 +94,7 @@ TEST_F(SettingsFileTest, LateLimitIsReadAsZeroToAWeekOfMinutes) {
 }
 
 TEST_F(SettingsFileTest, OptionsSectionGetsExactlyTheEightKeys) {
-  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform);
+  app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   app->ReadOptions();
   app->WriteOptions();
   app.reset();  // writes them once more, unchanged

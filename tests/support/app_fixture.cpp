@@ -101,7 +101,7 @@ AppTest::~AppTest() {
 
 TEventDialog& AppTest::StartApp(int cmdShow) {
   desk.Answer("Tolvarek 1.0", IDOK);
-  app = std::make_unique<TEventApp>("Tolvarek", cmdShow, platform);
+  app = std::make_unique<TEventApp>("Tolvarek", cmdShow, platform, TEventDialog::Make);
   if (!app->Start()) throw std::runtime_error("the program did not start");
   return Main();
 }
