@@ -64,19 +64,6 @@ std::string ExecArgument(const std::string& arg) {
   return quoted;
 }
 
-// The file a write of entry replaces: a link keeps its place (dotfiles kept
-// in a repository), the file it leads to is written, in its own folder.
-std::filesystem::path Target(const std::filesystem::path& entry) {
-  std::filesystem::path at = entry;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
-    if (ec) break;
-    at = next.is_absolute() ? next : at.parent_path() / next;
-  }
-  return at;
-}
-
 }  // namespace
 
 std::filesystem::path AutostartEntryPath() {
@@ -127,7 +114,7 @@ bool SetAutostart(bool on, std::string* error) {
     if (error) *error = entry.string() + ": " + std::strerror(errno);
     return false;
   }
-  std::filesystem::path target = Target(entry);
+  std::filesystem::path target = LinkTarget(entry);
   if (!MakeDirectories(target.parent_path(), error)) return false;
   std::string why;
   if (WriteFileAtomically(target, AutostartEntryText(ThisProgram()), &why)) return true;

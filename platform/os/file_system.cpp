@@ -119,6 +119,16 @@ std::filesystem::path ConfigHome() {
   return {};
 }
 
+std::filesystem::path LinkTarget(std::filesystem::path at) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
 bool IsOurTemporary(const std::filesystem::path& file, std::string_view name) {
   const std::string base = file.filename().string();
   if (name.size() != base.size() + kTemporaryInfix.size() + 6) return false;

@@ -83,6 +83,10 @@ bool MakeDirectories(const std::filesystem::path& dir, std::string* error);
 // empty when neither is set.
 std::filesystem::path ConfigHome();
 
+// The file a path leads to, link after link, as many as the system follows:
+// what a write through a link (a dotfile kept in a repository) replaces.
+std::filesystem::path LinkTarget(std::filesystem::path at);
+
 // Names of our temporary files: the file's name, this infix, six characters.
 inline constexpr std::string_view kTemporaryInfix = ".tolvarek-save-";
 // True for a name that only a replace of file can have made.

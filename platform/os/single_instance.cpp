@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/file_system.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,17 +39,6 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The file a path leads to, link after link, as many as the system follows.
-std::filesystem::path Target(std::filesystem::path at) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
-    if (ec) break;
-    at = next.is_absolute() ? next : at.parent_path() / next;
-  }
-  return at;
-}
-
 bool IsFolder(const std::filesystem::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -56,7 +47,7 @@ bool IsFolder(const std::filesystem::path& p) {
 // The folder the settings file resolves into: the settings folder itself
 // when its links lead nowhere that exists.
 std::filesystem::path LockedFolder(const std::filesystem::path& folder) {
-  std::filesystem::path target = Target(folder / kGuardedFile).parent_path();
+  std::filesystem::path target = LinkTarget(folder / kGuardedFile).parent_path();
   return IsFolder(target) ? target : folder;
 }
 
@@ -187,7 +178,7 @@ bool LockSettingsFolder(const std::filesystem::path& folder) {
     return !taken;
   }
   // The file too, for a second name of it in another folder (a hard link).
-  std::filesystem::path file = Target(folder / kGuardedFile);
+  std::filesystem::path file = LinkTarget(folder / kGuardedFile);
   struct stat st {};
   int fd = -1;
   if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
