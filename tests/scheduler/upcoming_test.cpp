@@ -124,6 +124,25 @@ TEST_F(UpcomingTest, NothingArmedNothingListed) {
 
 // F5 opens the Upcoming viewer: the lines "--upcoming" prints, in one viewer
 // however often it is asked for, following the armed event while open.
+// A hand-edited command may hold control characters: printed by --upcoming
+// they would drive the terminal, so every line shows them instead.
+TEST(UpcomingLinesTest, ControlCharactersAreShownNotSent) {
+  struct Case {
+    std::string command, shown;
+  } cases[] = {
+      {"echo \x1b]0;title\x07\x1b[2J", "echo ^[]0;title^G^[[2J"},
+      {std::string("a\0b\x1f\x7f", 5), "a^@b^_^?"},
+      {"csi \xc2\x9b"
+       "31m",
+       "csi \\u009B31m"},
+      {"tab\tkept, caf\xc3\xa9 \xe2\x82\xac kept", "tab\tkept, caf\xc3\xa9 \xe2\x82\xac kept"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UpcomingLines({{"01/04/27", "07:30", c.command}}),
+              std::vector<std::string>{"01/04/27  07:30  " + c.shown})
+        << c.shown;
+}
+
 TEST_F(UpcomingTest, F5OpensTheUpcomingViewerThatFollowsTheArmedEvent) {
   const std::vector<std::string> list = {"*Mo-Fr     07:30  work", "+00/00/00  12:00  noon"};
   WriteFile(Ini(), Options("RecycleList=1\n") + List(list));
