@@ -49,7 +49,8 @@ class TEventApp : public TApplication, public CurrentEvent {
   // Once, when the settings file was refused at start: a box that says why.
   void ReportSettingsRefusal(TWindow* owner);
 
-  // The saved entries read at start; null when none were read.
+  // The saved entries read at start, until the main window takes them; null
+  // when none were read.
   std::unique_ptr<std::vector<std::string>> ListData;
 
   // Only reading the settings (tolvarek --upcoming): nothing is written at the end.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/event_app.h"
 #include "fields/entry_fields.h"
@@ -11,7 +12,9 @@
 #include "platform/window_system/utf8_text.h"
 
 void ScheduleList::Load() {
-  if (app_.ListData) box_.Transfer(*app_.ListData);
+  // The list read at the start is the window's from here on: handed over, not copied.
+  if (app_.ListData) box_.Transfer(std::move(*app_.ListData));
+  app_.ListData.reset();
   asSaved_ = box_.Items();
 }
 

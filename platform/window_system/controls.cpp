@@ -1,7 +1,10 @@
 #include "platform/window_system/controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
@@ -28,7 +31,15 @@ std::string_view UpToNul(std::string_view text) {
 
 bool ListTextLess(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // Equal bytes are equal letters: neighbours in a list share a long start
+  // (date, time, program path), passed over eight bytes at a time.
+  for (uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
     auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
     auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
     if (ca != cb) return ca < cb;
@@ -287,9 +298,13 @@ void TComboBox::SelectItem(int index) {
   Changed();
 }
 
-void TComboBox::Transfer(const std::vector<std::string>& items) {
+void TComboBox::Transfer(std::vector<std::string> items) {
   // One sort for the lot: the same order as adding them one by one, in O(n log n).
-  items_.insert(items_.end(), items.begin(), items.end());
+  if (items_.empty())
+    items_ = std::move(items);  // a list handed over is not copied string by string
+  else
+    items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
   if ((Style() & CBS_SORT) && !std::is_sorted(items_.begin(), items_.end(), ListTextLess))
     SortItems();
   ++revision_;

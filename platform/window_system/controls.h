@@ -166,7 +166,7 @@ class TComboBox : public TTextControl {
   // SetText of that item's text does, without looking for it.
   void SelectItem(int index);
   // Fills the list from a transfer record: nothing selected, edit part untouched.
-  void Transfer(const std::vector<std::string>& items);
+  void Transfer(std::vector<std::string> items);
 
   // What the user did.
   void UserPick(int index);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "tests/support/app_fixture.h"
@@ -66,6 +71,39 @@ TEST_F(WindowTest, ComboBoxTransferSortsAsAddingOneByOne) {
     all->Transfer(items);
     EXPECT_EQ(all->Items(), one->Items());
   }
+}
+
+TEST(ListTextLessTest, OrdersAsItsLettersLowered) {
+  // The same as comparing the texts lowered byte by byte, wherever the first
+  // difference or a difference of case stands (within or past eight bytes).
+  auto lowered = [](std::string_view a, std::string_view b) {
+    auto low = [](char c) {
+      return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return low(x) < low(y); });
+  };
+  const std::vector<std::string> texts = {"",
+                                          "+",
+                                          "+a",
+                                          "+A",
+                                          "+abcdefg",
+                                          "+ABCDEFG",
+                                          "+abcdefgh",
+                                          "+abcdefgH",
+                                          "+abcdefgI",
+                                          "=12/24/92  18:00  Calc",
+                                          "=12/24/92  18:00  calc",
+                                          "=12/24/92  18:00  calc.exe",
+                                          "=12/24/92  18:01  a",
+                                          "=12/24/92  18:00  \xc3\xa9",
+                                          "=12/24/92  18:00  [",
+                                          "=12/24/92  18:00  _",
+                                          "+0123456789abcdefXYZ",
+                                          "+0123456789ABCDEFxyz",
+                                          "+0123456789abcdefxyz!"};
+  for (const auto& a : texts)
+    for (const auto& b : texts) EXPECT_EQ(ListTextLess(a, b), lowered(a, b)) << a << " < " << b;
 }
 
 TEST_F(WindowTest, ComboBoxPickDeleteAndSelection) {
