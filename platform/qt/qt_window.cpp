@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStringListModel>
 #include <QTextBrowser>
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/qt/combo_items.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/qt_text_view.h"
 #include "platform/qt/qt_window_keys.h"
@@ -193,8 +193,10 @@ QWidget* QtWindow::Build(TControl& c, QObject* keys, QWidget* holder) {
           1, c.Template().rect.cy * units_.y / 8 / std::max(1, box->fontMetrics().height() + 4)));
       box->setCompleter(nullptr);
       LeftToRight(box->lineEdit());
-      // A plain list of strings: 65535 entries are one list, not 65535 items.
-      box->setModel(new QStringListModel(box));
+      // The window system's own list, not 65535 items of the box's.
+      auto* items = new ComboItems(box);
+      box->setModel(items);
+      lists_.push_back(items);
       // Its size is the template's: never measured over every item.
       box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       box->lineEdit()->installEventFilter(keys);
@@ -252,6 +254,9 @@ void QtWindow::closeEvent(QCloseEvent* e) {
 
 void QtWindow::Forget() {
   win_ = nullptr;
+  // Its controls go before this window does (it is deleted later): the boxes
+  // no longer read their lists.
+  for (ComboItems* items : lists_) items->Show(nullptr);
 }
 
 QWidget* QtWindow::WidgetFor(const TControl& c) const {
@@ -325,11 +330,7 @@ void QtWindow::Refresh(TControl& c) {
       // refresh froze the window.
       const QVariant shown = box->property("tolvarekItems");
       if (!shown.isValid() || shown.toULongLong() != combo.ItemsRevision()) {
-        const auto& items = combo.Items();
-        QStringList list;
-        list.reserve(static_cast<qsizetype>(items.size()));
-        for (const auto& s : items) list.push_back(Q(s));
-        static_cast<QStringListModel*>(box->model())->setStringList(list);
+        static_cast<ComboItems*>(box->model())->Show(&combo.Items());
         box->setProperty("tolvarekItems", QVariant::fromValue<qulonglong>(combo.ItemsRevision()));
       }
       QSignalBlocker blockEdit(box->lineEdit());

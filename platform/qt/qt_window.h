@@ -12,6 +12,8 @@
 #include "platform/window_system/window.h"
 #include "platform/window_system/window_peer.h"
 
+class ComboItems;
+
 class QtWindow : public QDialog, public WindowPeer {
  public:
   // Builds w's window from its template over parent (its owner's window, or none).
@@ -49,6 +51,7 @@ class QtWindow : public QDialog, public WindowPeer {
   TWindow* win_;
   BaseUnits units_;
   std::unordered_map<const TControl*, QWidget*> widgets_;
+  std::vector<ComboItems*> lists_;  // each combo box's items, children of the boxes
   std::vector<int> groups_;  // the group box each control stands in, by template index; -1: none
 };
 
