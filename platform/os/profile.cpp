@@ -9,9 +9,7 @@
 
 namespace {
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+constexpr size_t kLongSection = 64;
 
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -39,19 +37,6 @@ bool SectionName(std::string_view line, std::string_view* name) {
 
 }  // namespace
 
-size_t IniFile::NoCaseHash::operator()(std::string_view s) const {
-  size_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
-  return h;
-}
-
-bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 IniFile::IniFile()
     : text_(std::make_unique<std::string>()),
       written_(std::make_unique<std::deque<std::string>>()) {
@@ -76,11 +61,15 @@ IniFile IniFile::Parse(std::string text) {
     f.byteOrderMark_ = true;
     pos = 3;
   }
+  size_t linesLeft = 1;
+  for (size_t at = all.find('\n', pos); at != std::string_view::npos; at = all.find('\n', at + 1))
+    ++linesLeft;
   while (pos < all.size()) {
     size_t end = all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
     pos = end + 1;
+    --linesLeft;
     while (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
 
@@ -88,10 +77,16 @@ IniFile IniFile::Parse(std::string text) {
     if (SectionName(line, &name)) {
       f.AddSection(line);
       // A section named twice: the first one is the one read and written.
-      f.index_.emplace(name, f.sections_.size() - 1);
+      f.index_.Add(name, f.sections_.size() - 1);
       continue;
     }
     Section& s = f.sections_.back();
+    // A long section (the list) is given room for the rest of the file at
+    // once: its lines and index are made once, not again at every doubling.
+    if (s.lines.size() == kLongSection) {
+      s.lines.reserve(kLongSection + linesLeft + 1);
+      s.keys.Reserve(kLongSection + linesLeft + 1);
+    }
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
     if (key.empty() || key.front() == ';') {
@@ -99,7 +94,7 @@ IniFile IniFile::Parse(std::string text) {
       continue;
     }
     s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq)});
-    if (!s.keys.emplace(key, s.lines.size() - 1).second) s.keyTwice = true;
+    if (!s.keys.Add(key, s.lines.size() - 1)) s.keyTwice = true;
   }
   for (Section& s : f.sections_) {
     size_t at = s.lines.size();
@@ -152,14 +147,14 @@ std::string IniFile::Serialize() const {
 }
 
 size_t IniFile::FindSection(std::string_view section) const {
-  if (lastSection_ != std::string_view::npos && NoCaseEqual{}(lastSectionName_, section))
+  if (lastSection_ != std::string_view::npos && NameIndex::Same(lastSectionName_, section))
     return lastSection_;
-  auto si = index_.find(section);
-  if (si == index_.end()) return std::string_view::npos;
+  const NameIndex::Entry* si = index_.Find(section);
+  if (!si) return std::string_view::npos;
   // Sections are only ever added, so a name once found keeps its index.
-  lastSectionName_ = si->first;
-  lastSection_ = si->second;
-  return si->second;
+  lastSectionName_ = si->name;
+  lastSection_ = si->value;
+  return si->value;
 }
 
 size_t IniFile::FindLine(size_t si, std::string_view key) const {
@@ -167,14 +162,14 @@ size_t IniFile::FindLine(size_t si, std::string_view key) const {
   size_t next = hintLine_ + 1;
   size_t line;
   bool hinted = !s.keyTwice && hintSection_ == si;
-  if (hinted && next < s.lines.size() && NoCaseEqual{}(s.lines[next].key, key)) {
+  if (hinted && next < s.lines.size() && NameIndex::Same(s.lines[next].key, key)) {
     line = next;
-  } else if (hinted && hintLine_ < s.lines.size() && NoCaseEqual{}(s.lines[hintLine_].key, key)) {
+  } else if (hinted && hintLine_ < s.lines.size() && NameIndex::Same(s.lines[hintLine_].key, key)) {
     line = hintLine_;  // a Set of the key just read
   } else {
-    auto ki = s.keys.find(key);
-    if (ki == s.keys.end()) return std::string_view::npos;
-    line = ki->second;
+    const NameIndex::Entry* ki = s.keys.Find(key);
+    if (!ki) return std::string_view::npos;
+    line = ki->value;
   }
   hintSection_ = si;
   hintLine_ = line;
@@ -198,7 +193,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     std::string_view header = Keep("[" + std::string(section) + "]");
     AddSection(header);
     si = sections_.size() - 1;
-    index_.emplace(header.substr(1, section.size()), si);
+    index_.Add(header.substr(1, section.size()), si);
   }
   Section& s = sections_[si];
   if (size_t line = FindLine(si, key); line != std::string_view::npos) {
@@ -208,7 +203,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   // A new key follows the section's last line, before the blank lines that close it.
   std::string_view kept = Keep(key);
   s.lines.push_back(Line{kept, Keep(value), kept});
-  s.keys.emplace(kept, s.lines.size() - 1);
+  s.keys.Add(kept, s.lines.size() - 1);
 }
 
 namespace {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/os/file_system.h"
+#include "platform/os/name_index.h"
 
 class IniFile {
  public:
@@ -38,14 +38,8 @@ class IniFile {
   std::vector<std::pair<std::string_view, std::string_view>> Keys() const;
 
  private:
-  struct NoCaseHash {
-    size_t operator()(std::string_view s) const;
-  };
-  struct NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
   // Name without regard to case -> first line or section with it.
-  using Index = std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual>;
+  using Index = NameIndex;
   struct Line {
     std::string_view key;   // empty for a line that is kept as it stands
     std::string_view text;  // the value, or the whole line

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/headless/faulty_file_system.h"
 #include "platform/window_system/services.h"
@@ -84,6 +85,25 @@ TEST(IniFile, FirstOfTwiceNamedKeysAndSectionsCounts) {
   EXPECT_EQ(*f.Get("a", "k"), "1");
   f.Set("a", "k", "9");
   EXPECT_EQ(f.Serialize(), "[a]\nk=9\nk=2\n[A]\nk=3\n");
+}
+
+TEST(IniFile, ManyKeysAreFoundInAnyOrderAndCase) {
+  // Enough keys for the index to grow many times; asked from the last one
+  // back, so that no lookup is the line after the one before.
+  const int n = 3000;
+  std::string text = "[cmdlist]\n";
+  for (int i = 1; i <= n; ++i)
+    text += "CmdList" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+  text += "CMDLIST7=twice\n";
+  IniFile f = IniFile::Parse(text);
+  for (int i = n; i >= 1; --i) {
+    const std::string_view* v = f.Get("CMDLIST", "cmdLIST" + std::to_string(i));
+    ASSERT_NE(v, nullptr) << i;
+    EXPECT_EQ(*v, "v" + std::to_string(i));
+  }
+  EXPECT_EQ(f.Get("cmdlist", "CmdList0"), nullptr);
+  EXPECT_EQ(f.Get("cmdlist", "CmdList" + std::to_string(n + 1)), nullptr);
+  EXPECT_EQ(f.Get("options", "CmdList1"), nullptr);
 }
 
 TEST(IniFile, SurvivesMangledText) {
