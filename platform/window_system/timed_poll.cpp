@@ -8,28 +8,48 @@ namespace {
 // A wait is measured again at least this often, so that a change of zone or
 // daylight-saving time moves a far moment.
 constexpr LocalMillis kLongestWait = 60000;
+// A wait of this or less is the poll timeout's, which ends at most a
+// thousandth of it (a millisecond) late, as a plain ncurses clock waits: a
+// tick of the fast clock then sets no timer. Longer waits end on the wake
+// timer, set to the moment itself.
+constexpr LocalMillis kShortWait = 1000;
+// Where the wake timer stands while short waits keep the time: far ahead,
+// only so that a clock set by hand still ends the wait.
+constexpr LocalMillis kFarAhead = 24LL * 3600 * 1000;
 }  // namespace
 
 int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalMillis now) {
   timeCame_ = false;
   n = std::clamp(n, 0, kMostFds);
-  // Without a wake timer the poll timeout alone keeps the time; with one it
-  // only stands behind it: it never runs out before the timer fires.
   int timeout = WaitMillis(until, now, kLongestWait);
-  if (until)
-    wake_.At(*until, now);
-  else
+  bool brief = until && *until - now <= kShortWait;
+  if (!until) {
     wake_.Cancel();
+    watching_ = false;
+  } else if (!brief) {
+    wake_.At(*until, now);
+    watching_ = false;
+  } else if (!watching_) {
+    wake_.At(now + kFarAhead, now);
+    watching_ = true;
+  }
   pollfd all[kMostFds + 1];
   std::copy_n(fds, n, all);
   bool timer = until && wake_.Fd() >= 0;
+  // A longer moment within the longest wait is the wake timer's alone: a poll
+  // timeout behind it would be a second kernel timer set and stopped.
+  if (timer && !brief && timeout < kLongestWait) timeout = -1;
   if (timer) all[n] = {wake_.Fd(), POLLIN, 0};
   int ready = ::poll(all, static_cast<nfds_t>(n) + (timer ? 1 : 0), timeout);
   std::copy_n(all, n, fds);
   if (ready > 0 && timer && (all[n].revents & POLLIN)) {
-    wake_.Acknowledge();
+    // Not read: the next wait sets the timer again, which clears what it
+    // counted, so a wake-up costs no system call of its own.
+    watching_ = false;
     timeCame_ = true;
     --ready;
+  } else if (ready == 0 && brief) {
+    timeCame_ = true;
   }
   return ready;
 }
