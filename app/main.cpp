@@ -77,7 +77,7 @@ const Option kOptions[] = {
     {"--autostart", nullptr, "on|off", "start with --start at login, or no longer",
      [](const char* value, StartRequest&) { return Autostart(value); }},
     {"--upcoming", nullptr, nullptr, "print the next 20 calls the options would make and exit",
-     [](const char*, StartRequest&) { return PrintUpcoming(stdout); }},
+     [](const char*, StartRequest&) { return PrintUpcoming(stdout, stderr); }},
 };
 
 void Usage(std::FILE* out) {

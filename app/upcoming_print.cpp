@@ -34,7 +34,7 @@ class NoDesktop : public Desktop {
 
 }  // namespace
 
-int PrintUpcoming(std::FILE* out) {
+int PrintUpcoming(std::FILE* out, std::FILE* err) {
   NoDesktop desk;
   Platform platform(desk);
   platform.settingsDir = SettingsFolder();
@@ -42,6 +42,12 @@ int PrintUpcoming(std::FILE* out) {
   app.ReadOnly = true;
   app.ReadOptions();
   app.LoadList();
+  // The window says so in a box; printing "nothing is armed" instead would hide it.
+  if (std::string why = app.ProfileRefusal(kSettingsFile); !why.empty()) {
+    std::fprintf(err, "tolvarek: cannot use the settings file %s: %s\n",
+                 (app.GetWindowsDirectory() / kSettingsFile).c_str(), why.c_str());
+    return 1;
+  }
   std::vector<std::string> list = app.ListData ? *app.ListData : std::vector<std::string>{};
   // In the list's own order, as the window holds it.
   std::stable_sort(list.begin(), list.end(), ListTextLess);

@@ -14,6 +14,29 @@
 
 namespace {
 
+// PrintUpcoming with dir as the settings folder: its exit code, what it printed and said.
+int Print(const TempDir& dir, std::string& printed, std::string& said) {
+  const char* saved = std::getenv("TOLVAREK_HOME");
+  std::string had = saved ? saved : "";
+  ::setenv("TOLVAREK_HOME", dir.Path().c_str(), 1);
+  char *text = nullptr, *errText = nullptr;
+  size_t size = 0, errSize = 0;
+  std::FILE* out = ::open_memstream(&text, &size);
+  std::FILE* err = ::open_memstream(&errText, &errSize);
+  int code = PrintUpcoming(out, err);
+  std::fclose(out);
+  std::fclose(err);
+  printed.assign(text, size);
+  said.assign(errText, errSize);
+  std::free(text);
+  std::free(errText);
+  if (saved)
+    ::setenv("TOLVAREK_HOME", had.c_str(), 1);
+  else
+    ::unsetenv("TOLVAREK_HOME");
+  return code;
+}
+
 TEST(UpcomingPrintTest, PrintsTheNextCallsAndWritesNothing) {
   TempDir dir;
   ::chmod(dir.Path().c_str(), 0700);
@@ -28,23 +51,29 @@ TEST(UpcomingPrintTest, PrintsTheNextCallsAndWritesNothing) {
       day1 + "\n";
   WriteFile(dir.Path() / "Tolvarek.INI", ini);
   ::chmod((dir.Path() / "Tolvarek.INI").c_str(), 0600);
-  const char* saved = std::getenv("TOLVAREK_HOME");
-  std::string had = saved ? saved : "";
-  ::setenv("TOLVAREK_HOME", dir.Path().c_str(), 1);
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* out = ::open_memstream(&text, &size);
-  int code = PrintUpcoming(out);
-  std::fclose(out);
-  std::string printed(text, size);
-  std::free(text);
-  if (saved)
-    ::setenv("TOLVAREK_HOME", had.c_str(), 1);
-  else
-    ::unsetenv("TOLVAREK_HOME");
+  std::string printed, said;
+  int code = Print(dir, printed, said);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(printed,
             day1 + "  10:00  first\n" + day1 + "  11:00  second\n" + day2 + "  09:00  third\n");
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(ReadFile(dir.Path() / "Tolvarek.INI"), ini) << "the user's bytes are untouched";
+}
+
+// A settings file the program refuses is not "nothing armed": whoever asks
+// (a script, a user at a terminal) is told why, as the window's box would.
+TEST(UpcomingPrintTest, ARefusedSettingsFileIsSaidAndFails) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0770);
+  const std::string ini =
+      "[options]\nRecycleList=1\n[cmdlist]\nCmdList1=+00/00/00  09:00  backup\n";
+  WriteFile(dir.Path() / "Tolvarek.INI", ini);
+  ::chmod((dir.Path() / "Tolvarek.INI").c_str(), 0600);
+  std::string printed, said;
+  EXPECT_EQ(Print(dir, printed, said), 1);
+  EXPECT_EQ(printed, "");
+  EXPECT_NE(said.find((dir.Path() / "Tolvarek.INI").string()), std::string::npos) << said;
+  EXPECT_NE(said.find("chmod go-w"), std::string::npos) << said;
   EXPECT_EQ(ReadFile(dir.Path() / "Tolvarek.INI"), ini) << "the user's bytes are untouched";
 }
 
