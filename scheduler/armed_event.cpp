@@ -3,10 +3,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/event_app.h"
 #include "call/event_call.h"
-#include "fields/calendar_date.h"
 #include "fields/field_readers.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
@@ -161,15 +161,11 @@ bool EventClock::MayEndArmed() {
     text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
            app->EventTime + " " + app->EventDate + "?";
   } else if (app->RecycleList == 1 && TimerId != 0 && view_.command.GetText() == kWaitingText) {
-    int i = SelectNextEvent(LaterDayOrEveryDay);
-    const std::string* entry = i == -1 ? nullptr : view_.command.Item(i);
-    if (!entry || entry->size() < 18) return true;
-    std::string date = entry->substr(1, 8);
-    if (date == "00/00/00")
-      if (std::optional<long> today = CalendarDay(view_.window.DateText(), app->CurrentYear()))
-        date = DateTextOf(DayAfter(*today));
-    text = "End Tolvarek although Recycle List waits for the day change to arm " +
-           entry->substr(18) + " for " + entry->substr(11, 5) + " " + date + "?";
+    // What the change of day arms, on its day: the first call the schedule makes.
+    std::vector<UpcomingCall> next = UpcomingCalls(1);
+    if (next.empty()) return true;
+    text = "End Tolvarek although Recycle List waits for the day change to arm " + next[0].command +
+           " for " + next[0].time + " " + next[0].date + "?";
   } else {
     return true;
   }

@@ -184,6 +184,46 @@ INSTANTIATE_TEST_SUITE_P(
         ArmedExit{"RecycleWaitingCloseBoxYes", true, false, 1, IDYES, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While Recycle List waits, the question names what the change of day arms,
+// as the Upcoming list does: a recurring entry on its next day, not its form,
+// and not one that sorts first but does not come then.
+struct WaitingExit {
+  const char* name;
+  const char* list;
+  const char* named;
+};
+
+class WaitingExitTest : public ListEditTest, public ::testing::WithParamInterface<WaitingExit> {};
+
+TEST_P(WaitingExitTest, NamesWhatTheDayChangeArms) {
+  const WaitingExit& c = GetParam();
+  WriteFile(Ini(), std::string("[options]\nRecycleList=1\n[cmdlist]\n") + c.list);
+  desk.SetNow(2026, 12, 25, 7, 0, 0);  // a Friday
+  TEventDialog& w = StartApp();
+  for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+    if (w.CommandBox->Item(i)->find("backup") != std::string::npos) w.UserPick(IdCommandBox, i);
+  w.UserPress(IdStart);
+  desk.AdvanceTo(FromCivil(2026, 12, 25, 7, 31));
+  ASSERT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
+  desk.Answer("Event Armed", IDNO);
+  w.UserEscape();
+  auto asked = desk.BoxesCaptioned("Event Armed");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, std::string("End Tolvarek although Recycle List waits for the day "
+                                       "change to arm ") +
+                               c.named + "?\nNothing is called while Tolvarek is not running.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, WaitingExitTest,
+    ::testing::Values(WaitingExit{"WorkdaysOnMonday", "CmdList1=*Mo-Fr     07:30  backup\n",
+                                  "backup for 07:30 12/28/26"},
+                      WaitingExit{
+                          "EveryDayBeforeAMonthDayThatSortsFirst",
+                          "CmdList1=***/15/**  10:00  monthly\nCmdList2=+00/00/00  07:30  backup\n",
+                          "backup for 07:30 12/26/26"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // After a save the list is as last saved: Escape ends at once again.
 TEST_F(QuickExitTest, QuickAgainAfterASave) {
   WriteFile(Ini(), kFile);
