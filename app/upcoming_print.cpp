@@ -7,6 +7,7 @@
 #include "app/event_app.h"
 #include "app/settings_folder.h"
 #include "fields/calendar_date.h"
+#include "fields/field_readers.h"
 #include "platform/window_system/controls.h"
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/window.h"
@@ -55,6 +56,8 @@ int PrintUpcoming(std::FILE* out, std::FILE* err) {
   from.command = app.GetPrivateProfileString("armed", "EventCommand", "", kSettingsFile);
   from.time = app.GetPrivateProfileString("armed", "EventTime", "", kSettingsFile);
   from.date = app.GetPrivateProfileString("armed", "EventDate", "", kSettingsFile);
+  // One that does not fit was never armed, and --start would not arm it.
+  if (!FitsCommand(from.command)) from.time.clear();
   from.today = app.DateText();
   from.now = app.ClockText().substr(0, 5);
   from.runList = app.RunList == 1 && app.RecycleList == 0;

@@ -18,18 +18,18 @@ std::string Part(const std::string& s, size_t at, size_t length) {
   return at < s.size() ? s.substr(at, length) : std::string();
 }
 
-// At most 80 characters, and bytes that fit the buffer: stray continuation
-// bytes count as no character, so the length alone does not bound the copy.
-bool FitsCommand(const std::string& text) {
-  return Utf8Length(text) <= kCommandChars && text.size() < Utf8Size(kCommandChars);
-}
-
 // The field as the readers see it: at most size characters, a NUL past its end.
 char At(std::string_view field, size_t pos) {
   return pos < field.size() ? field[pos] : '\0';
 }
 
 }  // namespace
+
+// Stray continuation bytes count as no character, so the length alone does
+// not bound the copy.
+bool FitsCommand(const std::string& text) {
+  return Utf8Length(text) <= kCommandChars && text.size() < Utf8Size(kCommandChars);
+}
 
 std::optional<CommandRead> ParseCommandText(const std::string& text) {
   if (text.empty() || IsWhite(text[0])) return std::nullopt;

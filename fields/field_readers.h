@@ -14,6 +14,9 @@ inline constexpr size_t kCommandChars = 80;
 // tomorrow: shown, never a command.
 inline constexpr const char* kWaitingText = "WAITING FOR DAY CHANGE";
 
+// At most kCommandChars characters, in bytes that fit the buffer.
+bool FitsCommand(const std::string& text);
+
 // A command read from the command box. A list line also gives its time and
 // date, which go to their fields.
 struct CommandRead {

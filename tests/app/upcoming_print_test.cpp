@@ -60,6 +60,25 @@ TEST(UpcomingPrintTest, PrintsTheNextCallsAndWritesNothing) {
   EXPECT_EQ(ReadFile(dir.Path() / "Tolvarek.INI"), ini) << "the user's bytes are untouched";
 }
 
+// A saved event whose command does not fit is one "tolvarek --start" never
+// arms and no running copy could have armed: it is not listed, at any length.
+TEST(UpcomingPrintTest, ASavedCommandTooLongToArmIsNotListed) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0700);
+  std::string day1 = DateTextAt(SystemLocalNow() + 86400000LL);
+  for (size_t chars : {81, 1000000}) {
+    WriteFile(dir.Path() / "Tolvarek.INI",
+              "[options]\nRunList=1\n[cmdlist]\nCmdList1==" + day1 +
+                  "  11:00  listed\n[armed]\nEventCommand=" + std::string(chars, 'x') +
+                  "\nEventTime=10:00\nEventDate=" + day1 + "\n");
+    ::chmod((dir.Path() / "Tolvarek.INI").c_str(), 0600);
+    std::string printed, said;
+    EXPECT_EQ(Print(dir, printed, said), 0);
+    // Nothing armed: Call From List has no call to go on from.
+    EXPECT_EQ(printed, "Nothing is armed, and the list arms nothing after it.\n") << chars;
+  }
+}
+
 // A settings file the program refuses is not "nothing armed": whoever asks
 // (a script, a user at a terminal) is told why, as the window's box would.
 TEST(UpcomingPrintTest, ARefusedSettingsFileIsSaidAndFails) {
