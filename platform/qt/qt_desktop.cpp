@@ -62,7 +62,9 @@ void QtDesktop::TrayChanged(const std::string& tooltip) {
 }
 
 DesktopCaps QtDesktop::Capabilities() const {
-  DesktopCaps caps{true, iconizer_ != nullptr, true, true, true};
+  // On X11 a start is minimized even when the first connection for it was refused.
+  DesktopCaps caps{true, iconizer_ != nullptr || QGuiApplication::platformName() == "xcb", true,
+                   true, true};
   caps.editor = true;
   return caps;
 }
@@ -259,6 +261,9 @@ void QtDesktop::Beep() {
 }
 
 void QtDesktop::MinimizeProgram(int session) {
+  // A loaded X server now and then refuses a client: asked again at each start
+  // rather than never minimizing for the rest of the session.
+  if (!iconizer_ && QGuiApplication::platformName() == "xcb") iconizer_ = X11Iconizer::Open();
   if (iconizer_) iconizer_->Watch(session);
 }
 

@@ -93,6 +93,15 @@ void X11Iconizer::Watch(pid_t session) {
     timer_->start();
   }
   watches_.push_back(std::make_unique<Session>(Session{session, Clock::now()}));
+  // A window the program made before we listened told us nothing: looked for once.
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  std::vector<uint32_t> unknown;
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+    if (!windows_.contains(children[i])) unknown.push_back(children[i]);
+  std::free(tree);
+  for (uint32_t w : unknown) Track(w);
 }
 
 void X11Iconizer::Expire() {

@@ -9,6 +9,8 @@
 // in time) and, once mapped, to iconify (the ICCCM WM_CHANGE_STATE request).
 // Without a window manager such a window is unmapped again: nobody else would.
 // Windows without _NET_WM_PID (a few old X toolkit programs) are passed over.
+// The top-level windows already there when a watch begins are looked at once,
+// for those the program made before we listened.
 #pragma once
 
 #include <sys/types.h>
