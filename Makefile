@@ -27,8 +27,10 @@ sanitize: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --preset asan --test-dir $(SAN_BUILD) -j $(JOBS)
 
-# The fast tier: the unit and feature tests and the Qt back end offscreen.
-check: build
+# The fast tier: the unit and feature tests and the Qt back end offscreen;
+# only the programs it runs are built.
+check: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target check_programs
 	ctest --test-dir $(BUILD) -L '^(unit|offscreen)$$' --output-on-failure -j $(JOBS)
 
 # Only the program (its help document is read from the source tree).
