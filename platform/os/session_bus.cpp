@@ -16,16 +16,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/os/wait_clock.h"
 #include "platform/os/win_exec.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int MillisLeft(Clock::time_point until) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
+using TimePoint = WaitClock::TimePoint;
 
 // Unescapes a D-Bus address value (%xx).
 std::string Unescape(std::string_view v) {
@@ -63,10 +59,10 @@ bool SocketAddress(const std::string& address, sockaddr_un* a, socklen_t* size) 
   return false;
 }
 
-bool SendAll(int fd, std::string_view bytes, Clock::time_point until) {
+bool SendAll(int fd, std::string_view bytes, TimePoint until, WaitClock& clock) {
   while (!bytes.empty()) {
     pollfd p{fd, POLLOUT, 0};
-    if (::poll(&p, 1, MillisLeft(until)) != 1) return false;
+    if (clock.Poll(&p, 1, clock.MillisLeft(until)) != 1) return false;
     ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -75,10 +71,10 @@ bool SendAll(int fd, std::string_view bytes, Clock::time_point until) {
 }
 
 // Reads until text ends with end (or, with end empty, any byte), before until.
-bool ReadUntil(int fd, std::string_view end, std::string* text, Clock::time_point until) {
+bool ReadUntil(int fd, std::string_view end, std::string* text, TimePoint until, WaitClock& clock) {
   while (text->size() < 4096) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, MillisLeft(until)) != 1) return false;
+    if (clock.Poll(&p, 1, clock.MillisLeft(until)) != 1) return false;
     char buffer[256];
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
@@ -134,7 +130,11 @@ std::string SessionBusAddress() {
 }
 
 bool SessionBusAnswers(const std::string& address, int timeoutMs) {
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  return SessionBusAnswers(address, timeoutMs, RealWaitClock());
+}
+
+bool SessionBusAnswers(const std::string& address, int timeoutMs, WaitClock& clock) {
+  const TimePoint until = clock.Now() + std::chrono::milliseconds(timeoutMs);
   sockaddr_un a;
   socklen_t size = 0;
   if (!SocketAddress(address, &a, &size)) return false;
@@ -145,7 +145,7 @@ bool SessionBusAnswers(const std::string& address, int timeoutMs) {
     pollfd p{fd, POLLOUT, 0};
     int err = 0;
     socklen_t len = sizeof err;
-    connected = ::poll(&p, 1, MillisLeft(until)) == 1 &&
+    connected = clock.Poll(&p, 1, clock.MillisLeft(until)) == 1 &&
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
   }
   char uid[32];
@@ -157,12 +157,13 @@ bool SessionBusAnswers(const std::string& address, int timeoutMs) {
     hex += h;
   }
   std::string reply;
-  bool answered = connected &&
-                  SendAll(fd, std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n", until) &&
-                  ReadUntil(fd, "\r\n", &reply, until) && reply.rfind("OK ", 0) == 0 &&
-                  SendAll(fd, "BEGIN\r\n" + HelloMessage(), until);
+  bool answered =
+      connected &&
+      SendAll(fd, std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n", until, clock) &&
+      ReadUntil(fd, "\r\n", &reply, until, clock) && reply.rfind("OK ", 0) == 0 &&
+      SendAll(fd, "BEGIN\r\n" + HelloMessage(), until, clock);
   reply.clear();
-  answered = answered && ReadUntil(fd, "", &reply, until);
+  answered = answered && ReadUntil(fd, "", &reply, until, clock);
   ::close(fd);
   return answered;
 }

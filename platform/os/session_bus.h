@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/os/wait_clock.h"
+
 // The address the bus library would use without autolaunching one:
 // $DBUS_SESSION_BUS_ADDRESS, else the user's bus in $XDG_RUNTIME_DIR when
 // one is there; empty when neither.
@@ -18,6 +20,8 @@ std::string SessionBusAddress();
 // True when the bus at address answers Hello within timeoutMs. Only unix
 // path and abstract addresses can be asked; any other answers false.
 bool SessionBusAnswers(const std::string& address, int timeoutMs);
+// The same, the deadline kept on clock.
+bool SessionBusAnswers(const std::string& address, int timeoutMs, WaitClock& clock);
 
 // Asks the bus once (later calls do nothing) and sets DBUS_SESSION_BUS_ADDRESS
 // to the bus that answered or to one that fails at once.

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "platform/os/file_system.h"
+#include "platform/os/wait_clock.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using TimePoint = WaitClock::TimePoint;
 
 int folderLockFd = -1;
 int fileLockFd = -1;
@@ -109,14 +110,9 @@ bool SameUser(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
-int MillisLeft(Clock::time_point until) {
-  auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
 // A connected socket, or -1 once until has passed: a running copy whose
 // queue is full, or that stopped, must not hold a second start.
-int ConnectBefore(const std::filesystem::path& path, Clock::time_point until) {
+int ConnectBefore(const std::filesystem::path& path, TimePoint until, WaitClock& clock) {
   sockaddr_un a;
   int dirFd;
   bool addressed = Address(path, &a, &dirFd);
@@ -131,13 +127,13 @@ int ConnectBefore(const std::filesystem::path& path, Clock::time_point until) {
       pollfd p{fd, POLLOUT, 0};
       int err = 0;
       socklen_t size = sizeof err;
-      connected = ::poll(&p, 1, MillisLeft(until)) == 1 &&
+      connected = clock.Poll(&p, 1, clock.MillisLeft(until)) == 1 &&
                   ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &size) == 0 && err == 0;
       break;
     }
     // A full queue: try again shortly, until the time is up.
-    if (errno != EAGAIN || MillisLeft(until) == 0) break;
-    ::poll(nullptr, 0, std::min(20, MillisLeft(until)));
+    if (errno != EAGAIN || clock.MillisLeft(until) == 0) break;
+    clock.Poll(nullptr, 0, std::min(20, clock.MillisLeft(until)));
   }
   if (dirFd >= 0) ::close(dirFd);
   if (!connected && fd >= 0) {
@@ -148,11 +144,11 @@ int ConnectBefore(const std::filesystem::path& path, Clock::time_point until) {
 }
 
 // Reads up to the line end, until the time is up.
-std::string ReadLine(int fd, Clock::time_point until) {
+std::string ReadLine(int fd, TimePoint until, WaitClock& clock) {
   std::string line;
   while (line.size() < 512) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, MillisLeft(until)) <= 0) break;
+    if (clock.Poll(&p, 1, clock.MillisLeft(until)) <= 0) break;
     char c;
     if (::read(fd, &c, 1) != 1 || c == '\n') break;
     line += c;
@@ -205,7 +201,8 @@ int ListenForShowRequests(const std::filesystem::path& folder) {
   std::filesystem::path path = places.front() / *name;
   // A name left by a copy that was killed answers nobody: it is ours to take.
   // One that answers belongs to a copy that runs; it is not taken from it.
-  if (int other = ConnectBefore(path, Clock::now()); other >= 0) {
+  WaitClock& clock = RealWaitClock();
+  if (int other = ConnectBefore(path, clock.Now(), clock); other >= 0) {
     ::close(other);
     return -1;
   }
@@ -254,7 +251,8 @@ void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&
     if (fd < 0) return;
     // Another user's is closed unread.
     if (SameUser(fd)) {
-      std::string line = ReadLine(fd, Clock::now() + milliseconds(250));
+      WaitClock& clock = RealWaitClock();
+      std::string line = ReadLine(fd, clock.Now() + milliseconds(250), clock);
       // "show" or "start", each with the second start's token or without.
       std::string verb = line.substr(0, line.find(' '));
       std::string token;
@@ -281,11 +279,16 @@ void StopShowRequests(int listenFd) {
 
 bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
                           bool start) {
-  const Clock::time_point end = Clock::now() + milliseconds(4500);
+  return AskRunningCopyToShow(folder, activationToken, start, RealWaitClock());
+}
+
+bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
+                          bool start, WaitClock& clock) {
+  const TimePoint end = clock.Now() + milliseconds(4500);
   std::optional<std::string> name = SocketName(folder);
   if (!name) return false;
   for (const std::filesystem::path& place : SocketFolders(folder, false)) {
-    int fd = ConnectBefore(place / *name, std::min(end, Clock::now() + milliseconds(2000)));
+    int fd = ConnectBefore(place / *name, std::min(end, clock.Now() + milliseconds(2000)), clock);
     if (fd < 0) continue;
     bool shown = false;
     if (SameUser(fd)) {
@@ -294,7 +297,7 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string
       request += "\n";
       Send(fd, request.c_str());
       // The running copy may be inside a modal loop, which still answers.
-      shown = ReadLine(fd, end) == "shown";
+      shown = ReadLine(fd, end, clock) == "shown";
     }
     ::close(fd);
     return shown;

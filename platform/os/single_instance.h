@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/os/wait_clock.h"
+
 // The settings file whose copy is guarded, in the settings folder.
 inline constexpr const char* kGuardedFile = "Tolvarek.INI";
 
@@ -47,3 +49,6 @@ void StopShowRequests(int listenFd);
 // (XDG_ACTIVATION_TOKEN), goes with the request.
 bool AskRunningCopyToShow(const std::filesystem::path& folder,
                           const std::string& activationToken = {}, bool start = false);
+// The same, its deadlines kept on clock.
+bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
+                          bool start, WaitClock& clock);

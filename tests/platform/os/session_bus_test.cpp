@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/app_fixture.h"
+#include "tests/support/virtual_wait_clock.h"
 
 namespace {
 
@@ -62,7 +63,15 @@ TEST(SessionBus, OnlyABusThatAnswersHelloCounts) {
       ADD_FAILURE() << "dbus-daemon did not start";
       continue;
     }
-    EXPECT_EQ(SessionBusAnswers(c.address, 2000), c.answers) << c.name;
+    if (c.answers) {
+      EXPECT_TRUE(SessionBusAnswers(c.address, 2000)) << c.name;
+      continue;
+    }
+    // Those that fail wait on a virtual clock: the two seconds pass at once.
+    VirtualWaitClock clock;
+    EXPECT_FALSE(SessionBusAnswers(c.address, 2000, clock)) << c.name;
+    EXPECT_FALSE(clock.WaitedWithoutLimit()) << c.name;
+    EXPECT_LE(clock.Waited(), std::chrono::milliseconds(2000)) << c.name;
   }
   ::close(fd);
   if (bus > 0) {

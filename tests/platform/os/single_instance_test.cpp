@@ -16,6 +16,7 @@
 #include <map>
 
 #include "tests/support/app_fixture.h"
+#include "tests/support/virtual_wait_clock.h"
 
 namespace {
 
@@ -376,8 +377,18 @@ TEST_F(SingleInstanceTest, ASecondStartEndsWhateverTheRunningCopyDoes) {
     if (c.queued < 0) {
       ASSERT_FALSE(waiting.empty()) << c.name;
     }
-    int code = RunInAChild([&] { return AskRunningCopyToShow(folder) ? 1 : 0; });
-    EXPECT_EQ(code, 0) << c.name << (code == -1 ? ": the second start hung" : "");
+    // On a virtual clock: the five seconds pass at once, and are counted.
+    int code = RunInAChild([&] {
+      VirtualWaitClock clock;
+      if (AskRunningCopyToShow(folder, "", false, clock)) return 1;
+      if (clock.WaitedWithoutLimit()) return 2;
+      return clock.Waited() <= std::chrono::seconds(5) ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << c.name
+                       << (code == -1  ? ": the second start hung"
+                           : code == 1 ? ": it was shown"
+                           : code == 2 ? ": it waited without a limit"
+                                       : ": it waited longer than five seconds");
     for (int s : waiting) ::close(s);
     StopShowRequests(fd);
   }
