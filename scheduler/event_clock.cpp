@@ -12,6 +12,7 @@
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_fields.h"
+#include "fields/entry_text.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
@@ -259,11 +260,23 @@ void EventClock::LogSkipped(const std::string& line) {
   if (App()->ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
 }
 
+void EventClock::SkipEntry(const std::string& line, const char* why) {
+  LogSkipped(line);
+  // A notice, not a box: nobody may be there, and the next entry must not wait on an answer.
+  view_.window.Notify("Event Skipped",
+                      line + "\n" + why + ": not armed; the list goes on with the next entry.");
+}
+
 int EventClock::LoadNextEvent(int index) {
   const std::string* entry = view_.command.Item(index);
   if (!entry) return -1;
   std::string text = *entry;  // the list may change while a reader's box is open
   if (WalkIndex) return ArmInWalk(index, text);
+  // Judged before a reader can open its warning: the list arms with nobody there.
+  if (const char* why = EntryRefusal(text, App()->CurrentYear())) {
+    SkipEntry(text, why);
+    return -1;
+  }
   view_.command.SetText("");
   view_.command.SelectItem(index);
   // All three judged before any is loaded: a refused entry leaves the armed event whole.

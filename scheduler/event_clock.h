@@ -87,6 +87,8 @@ class EventClock {
                    const std::function<bool(int)>& keepArmed = nullptr);
   // The "Event Skipped;" record of a list line that cannot be armed.
   void LogSkipped(const std::string& line);
+  // A list line the list cannot arm: its record and a notice saying why, no box.
+  void SkipEntry(const std::string& line, const char* why);
   // Whether the armed event is due on the day just begun before the list entry's minute.
   bool ComesFirst(const std::string& entry) const;
   // Missed events and days that passed between two ticks, in their order.
@@ -129,6 +131,8 @@ class EventClock {
     std::string command, date, time;
     bool calledLate = false;
     bool skipped = false;
+    // Why a skipped line cannot be armed, as the readers' warning says it.
+    const char* refusal = "";
     // The list entry it is, -1 for an event armed by hand.
     int entry = -1;
   };

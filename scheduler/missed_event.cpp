@@ -118,10 +118,11 @@ int EventClock::ArmedEntry() const {
 }
 
 int EventClock::ArmInWalk(int index, const std::string& text) {
-  if (EntryRefusal(text, App()->CurrentYear())) {
+  if (const char* why = EntryRefusal(text, App()->CurrentYear())) {
     MissedEvent skipped;
     skipped.command = text;
     skipped.skipped = true;
+    skipped.refusal = why;
     skipped.entry = index;
     WalkRun->push_back(std::move(skipped));
     return -1;
@@ -183,7 +184,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   bool called = false;
   for (MissedEvent& m : run) {
     if (m.skipped) {
-      LogSkipped(m.command);
+      SkipEntry(m.command, m.refusal);
       continue;
     }
     std::optional<EventMoment> at = MomentOf(m.date, m.time);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/os/local_time.h"
+#include "scheduler/event_clock.h"
+#include "scheduler/upcoming.h"
 #include "tests/support/app_fixture.h"
 #include "ui/control_ids.h"
 
@@ -34,6 +36,14 @@ class RefusedEntryTest : public AppTest {
         break;
       }
     w.UserPress(IdStart);
+  }
+  // Starts as "tolvarek --start" would; the first tick arms while the start-up
+  // notice is still up.
+  void LaunchToArm() {
+    desk.Answer("Tolvarek 1.0", IDOK, 20);
+    app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
+    app->LaunchStart = true;
+    if (!app->Start()) throw std::runtime_error("the program did not start");
   }
 };
 
@@ -97,6 +107,7 @@ TEST_F(RefusedEntryTest, ARefusedEntryDoesNotStopTheList) {
     desk.SetNow(2026, 12, 22, 9, 0, 0);
     desk.Starts.clear();
     desk.Boxes.clear();
+    desk.Notices.clear();
     desk.AlwaysAnswer("Invalid Command Line", IDOK);
     desk.AlwaysAnswer("Invalid Time", IDOK);
     desk.AlwaysAnswer("Event List Exhausted", IDOK);
@@ -107,9 +118,82 @@ TEST_F(RefusedEntryTest, ARefusedEntryDoesNotStopTheList) {
     EXPECT_EQ(StartedCommands(), (std::vector<std::string>{"a", "c", "d"})) << c.name;
     // In the order their turns came: by the time each shows at offset 11.
     EXPECT_EQ(Skipped(), (std::vector<std::string>{tooLong, badTime, loose})) << c.name;
-    EXPECT_EQ(desk.BoxesCaptioned("Invalid Command Line").size(), 2u) << c.name;
-    EXPECT_EQ(desk.BoxesCaptioned("Invalid Time").size(), 1u) << c.name;
+    // Told in a notice each, with the readers' reason; no box waits for an answer.
+    std::vector<std::string> told;
+    for (const auto& [summary, body] : desk.Notices)
+      if (summary == "Event Skipped") told.push_back(body.substr(body.find('\n') + 1, 12));
+    EXPECT_EQ(told, (std::vector<std::string>{"Invalid Comm", "Invalid Time", "Invalid Comm"}))
+        << c.name;
+    EXPECT_TRUE(desk.BoxesCaptioned("Invalid Command Line").empty()) << c.name;
+    EXPECT_TRUE(desk.BoxesCaptioned("Invalid Time").empty()) << c.name;
     EndApp();
+  }
+}
+
+// With nobody there to answer a box: lines that cannot be armed before the
+// day's one good entry are skipped at once and the good one runs, as --upcoming
+// lists it, however the list came to them.
+TEST_F(RefusedEntryTest, BadLinesNeverHoldTheDaysJob) {
+  struct Mode {
+    const char* name;
+    std::string options;
+    char prefix;
+    const char* date;
+  } modes[] = {
+      {"Recycle List", "RecycleList=1\n", '+', "00/00/00"},
+      {"Call From List", "RunList=1\n", '=', "12/22/26"},
+  };
+  for (const Mode& m : modes) {
+    for (bool launched : {true, false}) {
+      std::string name = std::string(m.name) + (launched ? ", --start" : ", after a call");
+      const std::string head = std::string(1, m.prefix) + m.date;
+      const std::vector<std::string> bad{
+          head + "  09:05gzip -d n.gz",  // no blank between time and command
+          head + "\t 09:06  tab after the date", head + "  09:07 \ttab before the command",
+          head + "  09:08  ",  // no command
+      };
+      std::vector<std::string> list{head + "  08:55  first"};
+      list.insert(list.end(), bad.begin(), bad.end());
+      list.push_back(head + "  09:30  good");
+      std::sort(list.begin(), list.end());
+      WriteFile(Ini(),
+                Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n" + m.options) + List(list));
+      std::filesystem::remove(Log());
+      desk.SetNow(2026, 12, 22, 8, launched ? 57 : 50, 0);
+      desk.Starts.clear();
+      desk.Boxes.clear();
+      desk.Notices.clear();
+      // Only what follows the day's last call is answered; a reader's warning
+      // has no answer and would hold the test as it holds the day.
+      desk.AlwaysAnswer("Event List Exhausted", IDOK);
+      if (launched) {
+        LaunchToArm();
+      } else {
+        StartApp();
+        PickAndStart("  first");
+      }
+      // What Upcoming lists once armed, today's part: the bad lines are not in it.
+      std::vector<std::string> listed;
+      for (const UpcomingCall& c : Main().Clock().UpcomingCalls(20))
+        if (c.date == "12/22/26") listed.push_back("12/22 " + c.time + " " + c.command);
+      std::vector<std::string> expected{"12/22 09:30 good"};
+      if (!launched) expected.insert(expected.begin(), "12/22 08:55 first");
+      ASSERT_EQ(listed, expected) << name;
+      desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 31));
+      EXPECT_EQ(StartedByMinute(), listed) << name;
+      for (const char* warning : {"Invalid Command Line", "Invalid Date", "Invalid Time"})
+        EXPECT_TRUE(desk.BoxesCaptioned(warning).empty()) << name << ": " << warning;
+      // Sorted as the list keeps them; each once.
+      std::vector<std::string> skipped = Skipped();
+      std::sort(skipped.begin(), skipped.end());
+      std::vector<std::string> sortedBad = bad;
+      std::sort(sortedBad.begin(), sortedBad.end());
+      EXPECT_EQ(skipped, sortedBad) << name;
+      size_t told = 0;
+      for (const auto& n : desk.Notices) told += n.first == "Event Skipped";
+      EXPECT_EQ(told, bad.size()) << name;
+      EndApp();
+    }
   }
 }
 
