@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window_system/event_loop.h"
+#include "platform/window_system/wake_timer.h"
 
 namespace {
 // A wait is measured again at least this often, so that a change of zone or
@@ -16,7 +17,21 @@ constexpr LocalMillis kShortWait = 1000;
 // Where the wake timer stands while short waits keep the time: far ahead,
 // only so that a clock set by hand still ends the wait.
 constexpr LocalMillis kFarAhead = 24LL * 3600 * 1000;
+class SystemWait final : public WaitSource {
+ public:
+  int Poll(pollfd* fds, nfds_t n, int timeoutMs) override { return ::poll(fds, n, timeoutMs); }
+  int WakeFd() const override { return wake_.Fd(); }
+  void WakeAt(LocalMillis due, LocalMillis now) override { wake_.At(due, now); }
+  void WakeCancel() override { wake_.Cancel(); }
+
+ private:
+  WakeTimer wake_;
+};
 }  // namespace
+
+TimedPoll::TimedPoll() : own_(std::make_unique<SystemWait>()), source_(*own_) {}
+TimedPoll::TimedPoll(WaitSource& source) : source_(source) {}
+TimedPoll::~TimedPoll() = default;
 
 int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalMillis now) {
   timeCame_ = false;
@@ -24,23 +39,23 @@ int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalM
   int timeout = WaitMillis(until, now, kLongestWait);
   bool brief = until && *until - now <= kShortWait;
   if (!until) {
-    wake_.Cancel();
+    source_.WakeCancel();
     watching_ = false;
   } else if (!brief) {
-    wake_.At(*until, now);
+    source_.WakeAt(*until, now);
     watching_ = false;
   } else if (!watching_) {
-    wake_.At(now + kFarAhead, now);
+    source_.WakeAt(now + kFarAhead, now);
     watching_ = true;
   }
   pollfd all[kMostFds + 1];
   std::copy_n(fds, n, all);
-  bool timer = until && wake_.Fd() >= 0;
+  bool timer = until && source_.WakeFd() >= 0;
   // A longer moment within the longest wait is the wake timer's alone: a poll
   // timeout behind it would be a second kernel timer set and stopped.
   if (timer && !brief && timeout < kLongestWait) timeout = -1;
-  if (timer) all[n] = {wake_.Fd(), POLLIN, 0};
-  int ready = ::poll(all, static_cast<nfds_t>(n) + (timer ? 1 : 0), timeout);
+  if (timer) all[n] = {source_.WakeFd(), POLLIN, 0};
+  int ready = source_.Poll(all, static_cast<nfds_t>(n) + (timer ? 1 : 0), timeout);
   std::copy_n(all, n, fds);
   if (ready > 0 && timer && (all[n].revents & POLLIN)) {
     // Not read: the next wait sets the timer again, which clears what it

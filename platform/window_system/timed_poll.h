@@ -7,14 +7,34 @@
 
 #include <poll.h>
 
+#include <memory>
 #include <optional>
 
 #include "platform/window_system/desktop.h"
-#include "platform/window_system/wake_timer.h"
+
+// What a wait stands on: poll() and a wake timer at a moment of the local
+// clock. The back end's is the system's; a test waits on a virtual clock.
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  virtual int Poll(pollfd* fds, nfds_t n, int timeoutMs) = 0;
+  // The timer's descriptor, readable once its moment came; -1 when there is none.
+  virtual int WakeFd() const = 0;
+  // Sets the timer (which clears a wake-up it had) or stops it.
+  virtual void WakeAt(LocalMillis due, LocalMillis now) = 0;
+  virtual void WakeCancel() = 0;
+};
 
 class TimedPoll {
  public:
   static constexpr int kMostFds = 4;
+  // On the system's poll() and a WakeTimer of its own.
+  TimedPoll();
+  // On source, which outlives it.
+  explicit TimedPoll(WaitSource& source);
+  ~TimedPoll();
+  TimedPoll(const TimedPoll&) = delete;
+  TimedPoll& operator=(const TimedPoll&) = delete;
   // Waits until one of the n (at most kMostFds) descriptors in fds is ready or
   // until has come; without until, only they end it. now is the local clock.
   // Only this object waits on its wake timer: a wake-up is taken back by the
@@ -26,7 +46,8 @@ class TimedPoll {
   bool TimeCame() const { return timeCame_; }
 
  private:
-  WakeTimer wake_;
+  std::unique_ptr<WaitSource> own_;
+  WaitSource& source_;
   bool watching_ = false;  // the wake timer stands far ahead, for a clock set by hand
   bool timeCame_ = false;
 };

@@ -33,9 +33,9 @@ TEST(WakeTimer, APastMomentFiresAtOnceAndCancelStopsIt) {
   EXPECT_TRUE(Readable(t, 10000));
   t.Acknowledge();
   now = SystemLocalNow();
-  t.At(now + 1000, now);
+  t.At(now + 100, now);
   t.Cancel();
-  EXPECT_FALSE(Readable(t, 1500)) << "fired after it was cancelled";
+  EXPECT_FALSE(Readable(t, 300)) << "fired after it was cancelled";
 }
 
 }  // namespace
