@@ -1,11 +1,12 @@
 # The quick-start commands: `make run`, `make check` (the fast tier) and
-# `make test` (everything, in both trees).
+# `make test` (everything, in both test trees, and the release build).
 BUILD ?= build
 SAN_BUILD ?= build-asan
+REL_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-.PHONY: deps build sanitize check run test package bench screenshots clean
+.PHONY: deps build release sanitize check run test package bench screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +17,13 @@ $(BUILD)/build.ninja: | deps
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# What the package is built from: optimized, no tests or benchmarks.
+$(REL_BUILD)/build.ninja: | deps
+	cmake --preset release -B $(REL_BUILD)
+
+release: deps $(REL_BUILD)/build.ninja
+	cmake --build $(REL_BUILD) -j $(JOBS)
 
 # Every test once more, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer: the Qt back end offscreen, the terminal back end
@@ -38,20 +46,21 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target tolvarek
 	$(BUILD)/tolvarek
 
-# Both trees always run, whatever the first one says; the last lines tell
-# how each ended, and the exit status is a failure if either failed.
+# Both test trees always run, whatever the first one says, and the release
+# tree is built (its optimizer warns where the others do not); the last line
+# tells how each ended, and the exit status is a failure if any failed.
 test: deps
-	@main=passed; sanitized=passed; \
+	@main=passed; sanitized=passed; release=built; \
 	( $(MAKE) --no-print-directory build && \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS) ) || main=FAILED; \
 	$(MAKE) --no-print-directory sanitize || sanitized=FAILED; \
-	echo "make test: main tree $$main, sanitizer tree $$sanitized"; \
-	[ $$main = passed ] && [ $$sanitized = passed ]
+	$(MAKE) --no-print-directory release || release=FAILED; \
+	echo "make test: main tree $$main, sanitizer tree $$sanitized, release tree $$release"; \
+	[ $$main = passed ] && [ $$sanitized = passed ] && [ $$release = built ]
 
-# A Debian package of the program in $(BUILD): tolvarek_<version>_<arch>.deb.
-package: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target tolvarek
-	cd $(BUILD) && cpack -G DEB
+# A Debian package of the release tree in $(REL_BUILD): tolvarek_<version>_<arch>.deb.
+package: release
+	cd $(REL_BUILD) && cpack -G DEB
 
 bench: build
 	scripts/run-bench $(BUILD)
@@ -60,4 +69,4 @@ screenshots: build
 	scripts/screenshots $(BUILD) docs/shots
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(REL_BUILD)

@@ -190,7 +190,12 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     Section* last = &sections_.back();
     bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
     if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}});
-    std::string_view header = Keep("[" + std::string(section) + "]");
+    // Appended rather than "[" + std::string: g++ 12 at -O3 warns on the
+    // latter with a false -Wrestrict.
+    std::string bracketed;
+    bracketed.reserve(section.size() + 2);
+    bracketed.append(1, '[').append(section).append(1, ']');
+    std::string_view header = Keep(bracketed);
     AddSection(header);
     si = sections_.size() - 1;
     index_.Add(header.substr(1, section.size()), si);
