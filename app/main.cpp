@@ -91,8 +91,10 @@ void Usage(std::FILE* out) {
   }
   std::fprintf(out,
                "\nSettings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it.\n"
-               "One copy runs per settings folder; a second start brings the first one's\n"
-               "window to the front where it can, else says so and exits with 1.\n"
+               "One copy runs per settings folder (its lock files: lock-* in\n"
+               "$XDG_RUNTIME_DIR/tolvarek, else .Tolvarek.lock beside the INI); a second start\n"
+               "brings the first one's window to the front where it can, else says so and\n"
+               "exits with 1.\n"
                "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a\n"
                "display opens, else the terminal), TOLVAREK_HOME (settings folder),\n"
                "TOLVAREK_HELP (help).\n",

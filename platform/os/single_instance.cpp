@@ -162,31 +162,108 @@ void Send(int fd, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// The place only we can open where the lock files live: the session's
+// runtime folder, or /run/user/<uid> where a start came without one (from
+// cron, say), so that such a start and the desktop's find the same lock.
+std::optional<std::filesystem::path> LockPlace() {
+  std::filesystem::path runtime;
+  if (const char* r = std::getenv("XDG_RUNTIME_DIR"); r && *r == '/')
+    runtime = r;
+  else
+    runtime = "/run/user/" + std::to_string(::geteuid());
+  if (!Private(runtime, true, 0)) return std::nullopt;
+  std::filesystem::path ours = runtime / "tolvarek";
+  ::mkdir(ours.c_str(), 0700);
+  if (!Private(ours, false, 0)) return std::nullopt;
+  return ours;
+}
+
+// A lock file of ours, never through a link, made 0600 when missing; -1 when
+// the name is something else or another user's.
+int OpenLockFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  return fd;
+}
+
+std::string LockName(const struct stat& st) {
+  char name[64];
+  std::snprintf(name, sizeof name, "lock-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return name;
+}
+
+enum class Locked { Yes, Taken, Cannot };
+
+Locked TryLock(int fd) {
+  if (fd < 0) return Locked::Cannot;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::Yes;
+  return errno == EWOULDBLOCK ? Locked::Taken : Locked::Cannot;
+}
+
+// The folder's lock: a file named after the folder's device and inode in the
+// lock place (every path to the folder, a bind mount too, names one file),
+// else a lock file in the folder itself when only we can write there. As a
+// last resort the folder itself, which anyone who can read it could lock.
+int FolderLockFd(const std::filesystem::path& locked,
+                 const std::optional<std::filesystem::path>& place) {
+  struct stat st {};
+  if (place && ::stat(locked.c_str(), &st) == 0)
+    if (int fd = OpenLockFile(*place / LockName(st)); fd >= 0) return fd;
+  if (Private(locked, true, 055))
+    if (int fd = OpenLockFile(locked / kLockFile); fd >= 0) return fd;
+  return ::open(locked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The file's lock, for a second name of it in another folder (a hard link):
+// a file named after its inode in the lock place; without one the file
+// itself, only where nobody else may open it.
+int FileLockFd(const std::filesystem::path& file,
+               const std::optional<std::filesystem::path>& place) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (place) return OpenLockFile(*place / LockName(st));
+  if (st.st_uid != ::geteuid() || (st.st_mode & 044) != 0) return -1;
+  return ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+}
+
+}  // namespace
+
 bool LockSettingsFolder(const std::filesystem::path& folder) {
   if (folderLockFd >= 0) return true;
   if (!MakeFolder(folder)) return true;
-  // Close-on-exec: a started program must not carry the lock on past us.
-  int dir = ::open(LockedFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return true;
-  if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
-    bool taken = errno == EWOULDBLOCK;
-    ::close(dir);
-    return !taken;
-  }
-  // The file too, for a second name of it in another folder (a hard link).
-  std::filesystem::path file = LinkTarget(folder / kGuardedFile);
-  struct stat st {};
-  int fd = -1;
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    bool taken = errno == EWOULDBLOCK;
-    ::close(fd);
-    if (taken) {
+  std::optional<std::filesystem::path> place = LockPlace();
+  // Close-on-exec (every open above): a started program must not carry the
+  // lock on past us.
+  int dir = FolderLockFd(LockedFolder(folder), place);
+  switch (TryLock(dir)) {
+    case Locked::Yes:
+      break;
+    case Locked::Taken:
       ::close(dir);
       return false;
-    }
+    case Locked::Cannot:
+      if (dir >= 0) ::close(dir);
+      return true;
+  }
+  int fd = FileLockFd(LinkTarget(folder / kGuardedFile), place);
+  Locked file = TryLock(fd);
+  if (file != Locked::Yes && fd >= 0) {
+    ::close(fd);
     fd = -1;
+  }
+  if (file == Locked::Taken) {
+    ::close(dir);
+    return false;
   }
   folderLockFd = dir;
   fileLockFd = fd;

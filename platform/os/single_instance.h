@@ -3,9 +3,12 @@
 // A copy is known by the folder its Tolvarek.INI resolves into through its
 // links, by device and inode, so two settings folders whose INI links lead to
 // one file, or a bind mount of the folder, are one copy. The running copy
-// holds an flock on that folder, and one on the file itself (two hard links),
-// for its whole run; the kernel drops both with the process, so a crash
-// leaves no stale lock, and nothing is written for them. A back end that can
+// holds an flock on a lock file named after that folder, and one on a lock
+// file named after the INI itself (two hard links), for its whole run. The
+// lock files are ours alone (0600, in $XDG_RUNTIME_DIR/tolvarek, else
+// /run/user/<uid>/tolvarek, else .Tolvarek.lock in the settings folder), so
+// no other user can take the lock first; the kernel drops it with the
+// process, so a crash leaves no stale lock. A back end that can
 // bring its main window to the front also listens on a socket named after
 // that device and inode, in a folder only the user can enter
 // ($XDG_RUNTIME_DIR/tolvarek, else the settings folder), where a second start
@@ -20,6 +23,8 @@
 
 // The settings file whose copy is guarded, in the settings folder.
 inline constexpr const char* kGuardedFile = "Tolvarek.INI";
+// The lock file in the settings folder, where no runtime folder is ours.
+inline constexpr const char* kLockFile = ".Tolvarek.lock";
 
 // Takes the lock for the rest of the process's life (the folder is made, mode
 // 0700, when missing). False only when another copy holds it; a folder that

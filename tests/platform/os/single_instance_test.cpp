@@ -1,9 +1,11 @@
 #include "platform/os/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <vector>
 
 #include "tests/support/app_fixture.h"
 #include "tests/support/virtual_wait_clock.h"
@@ -200,6 +203,107 @@ TEST_F(SingleInstanceTest, ABindMountOfTheFolderIsTheSameCopyAndIsShown) {
   if (result == 77) GTEST_SKIP() << "no bind mounts here (needs CAP_SYS_ADMIN)";
   EXPECT_EQ(result, 0) << "2: no copy ran, 3: locked twice, 4: the bound path found no socket";
   EXPECT_EQ(ReadFile(real / "Tolvarek.INI"), "[options]\nActLog=1\n");
+}
+
+// Another process that holds an flock on path (the folder or the settings
+// file) until it is destroyed: what any user who can read them can do.
+class ForeignFlock {
+ public:
+  explicit ForeignFlock(const fs::path& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release_[1]);
+      int fd = ::open(path.c_str(), O_RDONLY);
+      char c = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+      [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
+      n = ::read(release_[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(release_[0]);
+    ::close(ready[1]);
+    char c = 0;
+    held_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+  }
+  ~ForeignFlock() {
+    ::close(release_[1]);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool held_ = false;
+};
+
+TEST_F(SingleInstanceTest, AForeignFlockOnTheFolderOrTheSettingsFileBlocksNoStart) {
+  // A runtime folder that is not private is no place for the lock: the
+  // settings folder's own lock file is taken instead.
+  TempDir open;
+  ::chmod(open.Path().c_str(), 0755);
+  struct Case {
+    const char* name;
+    const char* flocked;  // in the settings folder; "" for the folder itself
+    bool runtimeFolder;
+  } cases[] = {
+      {"the folder, lock in the runtime folder", "", true},
+      {"the settings file, lock in the runtime folder", "Tolvarek.INI", true},
+      {"the folder, lock in the settings folder", "", false},
+      {"the settings file, lock in the settings folder", "Tolvarek.INI", false},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv place("XDG_RUNTIME_DIR", (c.runtimeFolder ? runtime.Path() : open.Path()).c_str());
+    const fs::path folder = dir.Path() / c.name;
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);  // what mkdir gives
+    WriteFile(folder / "Tolvarek.INI", "[options]\nActLog=1\n");
+    ::chmod((folder / "Tolvarek.INI").c_str(), 0644);  // as editors leave it
+    ForeignFlock other(folder / c.flocked);
+    ASSERT_TRUE(other.Held()) << c.name;
+    EXPECT_TRUE(LocksInAChild(folder)) << c.name << ": the foreign flock blocked the start";
+    {
+      RunningCopy holder(folder);
+      ASSERT_TRUE(holder.Started()) << c.name;
+      EXPECT_FALSE(LocksInAChild(folder)) << c.name << ": still one copy";
+    }
+    // The lock files: ours alone, never anything else of the user's.
+    std::vector<fs::path> lockFiles;
+    if (c.runtimeFolder) {
+      for (const auto& e : fs::directory_iterator(runtime.Path() / "tolvarek"))
+        if (e.path().filename().string().rfind("lock-", 0) == 0) lockFiles.push_back(e.path());
+      EXPECT_FALSE(fs::exists(folder / kLockFile)) << c.name;
+    } else {
+      lockFiles.push_back(folder / kLockFile);
+    }
+    ASSERT_FALSE(lockFiles.empty()) << c.name;
+    for (const fs::path& f : lockFiles) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(f.c_str(), &st), 0) << f;
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << f;
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << f;
+    }
+    EXPECT_EQ(ReadFile(folder / "Tolvarek.INI"), "[options]\nActLog=1\n") << c.name;
+  }
+}
+
+TEST_F(SingleInstanceTest, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+  TempDir open;
+  ::chmod(open.Path().c_str(), 0755);
+  ScopedEnv place("XDG_RUNTIME_DIR", open.Path().c_str());
+  const fs::path folder = dir.Path() / "tolvarek", victim = dir.Path() / "victim";
+  fs::create_directories(folder);
+  fs::create_symlink(victim, folder / kLockFile);
+  {
+    RunningCopy holder(folder);
+    ASSERT_TRUE(holder.Started());
+    EXPECT_FALSE(LocksInAChild(folder)) << "still one copy";
+  }
+  EXPECT_FALSE(fs::exists(victim)) << "the link was followed";
+  EXPECT_TRUE(fs::is_symlink(folder / kLockFile));
 }
 
 TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
