@@ -5,6 +5,7 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -69,19 +70,8 @@ TEST_P(ShutdownSignalCases, EndsInOrderAndKeepsTheList) {
   EXPECT_TRUE(desk.BoxesCaptioned("EXIT").empty()) << "nobody is asked";
   std::string after = ReadFile(Ini());
   if (c.addEntry)
-    EXPECT_EQ(after, std::string(kOptions) +
-                         "\n"
-                         "[cmdlist]\n"
-                         "CmdList1=+00/00/00  07:30  backup\n"
-                         "CmdList2=+00/00/00  08:15  report\n"
-                         "CmdList3=\n"
-                         "CmdList4=\n"
-                         "CmdList5=\n"
-                         "CmdList6=\n"
-                         "CmdList7=\n"
-                         "CmdList8=\n"
-                         "CmdList9=\n"
-                         "CmdList10=\n");
+    EXPECT_EQ(after, std::string(kOptions) + "\n" +
+                         SavedList({"+00/00/00  07:30  backup", "+00/00/00  08:15  report"}));
   else
     EXPECT_EQ(after, before) << "an unchanged list is not written";
   EXPECT_EQ(LogMessages(), "Tolvarek Initialized | Event Timer Activated | Tolvarek Terminated");

@@ -2,6 +2,7 @@
 
 #include "scheduler/event_clock.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -195,28 +196,9 @@ TEST_F(StartupTest, ExampleSettingsFileIsWrittenByteForByte) {
   desk.Answer("EXIT", IDYES);
   w.UserPress(IdClose);
   EndApp();
-  EXPECT_EQ(ReadFile(Ini()),
-            "[options]\n"
-            "ClockFast=1\n"
-            "Iconize=0\n"
-            "RunList=0\n"
-            "RecycleList=0\n"
-            "WarnPreEvent=1\n"
-            "WarnPostEvent=1\n"
-            "UseSound=0\n"
-            "ActLog=0\n"
-            "\n"
-            "[cmdlist]\n"
-            "CmdList1=+00/00/00  07:30  CALENDAR.EXE\n"
-            "CmdList2==12/24/92  18:00  NOTEPAD.EXE LETTER.TXT\n"
-            "CmdList3=\n"
-            "CmdList4=\n"
-            "CmdList5=\n"
-            "CmdList6=\n"
-            "CmdList7=\n"
-            "CmdList8=\n"
-            "CmdList9=\n"
-            "CmdList10=\n");
+  EXPECT_EQ(ReadFile(Ini()), DefaultOptions() + "\n" +
+                                 SavedList({"+00/00/00  07:30  CALENDAR.EXE",
+                                            "=12/24/92  18:00  NOTEPAD.EXE LETTER.TXT"}));
 }
 
 TEST_F(StartupTest, ListThatCannotBeSavedKeepsTheProgramOpen) {

@@ -8,6 +8,7 @@
 
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -96,9 +97,7 @@ TEST_F(FaultyDiskTest, AFailedSaveSaysWhyStaysOpenAndLosesNothing) {
       {"write fails part way", &FaultyFileSystem::WriteFailsPartWay, "Input/output error"},
       {"rename fails", &FaultyFileSystem::RenameFails, "cannot replace the file"},
   };
-  const std::string before =
-      "[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
-      "WarnPostEvent=1\nUseSound=0\nActLog=0\n\n[cmdlist]\nCmdList1==12/24/26  18:00  keep me\n";
+  const std::string before = DefaultOptions() + "\n[cmdlist]\nCmdList1==12/24/26  18:00  keep me\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FaultyFileSystem faulty;

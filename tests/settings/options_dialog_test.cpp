@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -25,9 +26,7 @@ TEST_F(OptionsDialogTest, ShowsTheDefaultsAndCloseWritesThemCreatingTheFile) {
   StartApp();
   auto states = StatesWhenOpened([](TWindow& w) { w.UserPress(IdClose); });
   EXPECT_EQ(states, (std::vector<int>{1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1}));
-  EXPECT_EQ(ReadFile(Ini()),
-            "[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
-            "WarnPostEvent=1\nUseSound=0\nActLog=0\n");
+  EXPECT_EQ(ReadFile(Ini()), DefaultOptions());
 }
 
 TEST_F(OptionsDialogTest, CancelEscapeAndCloseBoxChangeNothing) {

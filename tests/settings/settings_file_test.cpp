@@ -7,6 +7,7 @@
 
 #include "platform/headless/faulty_file_system.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -98,9 +99,7 @@ TEST_F(SettingsFileTest, OptionsSectionGetsExactlyTheEightKeys) {
   app->ReadOptions();
   app->WriteOptions();
   app.reset();  // writes them once more, unchanged
-  EXPECT_EQ(ReadFile(Ini()),
-            "[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
-            "WarnPostEvent=1\nUseSound=0\nActLog=0\n");
+  EXPECT_EQ(ReadFile(Ini()), DefaultOptions());
 }
 
 TEST_F(SettingsFileTest, EveryListKeyUpToMaxListIsReadAndEmptyOnesAreSkipped) {
@@ -144,11 +143,11 @@ TEST_F(SettingsFileTest, YesAtExitKeepsEveryLineOfAListWithHoles) {
   w.UserPress(IdClose);
   EndApp();
   EXPECT_EQ(ReadFile(Ini()),
-            "[options]\nMaxList=6\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\n"
-            "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n[cmdlist]\n"
-            "CmdList1=+00/00/00  07:30  a\nCmdList2==12/24/26  18:00  b\n"
-            "CmdList4==12/26/26  10:00  e\nCmdList5=\nCmdList9=+00/00/00  06:00  beyond\n"
-            "CmdList3==12/25/26  09:00  d\nCmdList6=\n");
+            "[options]\nMaxList=6\n" + std::string(kDefaultOptionKeys) +
+                "[cmdlist]\n"
+                "CmdList1=+00/00/00  07:30  a\nCmdList2==12/24/26  18:00  b\n"
+                "CmdList4==12/26/26  10:00  e\nCmdList5=\nCmdList9=+00/00/00  06:00  beyond\n"
+                "CmdList3==12/25/26  09:00  d\nCmdList6=\n");
 }
 
 TEST_F(SettingsFileTest, LongValuesComeBackWhole) {
@@ -269,9 +268,7 @@ TEST_F(SettingsFileTest, AnEntryReadIsAnEntrySavedUnchanged) {
   std::string before = "[cmdlist]\n";
   for (int i = 0; i < 3; ++i) before += "CmdList" + std::to_string(i + 1) + "=" + entries[i] + "\n";
   for (int i = 4; i <= 10; ++i) before += "CmdList" + std::to_string(i) + "=\n";
-  before +=
-      "\n[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
-      "WarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  before += "\n" + DefaultOptions();
   WriteFile(Ini(), before);
   TEventDialog& w = StartApp();
   EXPECT_EQ(w.CommandBox->GetCount(), 3);
@@ -284,9 +281,8 @@ TEST_F(SettingsFileTest, AnEntryReadIsAnEntrySavedUnchanged) {
 
 TEST_F(SettingsFileTest, ASaveIsAllOrNothing) {
   const std::string before =
-      "[cmdlist]\nCmdList1=+00/00/00  07:00  a\nCmdList2==01/02/27  09:00  b\n\n[options]\n"
-      "ClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\nWarnPostEvent=1\n"
-      "UseSound=0\nActLog=0\n";
+      "[cmdlist]\nCmdList1=+00/00/00  07:00  a\nCmdList2==01/02/27  09:00  b\n\n" +
+      DefaultOptions();
   WriteFile(Ini(), before);
   TEventDialog& w = StartApp();
   // Sorted between the two: keys 1 and 3 could be written, key 2 cannot.
@@ -326,9 +322,7 @@ TEST_F(SettingsFileTest, SavingTheProgramsOwnLayoutKeepsIt) {
   std::string expected = "[cmdlist]\n";
   for (int i = 0; i < 65535; ++i)
     expected += "CmdList" + std::to_string(i + 1) + "=" + list[static_cast<size_t>(i)] + "\n";
-  expected +=
-      "\n[options]\nMaxList=65535\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\n"
-      "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  expected += "\n[options]\nMaxList=65535\n" + std::string(kDefaultOptionKeys);
   std::string after = ReadFile(Ini());
   auto differ = std::mismatch(after.begin(), after.end(), expected.begin(), expected.end());
   EXPECT_TRUE(after == expected) << "differs from byte " << (differ.first - after.begin()) << ": "
@@ -348,11 +342,8 @@ TEST_F(SettingsFileTest, ALinkedSettingsFileStaysALink) {
   EndApp();
   ASSERT_TRUE(std::filesystem::is_symlink(Ini()));
   EXPECT_EQ(std::filesystem::read_symlink(Ini()), "dotfiles/Tolvarek.INI");
-  std::string expected = "[cmdlist]\nCmdList1=+00/00/00  07:00  a\nCmdList2==01/02/27  09:00  b\n";
-  for (int i = 3; i <= 10; ++i) expected += "CmdList" + std::to_string(i) + "=\n";
-  expected +=
-      "\n[options]\nClockFast=1\nIconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\n"
-      "WarnPostEvent=1\nUseSound=0\nActLog=0\n";
+  std::string expected =
+      SavedList({"+00/00/00  07:00  a", "=01/02/27  09:00  b"}) + "\n" + DefaultOptions();
   EXPECT_EQ(ReadFile(dotfiles / "Tolvarek.INI"), expected);
 }
 

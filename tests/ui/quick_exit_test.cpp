@@ -4,34 +4,15 @@
 
 #include "platform/os/local_time.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/saved_settings.h"
 #include "ui/control_ids.h"
 
 namespace {
 
 // A settings file in the program's own layout, so that an end that saves
 // nothing leaves it byte for byte as it was.
-const char* kFile =
-    "[options]\n"
-    "ClockFast=1\n"
-    "Iconize=0\n"
-    "RunList=0\n"
-    "RecycleList=0\n"
-    "WarnPreEvent=1\n"
-    "WarnPostEvent=1\n"
-    "UseSound=0\n"
-    "ActLog=0\n"
-    "\n"
-    "[cmdlist]\n"
-    "CmdList1=+00/00/00  07:30  backup\n"
-    "CmdList2==12/24/26  18:00  mail\n"
-    "CmdList3=\n"
-    "CmdList4=\n"
-    "CmdList5=\n"
-    "CmdList6=\n"
-    "CmdList7=\n"
-    "CmdList8=\n"
-    "CmdList9=\n"
-    "CmdList10=\n";
+const std::string kFile =
+    DefaultOptions() + "\n" + SavedList({"+00/00/00  07:30  backup", "=12/24/26  18:00  mail"});
 
 enum class Edit { None, Add, Remove, AddThenRemove };
 
