@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_window.h"
 #include "platform/window_system/application.h"
-#include "scheduler/current_event.h"
+#include "scheduler/schedule_model.h"
 
 class TEventApp;
 // Makes the main window; the program's entry names the window class.
@@ -20,8 +21,10 @@ inline constexpr const char* kLogFile = "TOLVAREK.LOG";
 // LateLimit reaches a week at most.
 inline constexpr unsigned kMostLateLimit = 10080;
 
-// The current event is the scheduler's: see scheduler/current_event.h.
-class TEventApp : public TApplication, public CurrentEvent {
+class TEventApp : public TApplication {
+ private:
+  ScheduleModel schedule_;
+
  public:
   // makeMain null: no main window (only reading the settings).
   TEventApp(const char* name, int cmdShow, Platform& platform, MainWindowMaker makeMain);
@@ -41,6 +44,9 @@ class TEventApp : public TApplication, public CurrentEvent {
   // Settings file.
   void ReadOptions();
   void WriteOptions();
+  // The saved entries in the order of their keys.
+  std::vector<std::string> ReadList();
+  // Reads the saved entries into the schedule.
   void LoadList();
   // Writes list as the saved entries; false with the reason when it could not be written.
   bool SaveList(const std::vector<std::string>& list, std::string* error);
@@ -49,9 +55,23 @@ class TEventApp : public TApplication, public CurrentEvent {
   // Once, when the settings file was refused at start: a box that says why.
   void ReportSettingsRefusal(TWindow* owner);
 
-  // The saved entries read at start, until the main window takes them; null
-  // when none were read.
-  std::unique_ptr<std::vector<std::string>> ListData;
+  // The entries, the armed event and what the clock saw (scheduler/schedule_model.h).
+  ScheduleModel& Schedule() { return schedule_; }
+  const ScheduleModel& Schedule() const { return schedule_; }
+
+  // The current event, by the names it has always had; the schedule holds it.
+  const char (&EventCommand)[Utf8Size(kEventCommandChars)] = schedule_.Armed().EventCommand;
+  const char (&EventTime)[6] = schedule_.Armed().EventTime;
+  const char (&EventDate)[9] = schedule_.Armed().EventDate;
+  std::function<void()>& Changed = schedule_.Armed().Changed;
+  bool Armed() const { return schedule_.Armed().Armed(); }
+  CurrentEvent::Fields Saved() const { return schedule_.Armed().Saved(); }
+  void Arm(const std::string& command, const std::string& time, const std::string& date) {
+    schedule_.Armed().Arm(command, time, date);
+  }
+  void Arm(const CurrentEvent::Fields& f) { schedule_.Armed().Arm(f); }
+  void Disarm() { schedule_.Armed().Disarm(); }
+  void Clear() { schedule_.Armed().Clear(); }
 
   // Only reading the settings (tolvarek --upcoming): nothing is written at the end.
   bool ReadOnly = false;

@@ -49,9 +49,6 @@ int PrintUpcoming(std::FILE* out, std::FILE* err) {
                  (app.GetWindowsDirectory() / kSettingsFile).c_str(), why.c_str());
     return 1;
   }
-  std::vector<std::string> list = app.ListData ? *app.ListData : std::vector<std::string>{};
-  // In the list's own order, as the window holds it.
-  std::stable_sort(list.begin(), list.end(), ListTextLess);
   UpcomingFrom from;
   from.command = app.GetPrivateProfileString("armed", "EventCommand", "", kSettingsFile);
   from.time = app.GetPrivateProfileString("armed", "EventTime", "", kSettingsFile);
@@ -63,7 +60,7 @@ int PrintUpcoming(std::FILE* out, std::FILE* err) {
   from.runList = app.RunList == 1 && app.RecycleList == 0;
   from.recycle = app.RecycleList == 1;
   from.year = ToCivil(app.LocalNow()).year;
-  for (const std::string& line : UpcomingLines(Upcoming(list, from, 20)))
+  for (const std::string& line : UpcomingLines(Upcoming(app.Schedule().Entries(), from, 20)))
     std::fprintf(out, "%s\n", line.c_str());
   return 0;
 }

@@ -131,7 +131,7 @@ void BM_LoadList(benchmark::State& state) {
     auto app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
     app->LoadList();
-    benchmark::DoNotOptimize(app->ListData->size());
+    benchmark::DoNotOptimize(app->Schedule().Count());
     state.PauseTiming();  // its end writes the options: not part of reading
     app.reset();
     state.ResumeTiming();
@@ -343,7 +343,7 @@ void BM_PairLoadInih(benchmark::State& state) {
       [&] {
         app->ReadOptions();
         app->LoadList();
-        benchmark::DoNotOptimize(app->ListData->size());
+        benchmark::DoNotOptimize(app->Schedule().Count());
       },
       [&] {
         std::vector<std::string> list;
@@ -431,7 +431,7 @@ void BM_PairLoadQSettings(benchmark::State& state) {
       [&] {
         app->ReadOptions();
         app->LoadList();
-        benchmark::DoNotOptimize(app->ListData->size());
+        benchmark::DoNotOptimize(app->Schedule().Count());
       },
       [&] { benchmark::DoNotOptimize(QSettingsLoad(file, n)); }, fresh);
   app.reset();
@@ -511,9 +511,9 @@ void BM_PairCatchUpDay(benchmark::State& state) {
   auto yesterday = [&] {
     const std::string& first = *w.CommandBox->Item(0);
     app.Arm(first.c_str() + 18, first.substr(11, 5), "06/14/27");
-    std::snprintf(w.Clock().LastDate, sizeof w.Clock().LastDate, "06/14/27");
-    w.Clock().LastCalled[0] = '\0';
-    w.Clock().FirstTick = 0;
+    app.Schedule().SetLastDate("06/14/27");
+    app.Schedule().SetLastCalled("");
+    app.Schedule().SetFirstTick(false);
   };
   yesterday();
   w.CatchUp();

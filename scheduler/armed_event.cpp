@@ -12,6 +12,7 @@
 #include "platform/window_system/utf8_text.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/schedule_model.h"
 #include "scheduler/tray_status.h"
 
 namespace {
@@ -61,7 +62,7 @@ void EventClock::SaveArmedEvent() {
 }
 
 void EventClock::ShowArmed() const {
-  ShowArmedInTray(app_, view_.command);
+  ShowArmedInTray(app_);
   RefreshUpcoming();
 }
 
@@ -79,7 +80,7 @@ void EventClock::StartAfterNotice() {
 
 void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
-  LaunchArmed = false;
+  launchArmed_ = false;
   TEventApp* app = App();
   // As Start does: the record names what was armed before. The minute last
   // called stays, so that the list does not pick it again.
@@ -99,30 +100,32 @@ void EventClock::ArmAtLaunch() {
     view_.time.Insert(saved->time);
     view_.date.DeleteLine();
     view_.date.Insert(saved->date);
+    model_.SetWaiting(false);
     if (app->ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
-    LaunchArmed = true;
+    launchArmed_ = true;
   };
   // A saved event missed while Tolvarek was not running is taken by the first
   // tick as any missed event; the list then moves on from it.
   if (saved && (missed || (!runList && !recycle))) {
     restore();
   } else if (runList) {
-    LaunchArmed = LoadFromList([this] {
-                    int i = SelectNextEvent(NextToday);
-                    return i != -1 ? i : SelectNextEvent(NextLaterDate);
-                  }) != -1;
+    launchArmed_ = LoadFromList([this] {
+                     int i = SelectNextEvent(NextToday);
+                     return i != -1 ? i : SelectNextEvent(NextLaterDate);
+                   }) != -1;
   } else if (recycle) {
     if (LoadFromList([this] { return SelectNextEvent(NextTodayOrEveryDay); }) != -1) {
-      LaunchArmed = true;
+      launchArmed_ = true;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
+      model_.SetWaiting(true);
       view_.command.SetText(kWaitingText);
-      LaunchArmed = true;
+      launchArmed_ = true;
     }
   }
   // The list has nothing, but the event armed by hand in the last run is still to come.
-  if (!LaunchArmed && saved) restore();
+  if (!launchArmed_ && saved) restore();
   ShowArmed();
-  if (LaunchArmed) {
+  if (launchArmed_) {
     view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
     return;
   }
@@ -160,7 +163,7 @@ bool EventClock::MayEndArmed() {
   if (app->EventTime[0] != '\0') {
     text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
            app->EventTime + " " + app->EventDate + "?";
-  } else if (app->RecycleList == 1 && TimerId != 0 && view_.command.GetText() == kWaitingText) {
+  } else if (app->RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
     // What the change of day arms, on its day: the first call the schedule makes.
     std::vector<UpcomingCall> next = UpcomingCalls(1);
     if (next.empty()) return true;

@@ -17,6 +17,7 @@
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
+#include "scheduler/schedule_model.h"
 
 TEventApp* EventClock::App() const {
   return &app_;
@@ -33,7 +34,7 @@ std::optional<EventMoment> EventClock::Now() const {
 
 int EventClock::ActivateTimer() {
   // The days a stopped timer did not see are one change of day, as always.
-  if (TimerId == 0 && FirstTick == 0) StepDays = false;
+  if (TimerId == 0 && !model_.FirstTick()) StepDays = false;
   view_.window.KillTimer(&view_.window, TimerId);
   TimerId = 0;
   TimerId = static_cast<uint16_t>(
@@ -65,8 +66,9 @@ void EventClock::StartEvent() {
   }
   if (TimePassedAtStart()) return;
   fields_.LoadCheckedFields();
+  model_.SetWaiting(false);
   SaveArmedEvent();
-  LastCalled[0] = '\0';
+  model_.SetLastCalled("");
   view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
 }
 
@@ -78,7 +80,7 @@ void EventClock::CallEvent(bool late) {
     ~CallScope() { flag = was; }
   } scope(InCall);
   // First of all, so that ticks inside the dialogs of the call do not call this minute again.
-  std::snprintf(LastCalled, sizeof LastCalled, "%s", App()->EventTime);
+  model_.SetLastCalled(App()->EventTime);
   call_.CallEvent(late);
 }
 
@@ -125,15 +127,14 @@ void EventClock::TimerTick(unsigned timerId) {
   if (CatchingUp) return;
   if (PendingLaunch && !InCall) ArmAtLaunch();
 
-  if (FirstTick == 1) {
-    FirstTick = 0;
-    std::snprintf(LastDate, sizeof LastDate, "%s", today.c_str());
+  if (model_.FirstTick()) {
+    model_.SetFirstTick(false);
+    model_.SetLastDate(today);
     view_.clockDate.SetText(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
     std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
     std::optional<long> day = CalendarDay(today, App()->CurrentYear());
-    if (armed && day && armed->day < *day)
-      std::snprintf(LastDate, sizeof LastDate, "%s", DateTextOf(armed->day).c_str());
+    if (armed && day && armed->day < *day) model_.SetLastDate(DateTextOf(armed->day));
   }
 
   // A change of day seen inside a call waits until the call has returned, so
@@ -142,7 +143,7 @@ void EventClock::TimerTick(unsigned timerId) {
   const TEventApp* event = App();
   bool maybePast = event->EventTime[0] != '\0' &&
                    (today != event->EventDate || std::strcmp(event->EventTime, now.c_str()) < 0);
-  if (!InCall && (today != LastDate || maybePast)) {
+  if (!InCall && (today != model_.LastDate() || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
     clock = view_.window.ClockText();
@@ -152,7 +153,7 @@ void EventClock::TimerTick(unsigned timerId) {
 
   TEventApp* app = App();
   if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
-  if (std::strcmp(now.c_str(), LastCalled) == 0) return;
+  if (now == model_.LastCalled()) return;
   if (std::strcmp(app->EventDate, today.c_str()) != 0) return;
   if (app->ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
@@ -170,12 +171,12 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
   }
   ReferenceScope ref(*this, refDate, refTime);
   if (reason == DayChange) {
-    LastCalled[0] = '\0';
+    model_.SetLastCalled("");
   } else if (reason == EventDue) {
     CallEvent();
   } else {
     // Not called, but its minute counts as done, as a call's would.
-    std::snprintf(LastCalled, sizeof LastCalled, "%s", app->EventTime);
+    model_.SetLastCalled(app->EventTime);
     app->Disarm();
   }
 
@@ -184,19 +185,22 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     return SelectNextEvent(mode, passed);
   };
   hooks.entry = [this](int i) -> std::optional<std::string> {
-    const std::string* e = view_.command.Item(i);
+    const std::string* e = model_.Entry(i);
     return e ? std::optional<std::string>(*e) : std::nullopt;
   };
   hooks.arm = [this](int i) { return LoadNextEvent(i) == 1; };
   // Armed by hand for the new day (an every-day time typed after it had
   // passed) and due before the list's choice: it is called first, and the
   // list goes on after it.
-  hooks.armedFirst = [this](int i) { return ComesFirst(*view_.command.Item(i)); };
+  hooks.armedFirst = [this](int i) { return ComesFirst(*model_.Entry(i)); };
+  // Whatever the step finds, the wait it ends or begins is its own.
+  model_.SetWaiting(false);
   ListStep step = AdvanceList(reason == DayChange, app->RunList == 1 && app->RecycleList == 0,
                               app->RecycleList == 1, hooks);
   if (step.outcome == ListOutcome::KeptArmed) {
     ShowArmed();
   } else if (step.outcome == ListOutcome::Waiting) {
+    model_.SetWaiting(true);
     // A walk through missed time shows it once, at its end.
     if (WalkIndex)
       WalkWaiting = true;
@@ -231,7 +235,7 @@ void EventClock::TellExhausted(Exhausted which) {
 }
 
 bool EventClock::ComesFirst(const std::string& entry) const {
-  return ArmedFirstOnDay(App()->EventDate, App()->EventTime, LastDate, entry);
+  return ArmedFirstOnDay(App()->EventDate, App()->EventTime, model_.LastDate(), entry);
 }
 
 int EventClock::LoadFromList(const std::function<int()>& choose,
@@ -242,7 +246,7 @@ int EventClock::LoadFromList(const std::function<int()>& choose,
   for (;;) {
     int i = choose();
     if (i == -1 || (keepArmed && keepArmed(i))) break;
-    const std::string* entry = view_.command.Item(i);
+    const std::string* entry = model_.Entry(i);
     if (!entry) break;
     std::string text = *entry;
     if (LoadNextEvent(i) == 1) {
@@ -268,7 +272,7 @@ void EventClock::SkipEntry(const std::string& line, const char* why) {
 }
 
 int EventClock::LoadNextEvent(int index) {
-  const std::string* entry = view_.command.Item(index);
+  const std::string* entry = model_.Entry(index);
   if (!entry) return -1;
   std::string text = *entry;  // the list may change while a reader's box is open
   if (WalkIndex) return ArmInWalk(index, text);
@@ -285,9 +289,9 @@ int EventClock::LoadNextEvent(int index) {
     return -1;
   }
   fields_.LoadCheckedFields();
+  model_.SetWaiting(false);
   // An every-day entry is armed for the day the list is measured from.
-  if (RefDate[0] != '\0' &&
-      (text.compare(1, 8, "00/00/00") == 0 || RecurrenceInField(text.substr(1, 8)))) {
+  if (RefDate[0] != '\0' && model_.Kind(index) != EntryKind::Dated) {
     App()->Arm(App()->EventCommand, App()->EventTime, RefDate);
     view_.date.DeleteLine();
     view_.date.Insert(RefDate);

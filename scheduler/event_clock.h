@@ -22,6 +22,7 @@ class TEdit;
 class TStatic;
 class EntryFields;
 class EventCall;
+class ScheduleModel;
 
 inline constexpr unsigned kEventTimerId = 0x8001;
 
@@ -40,36 +41,19 @@ class EventClock {
     TStatic& clockTime;
     TStatic& clockDate;
   };
-  // app: the settings and the armed event; fields read what Start and the
-  // list arm; call calls the due event and keeps the log.
-  EventClock(TEventApp& app, const View& view, EntryFields& fields, EventCall& call)
-      : app_(app), view_(view), fields_(fields), call_(call) {}
+  // app: the settings; model: the entries, the armed event and what the last
+  // tick saw; fields read what Start and the list arm; call calls the due
+  // event and keeps the log.
+  EventClock(TEventApp& app, ScheduleModel& model, const View& view, EntryFields& fields,
+             EventCall& call)
+      : app_(app), model_(model), view_(view), fields_(fields), call_(call) {}
   EventClock(const EventClock&) = delete;
   EventClock& operator=(const EventClock&) = delete;
 
-  uint16_t TimerId = 0;
-  // The date of the last tick; a different one is a change of day.
-  char LastDate[9] = "";
-  // Set until the first tick has run.
-  int16_t FirstTick = 1;
-  // The minute last called, so that it is not called twice.
-  char LastCalled[6] = "";
-  // True while CallEvent runs; a change of day is held back meanwhile.
-  bool InCall = false;
-  // The moment the selection measures from while time that passed unseen is
-  // walked through (or after a call); empty: the clock.
-  char RefDate[9] = "";
-  char RefTime[6] = "";
-  // True while a tick walks through such time.
-  bool CatchingUp = false;
-  // False once the timer restarts after a stop: the days it was stopped are one change.
-  bool StepDays = true;
-  // Started with --start: to arm at the first tick (or when the notice closes);
-  // armed then, so the window ends minimized.
-  bool PendingLaunch = false;
-  bool LaunchArmed = false;
-  // Why --start armed nothing, until it is said over the main window.
-  std::string NothingArmed;
+  // The event timer's id while it runs, else 0.
+  unsigned Timer() const { return TimerId; }
+  // Whether --start armed something (or the list waits for the next day).
+  bool LaunchArmed() const { return launchArmed_; }
 
   int ActivateTimer();
   void StartEvent();
@@ -125,6 +109,24 @@ class EventClock {
   void OptionsEdited(bool paceChanged);
 
  private:
+  uint16_t TimerId = 0;
+  // True while CallEvent runs; a change of day is held back meanwhile.
+  bool InCall = false;
+  // The moment the selection measures from while time that passed unseen is
+  // walked through (or after a call); empty: the clock.
+  char RefDate[9] = "";
+  char RefTime[6] = "";
+  // True while a tick walks through such time.
+  bool CatchingUp = false;
+  // False once the timer restarts after a stop: the days it was stopped are one change.
+  bool StepDays = true;
+  // Started with --start: to arm at the first tick (or when the notice closes);
+  // armed then, so the window ends minimized.
+  bool PendingLaunch = false;
+  bool launchArmed_ = false;
+  // Why --start armed nothing, until it is said over the main window.
+  std::string NothingArmed;
+
   // What a walk through missed time met: an event whose minute passed, or a
   // list line that could not be armed when its turn came.
   struct MissedEvent {
@@ -141,7 +143,7 @@ class EventClock {
   std::vector<MissedEvent>* WalkRun = nullptr;
   int WalkArmed = -1;
   bool WalkLoaded = false;
-  // The list waits for the next day: shown once the walk is over.
+  // The list came to wait for the next day: shown once the walk is over.
   bool WalkWaiting = false;
   // The list ran out in the walk: told after the events missed before that.
   enum Exhausted { NotExhausted, RunListExhausted, RecycleExhausted };
@@ -174,6 +176,7 @@ class EventClock {
   void ShowMissed(const std::vector<MissedEvent>& run);
 
   TEventApp& app_;
+  ScheduleModel& model_;
   View view_;
   EntryFields& fields_;
   EventCall& call_;

@@ -13,6 +13,7 @@
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/schedule_model.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void EventClock::CatchUp() {
       EventClock& w;
       ListIndex index;
       Walking(EventClock& c, std::vector<MissedEvent>& r)
-          : w(c), index(c.view_.command.Items(), c.App()->CurrentYear()) {
+          : w(c), index(c.model_.Entries(), c.App()->CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -62,7 +63,7 @@ void EventClock::CatchUp() {
     } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
       std::optional<EventMoment> now = Now();
-      std::optional<long> walkDay = CalendarDay(LastDate, App()->CurrentYear());
+      std::optional<long> walkDay = CalendarDay(model_.LastDate(), App()->CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
       if (armed && *armed < *now && armed->day <= *walkDay) {
@@ -95,7 +96,7 @@ void EventClock::CatchUp() {
 int EventClock::ArmedEntry() const {
   const TEventApp* app = App();
   if (app->EventTime[0] == '\0') return -1;
-  const std::vector<std::string>& items = view_.command.Items();
+  const std::vector<std::string>& items = model_.Entries();
   for (std::string date : {std::string("00/00/00"), std::string(app->EventDate)}) {
     std::string entry =
         (date == "00/00/00" ? "+" : "=") + date + "  " + app->EventTime + "  " + app->EventCommand;
@@ -129,7 +130,7 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
   }
   // Armed from the text alone; the fields and the list show it once the walk is over.
   TEventApp* app = App();
-  bool everyDay = text.compare(1, 2, "00") == 0 || text[0] == '*';
+  bool everyDay = model_.Kind(index) != EntryKind::Dated;
   std::string date =
       everyDay ? (RefDate[0] ? std::string(RefDate) : view_.window.DateText()) : text.substr(1, 8);
   app->Arm(text.c_str() + 18, text.substr(11, 5), date);
@@ -140,7 +141,7 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
 }
 
 void EventClock::ChangeDay(const std::string& date, const char* refTime) {
-  std::snprintf(LastDate, sizeof LastDate, "%s", date.c_str());
+  model_.SetLastDate(date);
   view_.clockDate.SetText(view_.window.DateText());
   ReferenceScope ref(*this, *refTime ? date : std::string(), refTime);
   AdvanceEvent(DayChange);
@@ -164,7 +165,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   // Each entry once, at its latest time in the gap, as catch-up schedulers do:
   // a week away calls a daily entry once, not seven times.
   {
-    std::vector<char> seenMissed(static_cast<size_t>(view_.command.GetCount()), 0);
+    std::vector<char> seenMissed(static_cast<size_t>(model_.Count()), 0);
     std::vector<char> seenSkipped(seenMissed.size(), 0);
     std::vector<MissedEvent> kept;
     for (auto it = run.rbegin(); it != run.rend(); ++it) {
@@ -180,7 +181,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   TEventApp* app = App();
   // The event the walk ends on, put back after the late calls.
   CurrentEvent::Fields armed = app->Saved();
-  std::string lastCalled = LastCalled;
+  std::string lastCalled = model_.LastCalled();
   bool called = false;
   for (MissedEvent& m : run) {
     if (m.skipped) {
@@ -202,7 +203,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
   if (called) {
     app->Arm(armed);
-    std::snprintf(LastCalled, sizeof LastCalled, "%s", lastCalled.c_str());
+    model_.SetLastCalled(lastCalled);
   }
   if (WalkWaiting) view_.command.SetText(kWaitingText);
   // The entry the walk armed is loaded as any: its fields, its place in the list, its record.

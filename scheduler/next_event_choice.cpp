@@ -7,6 +7,7 @@
 #include "platform/window_system/services.h"
 #include "platform/window_system/viewer_window.h"
 #include "scheduler/event_clock.h"
+#include "scheduler/schedule_model.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const
   // The clock, or the moment a walk through missed time has reached.
   const std::string today = RefDate[0] ? std::string(RefDate) : view_.window.DateText();
   const std::string now = RefTime[0] ? std::string(RefTime) : view_.window.ClockText().substr(0, 5);
-  const SelectPoint at{today, now, LastCalled, App()->CurrentYear()};
+  const SelectPoint at{today, now, model_.LastCalled(), App()->CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, passed);
-  return SelectEntry(view_.command.Items(), mode, at, passed);
+  return SelectEntry(model_.Entries(), mode, at, passed);
 }
 
 std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
@@ -35,11 +36,11 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.time = app->EventTime;
   from.today = view_.window.DateText();
   from.now = view_.window.ClockText().substr(0, 5);
-  from.lastCalled = LastCalled;
+  from.lastCalled = model_.LastCalled();
   from.runList = app->RunList == 1 && app->RecycleList == 0;
   from.recycle = app->RecycleList == 1;
   from.year = App()->CurrentYear();
-  return Upcoming(view_.command.Items(), from, count);
+  return Upcoming(model_.Entries(), from, count);
 }
 
 void EventClock::ShowUpcoming() {

@@ -4,12 +4,11 @@
 #include <string>
 
 class TEventApp;
-class TComboBox;
 
-// "Next: COMMAND at HH:MM MM/DD/YY" while an event is armed, the command box's
-// "WAITING FOR DAY CHANGE" while the list waits for tomorrow, else "Nothing armed".
+// "Next: COMMAND at HH:MM MM/DD/YY" while an event is armed, "WAITING FOR DAY
+// CHANGE" while the list waits for tomorrow, else "Nothing armed".
 std::string TrayText(const std::string& command, const std::string& time, const std::string& date,
-                     const std::string& commandBox);
+                     bool waiting);
 
-// Puts the armed event in the tray; box is the command box, which says when the list waits.
-void ShowArmedInTray(const TEventApp& app, const TComboBox& box);
+// Puts the armed event, or the wait for tomorrow, in the tray.
+void ShowArmedInTray(const TEventApp& app);

@@ -76,18 +76,22 @@ void TEventApp::WriteOptions() {
   put("ActLog", ActLog);
 }
 
-void TEventApp::LoadList() {
+std::vector<std::string> TEventApp::ReadList() {
   ProfileBatch file(*this, kSettingsFile);
-  ListData.reset();
+  std::vector<std::string> entries;
   // Every key up to MaxList: a hole left by hand hides nothing after it, and
   // every line read is a line saved again, so Yes at exit erases none of them.
   for (unsigned i = 1; i <= MaxList; ++i) {
     // Each value whole: a cut would lose the end of a command at every start.
     const std::string_view* value = file.Get(kList, ListKey(i));
     if (!value || value->empty()) continue;
-    if (!ListData) ListData = std::make_unique<std::vector<std::string>>();
-    ListData->emplace_back(*value);
+    entries.emplace_back(*value);
   }
+  return entries;
+}
+
+void TEventApp::LoadList() {
+  schedule_.SetEntries(ReadList());
 }
 
 bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* error) {

@@ -7,9 +7,9 @@
 #include "fields/entry_fields.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
-#include "scheduler/schedule_list.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_templates.h"
+#include "ui/schedule_list.h"
 
 TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
   CommandBox = Control<TComboBox>(IdCommandBox);
@@ -26,9 +26,10 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
       app, EntryFields::Controls{*this, *CommandBox, *TimeEdit, *DateEdit});
   call_ = std::make_unique<EventCall>(app, *this);
   clock_ = std::make_unique<EventClock>(
-      app, EventClock::View{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate},
-      *fields_, *call_);
-  list_ = std::make_unique<ScheduleList>(app, *this, *CommandBox, *fields_);
+      app, app.Schedule(),
+      EventClock::View{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate}, *fields_,
+      *call_);
+  list_ = std::make_unique<ScheduleList>(app, app.Schedule(), *this, *CommandBox, *fields_);
 
   OnCommand(IdStart, [this] { StartEvent(); });
   OnCommand(IdClose, [this] { CloseProgram(); });

@@ -1,6 +1,6 @@
 // TEventDialog: the main window. It holds the controls and names the
 // operations; the features own their state and do the work: the event clock
-// (scheduler/event_clock.h), the list (scheduler/schedule_list.h), the entry
+// (scheduler/event_clock.h), the list (ui/schedule_list.h), the entry
 // fields (fields/entry_fields.h), and the call with its report and the log
 // (call/event_call.h). Each is handed only the controls and features it uses.
 #pragma once
@@ -58,7 +58,7 @@ class TEventDialog : public TDialog, public AppWindow {
   bool LaunchArmed() const override;
 
   // Next-event selection (scheduler/event_clock.h) and the list
-  // (scheduler/schedule_list.h).
+  // (ui/schedule_list.h).
   ScheduleList& List() const { return *list_; }
   int SelectNextEvent(SelectMode mode) const;
   std::vector<UpcomingCall> UpcomingCalls(size_t count) const;

@@ -1,11 +1,12 @@
 // The operations the main window names, forwarded to the features that own
 // their state.
+#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/entry_fields.h"
 #include "scheduler/event_clock.h"
-#include "scheduler/schedule_list.h"
 #include "settings/options_dialog.h"
 #include "ui/event_dialog.h"
+#include "ui/schedule_list.h"
 
 int TEventDialog::ActivateTimer() {
   return clock_->ActivateTimer();
@@ -48,7 +49,7 @@ void TEventDialog::ArmOnRequest() {
 }
 
 bool TEventDialog::LaunchArmed() const {
-  return clock_->LaunchArmed;
+  return clock_->LaunchArmed();
 }
 
 int TEventDialog::SelectNextEvent(SelectMode mode) const {
@@ -82,7 +83,7 @@ void TEventDialog::ListSaved() {
 }
 
 const std::vector<std::string>& TEventDialog::ShownList() const {
-  return CommandBox->Items();
+  return App()->Schedule().Entries();
 }
 
 bool TEventDialog::MayEndArmed() {

@@ -247,24 +247,21 @@ int TComboBox::GetString(int index, char* buffer, size_t size) const {
 
 const std::string* TComboBox::Item(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
-  return &items_[static_cast<size_t>(index)];
+  return &Items()[static_cast<size_t>(index)];
 }
 
-int TComboBox::AddString(std::string_view text) {
-  auto at = items_.end();
-  if (Style() & CBS_SORT) at = std::upper_bound(items_.begin(), items_.end(), text, ListTextLess);
-  int index = static_cast<int>(at - items_.begin());
-  items_.emplace(at, text);
-  ++revision_;
+void TComboBox::ShowItems(ItemSource* source) {
+  source_ = source;
+  selected_ = -1;
+  Changed();
+}
+
+void TComboBox::ItemAdded(int index) {
   if (selected_ >= index) ++selected_;
   Changed();
-  return index;
 }
 
-void TComboBox::DeleteString(int index) {
-  if (index < 0 || index >= GetCount()) return;
-  items_.erase(items_.begin() + index);
-  ++revision_;
+void TComboBox::ItemRemoved(int index) {
   if (selected_ == index)
     selected_ = -1;
   else if (selected_ > index)
@@ -272,19 +269,46 @@ void TComboBox::DeleteString(int index) {
   Changed();
 }
 
+int TComboBox::AddString(std::string_view text) {
+  if (source_) {
+    int index = source_->Insert(text);
+    ItemAdded(index);
+    return index;
+  }
+  auto at = items_.end();
+  if (Style() & CBS_SORT) at = std::upper_bound(items_.begin(), items_.end(), text, ListTextLess);
+  int index = static_cast<int>(at - items_.begin());
+  items_.emplace(at, text);
+  ++revision_;
+  ItemAdded(index);
+  return index;
+}
+
+void TComboBox::DeleteString(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  if (source_) {
+    source_->Erase(index);
+    return ItemRemoved(index);
+  }
+  items_.erase(items_.begin() + index);
+  ++revision_;
+  ItemRemoved(index);
+}
+
 void TComboBox::SetText(std::string_view text) {
   selected_ = -1;
   textSelected_ = false;
   if (!text.empty()) {
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (BeginsWithNoCase(items_[i], text)) {
+    const std::vector<std::string>& items = Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (BeginsWithNoCase(items[i], text)) {
         selected_ = static_cast<int>(i);
         break;
       }
     }
     textSelected_ = true;
   }
-  text_ = selected_ >= 0 ? items_[static_cast<size_t>(selected_)] : std::string(text);
+  text_ = selected_ >= 0 ? Items()[static_cast<size_t>(selected_)] : std::string(text);
   caret_ = text_.size();
   Changed();
 }
@@ -293,12 +317,17 @@ void TComboBox::SelectItem(int index) {
   if (index < 0 || index >= GetCount()) return SetText("");
   selected_ = index;
   textSelected_ = true;
-  text_ = items_[static_cast<size_t>(index)];
+  text_ = Items()[static_cast<size_t>(index)];
   caret_ = text_.size();
   Changed();
 }
 
 void TComboBox::Transfer(std::vector<std::string> items) {
+  if (source_) {
+    source_->Append(std::move(items));
+    selected_ = -1;
+    return Changed();
+  }
   // One sort for the lot: the same order as adding them one by one, in O(n log n).
   if (items_.empty())
     items_ = std::move(items);  // a list handed over is not copied string by string
@@ -338,14 +367,14 @@ void TComboBox::UserPick(int index) {
   if (index < 0 || index >= GetCount()) return;
   selected_ = index;
   textSelected_ = true;
-  text_ = items_[static_cast<size_t>(index)];
+  text_ = Items()[static_cast<size_t>(index)];
   caret_ = text_.size();
   dropped_ = false;
   Changed();
 }
 
 void TComboBox::UserDrop(bool open) {
-  dropped_ = open && !items_.empty();
+  dropped_ = open && !Items().empty();
   dropIndex_ = std::max(0, selected_);
   Changed();
 }

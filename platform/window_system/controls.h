@@ -140,21 +140,40 @@ class TEdit : public TTextControl {
   void Normalize(std::string& text) const override;
 };
 
+// Items a combo box shows that another object keeps: the box asks for them
+// as it draws, and what is added to or removed from the box goes there.
+class ItemSource {
+ public:
+  virtual const std::vector<std::string>& Items() const = 0;
+  // Counts the changes of the items.
+  virtual uint64_t Revision() const = 0;
+  // At its sorted place, after its equals; returns the index.
+  virtual int Insert(std::string_view text) = 0;
+  virtual void Erase(int index) = 0;
+  // Adds items (in any order) to those there.
+  virtual void Append(std::vector<std::string> items) = 0;
+
+ protected:
+  ~ItemSource() = default;
+};
+
 // Editable drop-down list whose items stay sorted.
 class TComboBox : public TTextControl {
  public:
   TComboBox(TWindow* parent, const ControlTemplate& t);
 
-  int GetCount() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return static_cast<int>(Items().size()); }
   // Copies item i with its NUL, cut to fit on a character boundary; returns its
   // whole length, -1 when there is no item i.
   int GetString(int index, char* buffer, size_t size) const;
   // Item i whole; nullptr when there is none.
   const std::string* Item(int index) const;
-  const std::vector<std::string>& Items() const { return items_; }
+  const std::vector<std::string>& Items() const { return source_ ? source_->Items() : items_; }
   // Counts the changes of the items, so that a back end redraws a long list
   // only when it changed, without comparing it item by item.
-  uint64_t ItemsRevision() const { return revision_; }
+  uint64_t ItemsRevision() const { return source_ ? source_->Revision() : revision_; }
+  // Shows and edits the items source keeps instead of its own; source outlives the box.
+  void ShowItems(ItemSource* source);
   // Inserts at the sorted place (after equal items); returns the index.
   int AddString(std::string_view text);
   void DeleteString(int index);
@@ -181,7 +200,10 @@ class TComboBox : public TTextControl {
 
  private:
   void SortItems();
+  void ItemAdded(int index);
+  void ItemRemoved(int index);
   std::vector<std::string> items_;
+  ItemSource* source_ = nullptr;
   uint64_t revision_ = 0;
   int selected_ = -1;
   bool dropped_ = false;

@@ -24,7 +24,7 @@ TEST_F(StartupTest, SetsUpInOrderWithTheNoticeBeforeTheWindowShows) {
   EXPECT_EQ(desk.Boxes[0].text, kNotice);
   EXPECT_EQ(desk.Boxes[0].style, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(LogMessages(), "Tolvarek Initialized | Event Timer Activated");
-  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().Timer(), kEventTimerId);
   // An empty list: the clock with seconds, the fields with the time and date.
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:00");
   EXPECT_EQ(w.ClockDate->GetText(), "12/22/26");
@@ -44,7 +44,7 @@ TEST_F(StartupTest, DefaultsWithoutASettingsFile) {
   EXPECT_EQ(app->UseSound + app->RunList + app->RecycleList + app->Iconize + app->ActLog, 0);
   EXPECT_EQ(app->MaxLog, 20000);
   EXPECT_EQ(app->MaxList, 10);
-  EXPECT_EQ(app->ListData, nullptr);
+  EXPECT_EQ(app->Schedule().Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(Log()));
 }
 
@@ -97,12 +97,12 @@ TEST_F(StartupTest, TimerRefusedAtSetUpIsToldAfterTheNoticeAndStartTriesAgain) {
             "Start");
   EXPECT_EQ(desk.Boxes[1].style, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(desk.Boxes[1].owner, &w);
-  EXPECT_EQ(w.Clock().TimerId, 0);
+  EXPECT_EQ(w.Clock().Timer(), 0);
   desk.Advance(5);
   EXPECT_EQ(w.ClockTime->GetText(), "09:00:00") << "the clock stands still";
   refuse = false;
   Arm("calc", "09:30", "");
-  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().Timer(), kEventTimerId);
   EXPECT_EQ(LogMessages(),
             "Tolvarek Initialized | Event Timer Failed | Event Timer Activated | "
             "Tolvarek Started, Next Event;");

@@ -31,7 +31,7 @@ TEST_F(EventClockTest, CalledOnceAtTheFirstTickOfItsMinuteOnEitherClock) {
     EXPECT_EQ(desk.Starts[0].at, At(9, 1)) << "within the minute's first tick";
     EXPECT_EQ(desk.Starts[0].show, SW_SHOWNORMAL);
     EXPECT_STREQ(app->EventTime, "");
-    EXPECT_STREQ(Main().Clock().LastCalled, "09:01");
+    EXPECT_EQ(app->Schedule().LastCalled(), "09:01");
     EndApp();
   }
 }

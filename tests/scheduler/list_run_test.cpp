@@ -39,13 +39,13 @@ TEST_F(ListRunTest, CallFromListRunsDatedEntriesToTheEnd) {
   EXPECT_EQ(boxes[0].text, "All events in the list have been called.  Tolvarek is idle.");
   EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONINFORMATION);
   EXPECT_FALSE(timerAtBox["Event List Exhausted"]) << "the timer stops before the box shows";
-  EXPECT_EQ(w.Clock().TimerId, 0);
+  EXPECT_EQ(w.Clock().Timer(), 0);
   std::string log = LogMessages();
   EXPECT_NE(log.find("Next Event Loaded; | Time Elapsed"), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - 38), "Event List Exausted, Tolvarek is idle.");
   // A new Start restarts the timer.
   Arm("again", "01:00", "01/03/27");
-  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().Timer(), kEventTimerId);
 }
 
 TEST_F(ListRunTest, RecycleListCallsEachEveryDayEntryOnceADay) {
@@ -64,7 +64,7 @@ TEST_F(ListRunTest, RecycleListCallsEachEveryDayEntryOnceADay) {
                 "12/22 08:00:00 morning", "12/22 12:00:00 noon", "12/23 08:00:00 morning",
                 "12/23 12:00:00 noon", "12/24 08:00:00 morning", "12/24 12:00:00 noon",
                 "12/25 08:00:00 morning", "12/25 10:00:00 christmas", "12/25 12:00:00 noon"}));
-  EXPECT_EQ(w.Clock().TimerId, kEventTimerId);
+  EXPECT_EQ(w.Clock().Timer(), kEventTimerId);
 }
 
 TEST_F(ListRunTest, MidnightReplacesAHandArmedEventWithTheListsChoice) {
@@ -101,7 +101,7 @@ TEST_F(ListRunTest, MidnightReplacesAHandArmedEventWithTheListsChoice) {
     if (c.idle) {
       EXPECT_EQ(boxes[0].text, "No Recylable items in list Tolvarek is idle.");
       EXPECT_FALSE(timerAtBox["Event List Exhausted"]);
-      EXPECT_EQ(w.Clock().TimerId, 0);
+      EXPECT_EQ(w.Clock().Timer(), 0);
     }
     EndApp();
   }

@@ -24,7 +24,7 @@ class NextEventTest : public AppTest {
     for (const SelectCase& c : cases) {
       while (w.CommandBox->GetCount() > 0) w.CommandBox->DeleteString(0);
       for (const std::string& e : c.list) w.CommandBox->AddString(e);
-      std::snprintf(w.Clock().LastCalled, sizeof w.Clock().LastCalled, "%s", c.lastCalled);
+      app->Schedule().SetLastCalled(c.lastCalled);
       std::vector<std::string> before = w.CommandBox->Items();
       int i = w.SelectNextEvent(c.mode);
       if (!c.expected) {
@@ -34,7 +34,7 @@ class NextEventTest : public AppTest {
         EXPECT_EQ(*w.CommandBox->Item(i), c.expected) << c.name;
       }
       EXPECT_EQ(w.CommandBox->Items(), before) << c.name << ": the list is not changed";
-      EXPECT_STREQ(w.Clock().LastCalled, c.lastCalled) << c.name;
+      EXPECT_EQ(app->Schedule().LastCalled(), c.lastCalled) << c.name;
     }
   }
 };

@@ -11,7 +11,8 @@ namespace {
 
 struct TextCase {
   const char* name;
-  const char *command, *time, *date, *box;
+  const char *command, *time, *date;
+  bool waiting;
   const char* expected;
 };
 
@@ -19,22 +20,21 @@ class TrayTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TrayTextTest, NamesTheArmedEvent) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(TrayText(c.command, c.time, c.date, c.box), c.expected);
+  EXPECT_EQ(TrayText(c.command, c.time, c.date, c.waiting), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrayTextTest,
-    ::testing::Values(TextCase{"Armed", "calc", "09:05", "12/22/26", "calc",
-                               "Next: calc at 09:05 12/22/26"},
-                      TextCase{"ArmedEveryDay", "backup.sh -q", "23:59", "00/00/00", "backup.sh -q",
-                               "Next: backup.sh -q at 23:59 00/00/00"},
-                      // The box may hold a pick or typing not yet started; the armed event counts.
-                      TextCase{"ArmedWhileBoxEdited", "calc", "09:05", "12/22/26", "xterm",
-                               "Next: calc at 09:05 12/22/26"},
-                      TextCase{"NothingArmed", "", "", "", "", "Nothing armed"},
-                      TextCase{"CalledAndIdle", "calc", "", "", "calc", "Nothing armed"},
-                      TextCase{"WaitingForTomorrow", "noon", "", "", "WAITING FOR DAY CHANGE",
-                               "WAITING FOR DAY CHANGE"}),
+    ::testing::Values(
+        TextCase{"Armed", "calc", "09:05", "12/22/26", false, "Next: calc at 09:05 12/22/26"},
+        TextCase{"ArmedEveryDay", "backup.sh -q", "23:59", "00/00/00", false,
+                 "Next: backup.sh -q at 23:59 00/00/00"},
+        // Armed by hand while the list waits: the armed event counts.
+        TextCase{"ArmedWhileTheListWaits", "calc", "09:05", "12/22/26", true,
+                 "Next: calc at 09:05 12/22/26"},
+        TextCase{"NothingArmed", "", "", "", false, "Nothing armed"},
+        TextCase{"CalledAndIdle", "calc", "", "", false, "Nothing armed"},
+        TextCase{"WaitingForTomorrow", "noon", "", "", true, "WAITING FOR DAY CHANGE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class TrayStatusTest : public AppTest {};

@@ -17,8 +17,7 @@ class SettingsFileTest : public AppTest {
   std::vector<std::string> Loaded() {
     app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
-    app->LoadList();
-    return app->ListData ? *app->ListData : std::vector<std::string>{};
+    return app->ReadList();
   }
 };
 
@@ -125,7 +124,8 @@ TEST_F(SettingsFileTest, EveryListKeyUpToMaxListIsReadAndEmptyOnesAreSkipped) {
   for (const Case& c : cases) {
     WriteFile(Ini(), "[cmdlist]\n" + c.cmdlist);
     EXPECT_EQ(Loaded(), c.expected) << c.name;
-    EXPECT_EQ(app->ListData == nullptr, c.expected.empty()) << c.name;
+    app->LoadList();
+    EXPECT_EQ(app->Schedule().Count(), static_cast<int>(c.expected.size())) << c.name;
   }
 }
 

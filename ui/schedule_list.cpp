@@ -1,8 +1,9 @@
 // Add and Remove: schedule entries built from the three fields.
-#include "scheduler/schedule_list.h"
+#include "ui/schedule_list.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "app/event_app.h"
@@ -10,26 +11,49 @@
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
+#include "scheduler/schedule_model.h"
 
 void ScheduleList::Load() {
-  // The list read at the start is the window's from here on: handed over, not copied.
-  if (app_.ListData) box_.Transfer(std::move(*app_.ListData));
-  app_.ListData.reset();
-  asSaved_ = box_.Items();
+  // The box draws the schedule's own entries: none is copied to show it.
+  box_.ShowItems(this);
+  asSaved_ = model_.Entries();
+}
+
+const std::vector<std::string>& ScheduleList::Items() const {
+  return model_.Entries();
+}
+
+uint64_t ScheduleList::Revision() const {
+  return model_.Revision();
+}
+
+int ScheduleList::Insert(std::string_view text) {
+  return model_.AddEntry(text);
+}
+
+void ScheduleList::Erase(int index) {
+  model_.RemoveEntry(index);
+}
+
+void ScheduleList::Append(std::vector<std::string> items) {
+  std::vector<std::string> all = model_.Entries();
+  all.insert(all.end(), std::make_move_iterator(items.begin()),
+             std::make_move_iterator(items.end()));
+  model_.SetEntries(std::move(all));
 }
 
 bool ScheduleList::Changed() const {
-  return box_.Items() != asSaved_;
+  return model_.Entries() != asSaved_;
 }
 
 void ScheduleList::Saved() {
-  asSaved_ = box_.Items();
+  asSaved_ = model_.Entries();
 }
 
 void ScheduleList::AddEntry() {
   // The settings file keeps MaxList entries; one more would be dropped unseen at exit.
   unsigned limit = app_.MaxList;
-  if (static_cast<unsigned>(box_.GetCount()) >= limit) {
+  if (static_cast<unsigned>(model_.Count()) >= limit) {
     char text[240];
     // MaxList is a 16-bit number: at its top there is nothing left to raise.
     if (limit >= 65535)

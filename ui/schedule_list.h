@@ -1,0 +1,49 @@
+// The schedule list on screen: the command box showing the schedule's
+// entries, Add and Remove built from the three fields, and the copy last
+// loaded or saved, which tells whether the exit question has anything to save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window_system/controls.h"
+
+class TEventApp;
+class TWindow;
+class EntryFields;
+class ScheduleModel;
+
+class ScheduleList : private ItemSource {
+ public:
+  // owner holds the boxes; box shows the entries of model; fields read what Add adds.
+  ScheduleList(TEventApp& app, ScheduleModel& model, TWindow& owner, TComboBox& box,
+               EntryFields& fields)
+      : app_(app), model_(model), owner_(owner), box_(box), fields_(fields) {}
+  ScheduleList(const ScheduleList&) = delete;
+  ScheduleList& operator=(const ScheduleList&) = delete;
+
+  // Shows the schedule's entries in the box; those read at start count as saved.
+  void Load();
+  void AddEntry();
+  void RemoveEntry();
+  // Whether the list differs from the one loaded or last saved.
+  bool Changed() const;
+  void Saved();
+
+ private:
+  const std::vector<std::string>& Items() const override;
+  uint64_t Revision() const override;
+  int Insert(std::string_view text) override;
+  void Erase(int index) override;
+  void Append(std::vector<std::string> items) override;
+
+  TEventApp& app_;
+  ScheduleModel& model_;
+  TWindow& owner_;
+  TComboBox& box_;
+  EntryFields& fields_;
+  // The list as it was loaded or last saved.
+  std::vector<std::string> asSaved_;
+};
