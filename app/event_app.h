@@ -93,6 +93,8 @@ class TEventApp : public TApplication {
   // Minutes a missed event may be late and still be called, 0 to kMostLateLimit;
   // 0: never. Set by hand.
   uint16_t LateLimit = 0;
+  // 1: each call's standard output and error are kept under output/; 0: not. Set by hand.
+  int16_t KeepOutput = 1;
 
  protected:
   void InitInstance() override;

@@ -8,6 +8,7 @@
 
 #include "app/back_ends.h"
 #include "app/event_app.h"
+#include "app/recent_print.h"
 #include "app/settings_folder.h"
 #include "app/upcoming_print.h"
 #include "platform/os/autostart.h"
@@ -78,6 +79,8 @@ const Option kOptions[] = {
      [](const char* value, StartRequest&) { return Autostart(value); }},
     {"--upcoming", nullptr, nullptr, "print the next 20 calls the options would make and exit",
      [](const char*, StartRequest&) { return PrintUpcoming(stdout, stderr); }},
+    {"--recent", nullptr, nullptr, "print the last calls, newest first, and exit",
+     [](const char*, StartRequest&) { return PrintRecent(stdout); }},
 };
 
 void Usage(std::FILE* out) {
@@ -90,7 +93,8 @@ void Usage(std::FILE* out) {
     std::fprintf(out, "  %-22s %s\n", names.c_str(), o.help);
   }
   std::fprintf(out,
-               "\nSettings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it.\n"
+               "\nSettings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it;\n"
+               "each call's output: output/ beside it (KeepOutput=0 in [options]: not kept).\n"
                "One copy runs per settings folder (its lock files: lock-* in\n"
                "$XDG_RUNTIME_DIR/tolvarek, else .Tolvarek.lock beside the INI); a second start\n"
                "brings the first one's window to the front where it can, else says so and\n"

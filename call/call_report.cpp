@@ -1,12 +1,16 @@
 // The report of a call: logged, and shown in the self-closing advisory.
 #include "call/call_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/event_app.h"
 #include "call/advisory_dialog.h"
 #include "call/event_call.h"
+#include "call/recent_calls.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
@@ -70,7 +74,8 @@ void EventCall::ReportCall(unsigned result) {
   char details[Utf8Size(179)] = "";
   if (result > 32) {
     // Before any box: a program that ends at once is told of in the box's loop.
-    Running[result] = app->EventCommand;
+    Running[result] = {app->EventCommand, callStarted_, callId_, callOutput_};
+    NoteCall("running");
     // A late call names the minute it really started.
     if (late_)
       FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
@@ -89,19 +94,61 @@ void EventCall::ReportCall(unsigned result) {
   owner_.MessageBeep(MB_ICONEXCLAMATION);
   // The advisory closes itself; the notice stays for a user who was away.
   owner_.Notify(summary, details);
+  NoteCall(CallFailureText(result));
   app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, summary, details));
   if (app->ActLog == 1) WriteLog(summary, details);
+}
+
+std::string LastErrorLines(std::string_view tail) {
+  std::vector<std::string_view> lines;
+  while (!tail.empty()) {
+    size_t cut = tail.rfind('\n', tail.size() - 1);
+    std::string_view line = cut == std::string_view::npos ? tail : tail.substr(cut + 1);
+    tail = cut == std::string_view::npos ? std::string_view() : tail.substr(0, cut);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    lines.insert(lines.begin(), line);
+    if (lines.size() == kErrorLinesShown) break;
+  }
+  std::string text;
+  for (std::string_view line : lines) text += (text.empty() ? "" : "\n") + ShownText(line);
+  // The last words matter most: a long text loses its beginning.
+  size_t chars = Utf8Length(text);
+  if (chars <= kErrorCharsShown) return text;
+  size_t drop = Utf8Prefix(text, chars - kErrorCharsShown + 1).size();
+  return "\u2026" + text.substr(drop);
 }
 
 void EventCall::ReportProgramEnd(const ProgramEnd& end) {
   auto started = Running.find(end.handle);
   if (started == Running.end()) return;
-  std::string command = started->second;
+  RunningCall call = std::move(started->second);
   Running.erase(started);
   char how[40];
   std::snprintf(how, sizeof how, end.signaled ? "Ended by Signal : %d" : "Exit Status : %d",
                 end.number);
-  if (app_.ActLog == 1) WriteLog("Event Program Ended;", (command + " - " + how).c_str());
+  // A clock set back during the run is no negative time.
+  long seconds =
+      static_cast<long>(std::max<LocalMillis>(0, owner_.LocalNow() - call.started) / 1000);
+  std::string detail = call.command + " - " + how + " - " + DurationText(seconds);
+  std::filesystem::path output;
+  FileInfo info;
+  std::string error;
+  if (!call.output.empty() && owner_.Files().Stat(call.output, false, &info, &error) &&
+      info.regular) {
+    output = call.output;
+    detail += " - " + std::string(kOutputFolder) + "/" + output.filename().string();
+  } else if (!call.output.empty()) {
+    detail += " - no output";
+  }
+  if (app_.ActLog == 1) WriteLog("Event Program Ended;", detail.c_str());
+  NoteEnd(call.id,
+          end.signaled ? "signal " + std::to_string(end.number) : std::to_string(end.number),
+          seconds);
   // "Successful" only said that it started; a failure after that must not pass unseen.
-  if (end.signaled || end.number != 0) owner_.Notify("Program Failed - " + command, how);
+  if (end.signaled || end.number != 0) {
+    std::string lines = LastErrorLines(end.errorTail);
+    owner_.Notify("Program Failed - " + call.command, lines.empty() ? how : how + ("\n" + lines),
+                  output);
+  }
 }

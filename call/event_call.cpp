@@ -32,9 +32,11 @@ void EventCall::CallEvent(bool late) {
     owner_.MessageBeep(0);
   }
 
-  if (!canceled)
-    ReportCall(
-        owner_.WinExec(app->EventCommand, app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL));
+  if (!canceled) {
+    PrepareOutput();
+    ReportCall(owner_.WinExec(app->EventCommand,
+                              app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL, callOutput_));
+  }
 
   app->Disarm();
 }

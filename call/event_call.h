@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "platform/os/local_time.h"
 
 class TEventApp;
 class TWindow;
@@ -32,12 +36,34 @@ class EventCall {
   void WriteLog(const char* message, const char* second);
   // At Close, once the log has grown past MaxLog: says so.
   void TellLogFull();
+  // The output file of the call named id in the Recent list; empty when it kept none.
+  std::filesystem::path OutputOf(const std::string& id) const;
 
  private:
   TEventApp& app_;
   TWindow& owner_;
   // True while a late call runs: its report names the minute it really started.
   bool late_ = false;
+  struct RunningCall {
+    std::string command;
+    LocalMillis started = 0;
+    // Its line in the Recent list, and its output file (empty when none is kept).
+    std::string id;
+    std::filesystem::path output;
+  };
   // The programs started and not yet seen to end, by what the start returned.
-  std::map<unsigned, std::string> Running;
+  std::map<unsigned, RunningCall> Running;
+  // The call being made: its Recent name and output file, chosen before the start.
+  std::string callId_;
+  std::filesystem::path callOutput_;
+  LocalMillis callStarted_ = 0;
+
+  // Names the call about to start and, with KeepOutput, its file under output/.
+  void PrepareOutput();
+  // The Recent list: a call put first (what falls off past kRecentKept takes
+  // its output file along), or a running call's result.
+  void NoteCall(const std::string& result);
+  void NoteEnd(const std::string& id, const std::string& result, long seconds);
+  // Tells an open Recent viewer and the rest of the window of the change.
+  void RecentChanged();
 };

@@ -6,6 +6,7 @@
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
+#include "platform/window_system/utf8_text.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
 #include "scheduler/next_event.h"
@@ -14,32 +15,6 @@ namespace {
 
 // Days without a call the list may wait through: 29 February comes within eight years.
 constexpr int kMostDaysWaited = 8 * 366;
-
-// A command as text to read: a hand-edited one may hold control characters,
-// which printed to a terminal would drive it (a title, a cleared screen).
-std::string Shown(const std::string& command) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(command.size());
-  for (size_t i = 0; i < command.size(); ++i) {
-    auto c = static_cast<unsigned char>(command[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7f) {
-      out += '^';
-      out += static_cast<char>(c ^ 0x40);
-    } else if (c == 0xc2 && i + 1 < command.size() &&
-               static_cast<unsigned char>(command[i + 1]) < 0xa0 &&
-               static_cast<unsigned char>(command[i + 1]) >= 0x80) {
-      // U+0080 to U+009F: a terminal reads them as escapes too.
-      auto c1 = static_cast<unsigned char>(command[++i]);
-      out += "\\u00";
-      out += kHex[c1 >> 4];
-      out += kHex[c1 & 15];
-    } else {
-      out += command[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -117,6 +92,6 @@ std::vector<std::string> UpcomingLines(const std::vector<UpcomingCall>& calls) {
   std::vector<std::string> lines;
   lines.reserve(calls.size());
   for (const UpcomingCall& c : calls)
-    lines.push_back(c.date + "  " + c.time + "  " + Shown(c.command));
+    lines.push_back(c.date + "  " + c.time + "  " + ShownText(c.command));
   return lines;
 }

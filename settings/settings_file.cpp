@@ -56,6 +56,7 @@ void TEventApp::ReadOptions() {
   ActLog = Signed16(get("ActLog", 0));
   MaxLog = Unsigned16(get("MaxLog", 20000));
   MaxList = Unsigned16(get("MaxList", 10));
+  KeepOutput = Signed16(get("KeepOutput", 1));
   LateLimit = LateLimitOf(GetPrivateProfileString(kOptions, "LateLimit", "", kSettingsFile));
 }
 

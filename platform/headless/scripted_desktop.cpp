@@ -181,9 +181,15 @@ void ScriptedDesktop::Signal(int signal) {
   HandleShutdownSignal();
 }
 
-void ScriptedDesktop::EndProgram(unsigned handle, bool signaled, int number) {
+void ScriptedDesktop::EndProgram(unsigned handle, bool signaled, int number,
+                                 const std::string& errorTail) {
   Trace.push_back("end " + std::to_string(handle));
-  PostProgramEnd({handle, signaled, number});
+  ProgramEnd end;
+  end.handle = handle;
+  end.signaled = signaled;
+  end.number = number;
+  end.errorTail = errorTail;
+  PostProgramEnd(end);
   HandleShutdownSignal();
 }
 
@@ -350,8 +356,9 @@ void ScriptedDesktop::RunLoop(TWindow* dialog, const std::function<bool()>& done
   }
 }
 
-unsigned ScriptedDesktop::Start(const std::string& commandLine, int show, int*) {
+unsigned ScriptedDesktop::Start(const std::string& commandLine, int show, int*,
+                                const std::filesystem::path& output) {
   Trace.push_back("start " + commandLine);
-  Starts.push_back(ProgramStart{commandLine, show, now_});
+  Starts.push_back(ProgramStart{commandLine, show, now_, output});
   return StartResult ? StartResult(commandLine) : 33;
 }

@@ -40,6 +40,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
     std::string command;
     int show;
     LocalMillis at;
+    // Where its output was to be kept; empty for none.
+    std::filesystem::path output;
   };
   struct Opened {
     int templateId;
@@ -107,7 +109,7 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::function<unsigned(const std::string&)> StartResult;
   // The program that Start returned handle for ends: handed to the loop as a
   // real back end's loop is woken and hands it, at once.
-  void EndProgram(unsigned handle, bool signaled, int number);
+  void EndProgram(unsigned handle, bool signaled, int number, const std::string& errorTail = {});
 
   // A signal arrives (SIGTERM, SIGINT, SIGHUP): handled as a real back end's
   // loop handles it, at once.
@@ -127,6 +129,8 @@ class ScriptedDesktop : public Desktop, public Launcher {
   std::vector<std::string> Viewed;
   // Desktop notifications: summary, then body.
   std::vector<std::pair<std::string, std::string>> Notices;
+  // The output file each notice offered to show (empty for none).
+  std::vector<std::filesystem::path> NoticeOutputs;
   // The tray's tooltips, each as it changed.
   std::vector<std::string> Tooltips;
   // Everything shown, in order: "open 100", "show 100 2", "close 101", "box EXIT", "beep",
@@ -158,13 +162,16 @@ class ScriptedDesktop : public Desktop, public Launcher {
     ++WarningBeeps;
     Beep();
   }
-  void Notify(const std::string& summary, const std::string& body) override {
+  void Notify(const std::string& summary, const std::string& body,
+              const std::filesystem::path& output) override {
     Notices.emplace_back(summary, body);
+    NoticeOutputs.push_back(output);
   }
   void TrayChanged(const std::string& tooltip) override { Tooltips.push_back(tooltip); }
 
   // Launcher
-  unsigned Start(const std::string& commandLine, int show, int* started) override;
+  unsigned Start(const std::string& commandLine, int show, int* started,
+                 const std::filesystem::path& output) override;
 
  private:
   struct Pending {

@@ -2,6 +2,7 @@
 // them to the main loop, which alone writes and shows anything.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct ProgramEnd {
@@ -10,6 +11,8 @@ struct ProgramEnd {
   // Ended by a signal (number is the signal), else exited (number is the status).
   bool signaled = false;
   int number = 0;
+  // The end of what it wrote to its standard error, when its output was kept.
+  std::string errorTail;
 };
 
 // Any thread: keeps the end and wakes the main loop (see shutdown_signals.h).

@@ -9,14 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/os/call_output.h"
 #include "platform/os/command_line.h"
 #include "platform/os/program_ends.h"
 
@@ -74,18 +77,27 @@ void ReapLeftovers() {
 // The started program is our own child: one thread waits for that pid alone,
 // so it leaves no zombie and no other child of the process is touched.
 // How it ended goes to the main loop, which writes and shows it.
-void Reap(pid_t pid, unsigned handle) {
+void Reap(pid_t pid, unsigned handle, std::shared_ptr<OutputCopy> output) {
   try {
-    std::thread([pid, handle] {
+    std::thread([pid, handle, output] {
       int status = 0;
       pid_t got;
       while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
       }
       if (got != pid) return;
-      if (WIFSIGNALED(status))
-        PostProgramEnd({handle, true, WTERMSIG(status)});
-      else if (WIFEXITED(status))
-        PostProgramEnd({handle, false, WEXITSTATUS(status)});
+      ProgramEnd end;
+      end.handle = handle;
+      if (WIFSIGNALED(status)) {
+        end.signaled = true;
+        end.number = WTERMSIG(status);
+      } else if (WIFEXITED(status)) {
+        end.number = WEXITSTATUS(status);
+      } else {
+        return;
+      }
+      // A child it left may hold the pipe open: its last lines are waited for a moment only.
+      if (output) end.errorTail = output->WaitErrorTail(std::chrono::seconds(1));
+      PostProgramEnd(end);
     }).detach();
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> hold(leftoverLock);
@@ -118,7 +130,8 @@ std::vector<char*> ProgramEnvironment(std::vector<std::string>* storage) {
 }
 
 // Starts argv[0], searched on PATH when it names no folder: 0 or an errno.
-int Spawn(const std::vector<std::string>& args, pid_t* pid) {
+// pipes: the write ends that become its standard output and error, or -1.
+int Spawn(const std::vector<std::string>& args, pid_t* pid, const int pipes[2]) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -128,8 +141,13 @@ int Spawn(const std::vector<std::string>& args, pid_t* pid) {
   posix_spawn_file_actions_init(&files);
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  if (pipes[0] >= 0) {
+    posix_spawn_file_actions_adddup2(&files, pipes[0], 1);
+    posix_spawn_file_actions_adddup2(&files, pipes[1], 2);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
   // Whatever we block or ignore (signals we handle ourselves) is not the program's.
   sigset_t none, all;
@@ -158,24 +176,33 @@ void KeepForStartedPrograms(const char* name) {
       name, value ? std::optional<std::string>(std::string(name) + "=" + value) : std::nullopt);
 }
 
-unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* started) {
+unsigned SpawnCommandLine(const std::string& commandLine, int /*show*/, int* started,
+                          const std::filesystem::path& output) {
   if (commandLine.find_first_not_of(" \t\r\n") == std::string::npos) return 2;
   std::vector<std::string> argv;
   if (!SplitCommandLine(commandLine, &argv)) return 1;  // unbalanced quotes: no program to name
   ReapLeftovers();
   if (unsigned code = CheckProgramPath(argv[0])) return code;
   pid_t pid = 0;
-  if (int error = Spawn(argv, &pid)) return CodeFor(error);
+  // Output that cannot be kept (no pipe) goes where it always went.
+  OutputPipes pipes;
+  if (!output.empty()) pipes = OpenOutputPipes();
+  int writeEnds[2] = {pipes.outWrite, pipes.errWrite};
+  int error = Spawn(argv, &pid, writeEnds);
+  std::shared_ptr<OutputCopy> copy;
+  if (pipes.outWrite >= 0) copy = CopyOutput(std::move(pipes), output, error == 0);
+  if (error) return CodeFor(error);
   unsigned handle = 33 + static_cast<unsigned>(pid) % 32000;
-  Reap(pid, handle);
+  Reap(pid, handle, copy);
   if (started) *started = pid;
   return handle;
 }
 
 Launcher& SpawnLauncher() {
   struct Spawn : Launcher {
-    unsigned Start(const std::string& commandLine, int show, int* started) override {
-      return SpawnCommandLine(commandLine, show, started);
+    unsigned Start(const std::string& commandLine, int show, int* started,
+                   const std::filesystem::path& output) override {
+      return SpawnCommandLine(commandLine, show, started, output);
     }
   };
   static Spawn spawn;

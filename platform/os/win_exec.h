@@ -10,14 +10,19 @@
 // 2 no such program, 3 no such directory, 5 no permission or busy,
 // 8 out of memory or processes, 11 not a valid executable, 1 anything else.
 // The started program's pid, which is also its session's id, goes to *started.
-unsigned SpawnCommandLine(const std::string& commandLine, int show, int* started = nullptr);
+// With an output file, the program's standard output and error are written to
+// it as they come (see call_output.h); else they go to /dev/null.
+unsigned SpawnCommandLine(const std::string& commandLine, int show, int* started = nullptr,
+                          const std::filesystem::path& output = {});
 
 // Starts programs for WinExec. Returns above 32 on success, else an error code
 // 0 to 32; the started program's session id goes to *started where it is known.
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  virtual unsigned Start(const std::string& commandLine, int show, int* started) = 0;
+  // output: where the program's output is kept; empty for none.
+  virtual unsigned Start(const std::string& commandLine, int show, int* started,
+                         const std::filesystem::path& output) = 0;
 };
 
 // The real one, on SpawnCommandLine.

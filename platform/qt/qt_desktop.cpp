@@ -271,6 +271,7 @@ void QtDesktop::WarningBeep() {
   Sound().Play("dialog-warning");
 }
 
-void QtDesktop::Notify(const std::string& summary, const std::string& body) {
+void QtDesktop::Notify(const std::string& summary, const std::string& body,
+                       const std::filesystem::path& /*output*/) {
   if (SessionBusIsThere()) PostNotification(QDBusConnection::sessionBus(), Q(summary), Q(body));
 }

@@ -57,7 +57,8 @@ class QtDesktop : public Desktop {
   void Beep() override;
   void WarningBeep() override;
   void MinimizeProgram(int session) override;
-  void Notify(const std::string& summary, const std::string& body) override;
+  void Notify(const std::string& summary, const std::string& body,
+              const std::filesystem::path& output = {}) override;
   // The first tooltip puts the icon in the tray, where the desktop has one.
   void TrayChanged(const std::string& tooltip) override;
   const std::string& LastTooltip() const { return lastTooltip_; }

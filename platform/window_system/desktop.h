@@ -62,7 +62,9 @@ class Desktop : public Clock {
   virtual void MinimizeProgram(int /*session*/) {}
   // A notice that outlives the boxes (a failed or missed call); nothing where
   // the desktop has no such service.
-  virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/) {}
+  // output: a file a "Show Output" action opens in our viewer, where the server offers actions.
+  virtual void Notify(const std::string& /*summary*/, const std::string& /*body*/,
+                      const std::filesystem::path& /*output*/) {}
   // The tray's tooltip changed; nothing where the desktop has no tray.
   virtual void TrayChanged(const std::string& /*tooltip*/) {}
 

@@ -67,8 +67,9 @@ void Services::ShowWindow(TWindow* w, int cmd) const {
   desk.ShowWindow(*w, cmd);
 }
 
-void Services::Notify(const std::string& summary, const std::string& body) const {
-  GetPlatform().desktop->Notify(summary, body);
+void Services::Notify(const std::string& summary, const std::string& body,
+                      const std::filesystem::path& output) const {
+  GetPlatform().desktop->Notify(summary, body, output);
 }
 
 void Services::SetTrayStatus(const std::string& tooltip) const {
@@ -113,10 +114,11 @@ bool Services::MayWriteIn(const std::filesystem::path& dir) const {
   return GetPlatform().profiles.MayWriteIn(dir);
 }
 
-unsigned Services::WinExec(const std::string& commandLine, int show) const {
+unsigned Services::WinExec(const std::string& commandLine, int show,
+                           const std::filesystem::path& output) const {
   Platform& p = GetPlatform();
   int started = 0;
-  unsigned result = p.launcher->Start(commandLine, show, &started);
+  unsigned result = p.launcher->Start(commandLine, show, &started, output);
   if (result > 32 && started > 0 && show == SW_SHOWMINIMIZED &&
       p.desktop->Capabilities().startMinimized)
     p.desktop->MinimizeProgram(started);

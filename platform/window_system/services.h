@@ -33,7 +33,9 @@ class Services {
   void MessageBeep(unsigned kind) const;
   void ShowWindow(TWindow* w, int cmd) const;
   // A desktop notification that stays until dismissed, where the desktop has them.
-  void Notify(const std::string& summary, const std::string& body) const;
+  // output: the program's output file, which the notice offers to show; empty for none.
+  void Notify(const std::string& summary, const std::string& body,
+              const std::filesystem::path& output = {}) const;
   // The tray's tooltip: kept in the platform and passed on to the desktop.
   void SetTrayStatus(const std::string& tooltip) const;
   const std::string& TrayStatus() const;
@@ -52,7 +54,9 @@ class Services {
   bool MayWriteIn(const std::filesystem::path& dir) const;
 
   // Starts a command line: above 32 on success, else the error code 0 to 32.
-  unsigned WinExec(const std::string& commandLine, int show) const;
+  // output: the file its standard output and error go to; empty for none.
+  unsigned WinExec(const std::string& commandLine, int show,
+                   const std::filesystem::path& output = {}) const;
 
   // The settings directory the platform was given. Not created here.
   std::filesystem::path GetWindowsDirectory() const;

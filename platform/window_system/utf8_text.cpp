@@ -48,3 +48,27 @@ int FormatText(char* out, size_t size, const char* format, ...) {
   }
   return n;
 }
+
+std::string ShownText(std::string_view command) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(command.size());
+  for (size_t i = 0; i < command.size(); ++i) {
+    auto c = static_cast<unsigned char>(command[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else if (c == 0xc2 && i + 1 < command.size() &&
+               static_cast<unsigned char>(command[i + 1]) < 0xa0 &&
+               static_cast<unsigned char>(command[i + 1]) >= 0x80) {
+      // U+0080 to U+009F: a terminal reads them as escapes too.
+      auto c1 = static_cast<unsigned char>(command[++i]);
+      out += "\\u00";
+      out += kHex[c1 >> 4];
+      out += kHex[c1 & 15];
+    } else {
+      out += command[i];
+    }
+  }
+  return out;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Bytes for a text of chars characters and its NUL: a character takes at most four.
@@ -18,3 +19,6 @@ std::string_view Utf8Fit(std::string_view s, size_t bytes);
 // snprintf, but a cut text ends on a character boundary.
 int FormatText(char* out, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// A text to read with its control characters written out (^[, ^?, \u009B):
+// a hand-edited command or a program's output printed to a terminal would drive it.
+std::string ShownText(std::string_view command);

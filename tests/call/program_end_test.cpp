@@ -39,16 +39,20 @@ TEST_F(ProgramEndTest, EachEndIsLoggedAndAFailureIsNoticed) {
     std::vector<std::string> logged;
     std::vector<Notice> notices;
   } cases[] = {
-      {"exit status 0", "ActLog=1\n", {{0, false, 0}}, {"first - Exit Status : 0"}, {}},
+      {"exit status 0",
+       "ActLog=1\n",
+       {{0, false, 0}},
+       {"first - Exit Status : 0 - 1 min 30 s - no output"},
+       {}},
       {"exit status 3",
        "ActLog=1\n",
        {{0, false, 3}},
-       {"first - Exit Status : 3"},
+       {"first - Exit Status : 3 - 1 min 30 s - no output"},
        {{"Program Failed - first", "Exit Status : 3"}}},
       {"ended by signal 9",
        "ActLog=1\n",
        {{0, true, 9}},
-       {"first - Ended by Signal : 9"},
+       {"first - Ended by Signal : 9 - 1 min 30 s - no output"},
        {{"Program Failed - first", "Ended by Signal : 9"}}},
       {"no log: the notice all the same",
        "ActLog=0\n",
@@ -58,12 +62,13 @@ TEST_F(ProgramEndTest, EachEndIsLoggedAndAFailureIsNoticed) {
       {"the second ends first, each named by its own command",
        "ActLog=1\n",
        {{1, false, 0}, {0, true, 15}},
-       {"second - Exit Status : 0", "first - Ended by Signal : 15"},
+       {"second - Exit Status : 0 - 30 s - no output",
+        "first - Ended by Signal : 15 - 1 min 30 s - no output"},
        {{"Program Failed - first", "Ended by Signal : 15"}}},
       {"one end is told once",
        "ActLog=1\n",
        {{0, false, 0}, {0, false, 0}},
-       {"first - Exit Status : 0"},
+       {"first - Exit Status : 0 - 1 min 30 s - no output"},
        {}},
   };
   for (const Case& c : cases) {
@@ -103,7 +108,8 @@ TEST_F(ProgramEndTest, AnEndDuringTheAdvisoryComesAfterTheSuccess) {
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(records[records.size() - 2],
             (Record{"Event Call Successful", "sh -c 'exit 2' - Called at : 09:01"}));
-  EXPECT_EQ(records.back(), (Record{"Event Program Ended;", "sh -c 'exit 2' - Exit Status : 2"}));
+  EXPECT_EQ(records.back(),
+            (Record{"Event Program Ended;", "sh -c 'exit 2' - Exit Status : 2 - 1 s - no output"}));
 }
 
 class RealProgramEndTest : public ProgramEndTest {};
@@ -122,7 +128,8 @@ TEST_F(RealProgramEndTest, TheExitStatusOfARealCallIsLogged) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     app->ProgramsEnded();
   }
-  EXPECT_EQ(Ended(), (std::vector<std::string>{"sh -c 'exit 3' - Exit Status : 3"}));
+  EXPECT_EQ(Ended(),
+            (std::vector<std::string>{"sh -c 'exit 3' - Exit Status : 3 - 1 min 0 s - no output"}));
   EXPECT_EQ(desk.Notices,
             (std::vector<Notice>{{"Program Failed - sh -c 'exit 3'", "Exit Status : 3"}}));
 }
