@@ -82,9 +82,7 @@ void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
   launchArmed_ = false;
   TEventApp* app = App();
-  // As Start does: the record names what was armed before. The minute last
-  // called stays, so that the list does not pick it again.
-  if (app->ActLog == 1) call_.WriteLog("Tolvarek Started, Next Event;", app->EventCommand);
+  // The minute last called stays, so that the list does not pick it again.
   std::optional<SavedEvent> saved = ReadSaved(app_);
   std::optional<EventMoment> now =
       MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
@@ -124,6 +122,12 @@ void EventClock::ArmAtLaunch() {
   }
   // The list has nothing, but the event armed by hand in the last run is still to come.
   if (!launchArmed_ && saved) restore();
+  // As Start does, naming what is armed; a missed event is not what comes
+  // next, so then the walk that the next tick makes from it names it.
+  if (missed)
+    StartedAfterWalk = true;
+  else
+    LogStarted();
   ShowArmed();
   if (launchArmed_) {
     view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);

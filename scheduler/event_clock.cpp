@@ -55,21 +55,30 @@ int EventClock::ActivateTimer() {
 void EventClock::StartEvent() {
   // A failed timer does not stop the arming: a later Start tries again.
   if (TimerId == 0) ActivateTimer();
-  if (App()->ActLog == 1) call_.WriteLog("Tolvarek Started, Next Event;", App()->EventCommand);
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
-  const std::string typed = view_.command.GetText();
-  if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
-    // A list line that cannot be armed is said in the log as the list says it.
-    if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
-    return;
-  }
-  if (TimePassedAtStart()) return;
-  fields_.LoadCheckedFields();
-  model_.SetWaiting(false);
-  SaveArmedEvent();
-  model_.SetLastCalled("");
-  view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
+  [this] {
+    const std::string typed = view_.command.GetText();
+    if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
+      // A list line that cannot be armed is said in the log as the list says it.
+      if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
+      return;
+    }
+    if (TimePassedAtStart()) return;
+    fields_.LoadCheckedFields();
+    model_.SetWaiting(false);
+    SaveArmedEvent();
+    model_.SetLastCalled("");
+    view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
+  }();
+  LogStarted();
+}
+
+void EventClock::LogStarted() {
+  // Once armed, so that it names what this Start armed (or left armed), not the event before.
+  const TEventApp* app = App();
+  if (app->ActLog == 1)
+    call_.WriteLog("Tolvarek Started, Next Event;", app->EventTime[0] ? app->EventCommand : "");
 }
 
 void EventClock::CallEvent(bool late) {

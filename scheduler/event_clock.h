@@ -57,6 +57,8 @@ class EventClock {
 
   int ActivateTimer();
   void StartEvent();
+  // "Tolvarek Started, Next Event;" with the event armed now, an empty line when none is.
+  void LogStarted();
   // Calls the armed event; late: for a missed event within LateLimit.
   void CallEvent(bool late = false);
   // Refuses a checked date and time already before the current minute; true when handled.
@@ -124,6 +126,8 @@ class EventClock {
   // armed then, so the window ends minimized.
   bool PendingLaunch = false;
   bool launchArmed_ = false;
+  // --start armed a saved event already missed: logged once the walk has moved on from it.
+  bool StartedAfterWalk = false;
   // Why --start armed nothing, until it is said over the main window.
   std::string NothingArmed;
 

@@ -87,6 +87,10 @@ void EventClock::CatchUp() {
   EndWalk(run);
   CatchingUp = false;
   SaveArmedEvent();
+  if (StartedAfterWalk) {
+    StartedAfterWalk = false;
+    LogStarted();
+  }
   ShowMissed(run);
   Exhausted exhausted = WalkExhausted;
   WalkExhausted = NotExhausted;

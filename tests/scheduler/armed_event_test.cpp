@@ -230,13 +230,18 @@ TEST_F(ArmedEventTest, LaunchedToArm) {
     TEventDialog& w = Launch(c.start, 60);
     desk.BoxOpened = nullptr;
     EXPECT_TRUE(noticeOpen) << c.name << ": the notice waits for its answer meanwhile";
-    // As Start does: logged first, with the command armed before (none at launch).
+    // As Start does: the record names the event armed, an empty line when none is.
     std::vector<std::vector<std::string>> started;
     for (const auto& r : LogRecords())
       if (!r.empty() && r[0] == "Tolvarek Started, Next Event;") started.push_back(r);
     EXPECT_EQ(started.size(), c.start ? 1u : 0u) << c.name;
     if (c.start) {
-      EXPECT_EQ(started[0], (std::vector<std::string>{"Tolvarek Started, Next Event;", ""}));
+      size_t blank = c.armed.find(' ');
+      bool timed = c.armed[blank + 1] != ' ';
+      EXPECT_EQ(started[0],
+                (std::vector<std::string>{"Tolvarek Started, Next Event;",
+                                          timed ? c.armed.substr(0, blank) : std::string()}))
+          << c.name;
     }
     EXPECT_EQ(armedDuringNotice, c.armed) << c.name;
     EXPECT_EQ(w.Minimized(), c.minimized) << c.name;
@@ -303,14 +308,14 @@ TEST_F(ArmedEventTest, ASecondStartArmsTheRunningCopy) {
     const char* byHand;    // armed by Start first, or nullptr
     bool duringCountdown;  // asked while the countdown of a call is open
     std::string armed;     // afterwards
-    std::string before;    // the second line of "Tolvarek Started, Next Event;"
+    std::string named;     // the second line of "Tolvarek Started, Next Event;"
     bool minimized;
     bool nothingArmed;
   } cases[] = {
       {"no list: the event armed by hand, again", "", "", "calc", false, "calc 10:00 12/22/26",
        "calc", true, false},
       {"Call From List: the list's next entry", "RunList=1\n", "CmdList1==12/22/26  09:30  next\n",
-       nullptr, false, "next 09:30 12/22/26", "", true, false},
+       nullptr, false, "next 09:30 12/22/26", "next", true, false},
       {"nothing to arm: said over the main window, shown again", "", "", nullptr, false, "  ", "",
        false, true},
       {"during a countdown: once the call has returned, not the called minute again", "RunList=1\n",
@@ -354,7 +359,7 @@ TEST_F(ArmedEventTest, ASecondStartArmsTheRunningCopy) {
     for (const auto& r : LogRecords())
       if (r.size() == 2 && r[0] == "Tolvarek Started, Next Event;") second.push_back(r[1]);
     ASSERT_FALSE(second.empty()) << c.name;
-    EXPECT_EQ(second.back(), c.before) << c.name << ": " << LogMessages();
+    EXPECT_EQ(second.back(), c.named) << c.name << ": " << LogMessages();
     EXPECT_EQ(w.Minimized(), c.minimized) << c.name;
     EXPECT_EQ(desk.BoxesCaptioned("Nothing Armed").size(), c.nothingArmed ? 1u : 0u) << c.name;
     if (c.nothingArmed) {

@@ -255,12 +255,17 @@ TEST_F(EventClockTest, LogRecordsOfOneEventInOrder) {
   Arm("calc", "09:01", "");
   desk.AdvanceTo(At(9, 2));
   Arm("next", "09:03", "");
+  // Refused: what stays armed is named.
+  desk.Answer("Invalid Time", IDOK);
+  Arm("other", "09:61", "");
   auto r = LogRecords();
-  ASSERT_EQ(r.size(), 6u);
-  EXPECT_EQ(r[2], (std::vector<std::string>{"Tolvarek Started, Next Event;", ""}));
+  ASSERT_EQ(r.size(), 7u);
+  // Each Start names the event it armed, not the one before.
+  EXPECT_EQ(r[2], (std::vector<std::string>{"Tolvarek Started, Next Event;", "calc"}));
   EXPECT_EQ(r[3], (std::vector<std::string>{"Time Elapsed, Event Called;", "calc"}));
   EXPECT_EQ(r[4], (std::vector<std::string>{"Event Call Successful", "calc - Called at : 09:01"}));
-  EXPECT_EQ(r[5], (std::vector<std::string>{"Tolvarek Started, Next Event;", "calc"}));
+  EXPECT_EQ(r[5], (std::vector<std::string>{"Tolvarek Started, Next Event;", "next"}));
+  EXPECT_EQ(r[6], (std::vector<std::string>{"Tolvarek Started, Next Event;", "next"}));
 }
 
 TEST_F(EventClockTest, TicksInsideTheDialogsDoNotCallTwice) {
