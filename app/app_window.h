@@ -27,6 +27,10 @@ class AppWindow {
   virtual void ReportProgramEnd(const ProgramEnd& end) = 0;
   // A second "tolvarek --start" while this copy runs.
   virtual void ArmOnRequest() = 0;
+  // The machine is about to sleep, or woke.
+  virtual void PrepareForSleep(bool sleeping) = 0;
+  // WakeForEvent changed: the wake alarm follows.
+  virtual void WakeForEventChanged() = 0;
 
  protected:
   // The window goes as a window, never through this face.

@@ -56,6 +56,17 @@ void TEventApp::ProgramsEnded() {
     for (const ProgramEnd& end : ends) w->ReportProgramEnd(end);
 }
 
+void TEventApp::PrepareForSleep(bool sleeping) {
+  if (sleeping && !ReadOnly) WriteOptions();
+  if (AppWindow* w = Main()) w->PrepareForSleep(sleeping);
+}
+
+void TEventApp::SetWakeForEvent(bool on) {
+  WakeForEvent = on ? 1 : 0;
+  if (!ReadOnly) WriteOptions();
+  if (AppWindow* w = Main()) w->WakeForEventChanged();
+}
+
 bool TEventApp::StartRequested() {
   AppWindow* w = Main();
   if (!w) return false;

@@ -36,6 +36,12 @@ class TEventApp : public TApplication {
   void ProgramsEnded() override;
   // A second "tolvarek --start": the main window arms as the first would have.
   bool StartRequested() override;
+  // Before sleep the options and the armed event are written; after it the
+  // time not seen is walked through at once.
+  void PrepareForSleep(bool sleeping) override;
+  int WakeForEventState() const override { return WakeForEvent == 1 ? 1 : 0; }
+  // From the tray: kept at once, and the wake alarm follows.
+  void SetWakeForEvent(bool on) override;
   // The main window while it exists.
   AppWindow* Main() const;
   // The year of the platform's clock: two-digit years are read around it.
@@ -95,6 +101,9 @@ class TEventApp : public TApplication {
   uint16_t LateLimit = 0;
   // 1: each call's standard output and error are kept under output/; 0: not. Set by hand.
   int16_t KeepOutput = 1;
+  // 1: the armed event holds a wake alarm a minute before its minute, where
+  // the process may set one.
+  int16_t WakeForEvent = 0;
 
  protected:
   void InitInstance() override;

@@ -14,6 +14,8 @@
 #include "platform/os/autostart.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
+#include "platform/os/sleep_watch.h"
+#include "platform/os/wake_alarm.h"
 #include "platform/window_system/back_end.h"
 #include "platform/window_system/platform.h"
 #include "platform/window_system/win_types.h"
@@ -101,7 +103,12 @@ void Usage(std::FILE* out) {
                "exits with 1.\n"
                "Environment: TOLVAREK_DESKTOP=qt or terminal (the back end; else Qt where a\n"
                "display opens, else the terminal), TOLVAREK_HOME (settings folder),\n"
-               "TOLVAREK_HELP (help).\n",
+               "TOLVAREK_HELP (help).\n"
+               "Sleep: with logind on the system bus the options and the armed event are\n"
+               "written before the machine sleeps, and the time slept through is handled at\n"
+               "once when it wakes. WakeForEvent=1 in [options] (or Wake for Event in the\n"
+               "tray) wakes it a minute before the armed event, as root or through the\n"
+               "package's helper tolvarek-wake, which has the CAP_WAKE_ALARM capability.\n",
                SettingsFolder().c_str());
 }
 
@@ -144,6 +151,10 @@ int ReadOptions(int argc, char** argv, StartRequest& start) {
 int RunProgram(Desktop& desktop) {
   Platform platform(desktop);
   platform.settingsDir = SettingsFolder();
+  platform.wakeAlarm = &SystemWakeAlarm();
+  // Made before the application, so it goes after it: the sleep it tells of
+  // reaches the application through the desktop's loop.
+  SleepWatch sleep;
   TEventApp app("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   app.LaunchStart = theStart.launchStart;
   return app.Run();

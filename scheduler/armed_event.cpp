@@ -1,5 +1,6 @@
 // The armed event across a restart: kept in the settings file while armed,
 // and armed again by "tolvarek --start" without waiting for the start-up notice.
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/field_readers.h"
+#include "platform/os/local_time.h"
+#include "platform/window_system/platform.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
 #include "scheduler/event_clock.h"
@@ -64,6 +67,32 @@ void EventClock::SaveArmedEvent() {
 void EventClock::ShowArmed() const {
   ShowArmedInTray(app_);
   RefreshUpcoming();
+  HoldWakeAlarm();
+}
+
+void EventClock::HoldWakeAlarm() const {
+  const TEventApp* app = App();
+  std::optional<LocalMillis> at;
+  if (app->WakeForEvent == 1 && app->EventTime[0] != '\0')
+    if (std::optional<EventMoment> m = MomentOf(app->EventDate, app->EventTime)) {
+      int hour = 0, minute = 0;
+      std::sscanf(m->time.c_str(), "%d:%d", &hour, &minute);
+      // A minute early: the machine is awake and the program running at the minute.
+      at = FromCivil(static_cast<int>(m->day / 10000), static_cast<int>(m->day / 100 % 100),
+                     static_cast<int>(m->day % 100), hour, minute) -
+           60000;
+    }
+  app_.GetPlatform().wakeAlarm->Hold(at);
+}
+
+void EventClock::PrepareForSleep(bool sleeping) {
+  if (sleeping) {
+    SaveArmedEvent();
+    HoldWakeAlarm();
+    return;
+  }
+  // Only where the clock runs: before the start-up notice closes nothing is due yet.
+  if (TimerId != 0 && !app_.Terminating()) TimerTick(kEventTimerId);
 }
 
 void EventClock::StartBeforeNotice() {

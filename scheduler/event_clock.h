@@ -81,8 +81,16 @@ class EventClock {
   void CatchUp();
   // Keeps the armed event (or its absence) in the settings file.
   void SaveArmedEvent();
-  // Puts the armed event in the tray's tooltip and an open Upcoming viewer.
+  // Puts the armed event in the tray's tooltip and an open Upcoming viewer,
+  // and holds the wake alarm for it.
   void ShowArmed() const;
+  // With WakeForEvent 1, a wake alarm a minute before the armed minute; none
+  // when nothing is armed.
+  void HoldWakeAlarm() const;
+  // The machine is about to sleep: the armed event is written and its wake
+  // alarm set. It woke: the time it slept through is walked at once, as the
+  // first tick after a start walks it.
+  void PrepareForSleep(bool sleeping);
   // Before the start-up notice: started to arm at once (--start), the timer
   // runs while the notice is up, and the first tick arms.
   void StartBeforeNotice();

@@ -58,6 +58,7 @@ void TEventApp::ReadOptions() {
   MaxList = Unsigned16(get("MaxList", 10));
   KeepOutput = Signed16(get("KeepOutput", 1));
   LateLimit = LateLimitOf(GetPrivateProfileString(kOptions, "LateLimit", "", kSettingsFile));
+  WakeForEvent = Signed16(get("WakeForEvent", 0));
 }
 
 void TEventApp::WriteOptions() {
@@ -75,6 +76,10 @@ void TEventApp::WriteOptions() {
   put("WarnPostEvent", WarnPostEvent);
   put("UseSound", UseSound);
   put("ActLog", ActLog);
+  // Only once it was set: a file that never named it stays as it was.
+  if (WakeForEvent != 0 ||
+      !GetPrivateProfileString(kOptions, "WakeForEvent", "", kSettingsFile).empty())
+    put("WakeForEvent", WakeForEvent);
 }
 
 std::vector<std::string> TEventApp::ReadList() {

@@ -55,6 +55,8 @@ class TEventDialog : public TDialog, public AppWindow {
   void ShowNothingArmed() override;
   // A second "tolvarek --start" while this copy runs: arms at the next tick.
   void ArmOnRequest() override;
+  void PrepareForSleep(bool sleeping) override;
+  void WakeForEventChanged() override;
   bool LaunchArmed() const override;
 
   // Next-event selection (scheduler/event_clock.h) and the list

@@ -44,6 +44,14 @@ void TEventDialog::ShowNothingArmed() {
   clock_->ShowNothingArmed();
 }
 
+void TEventDialog::PrepareForSleep(bool sleeping) {
+  clock_->PrepareForSleep(sleeping);
+}
+
+void TEventDialog::WakeForEventChanged() {
+  clock_->HoldWakeAlarm();
+}
+
 void TEventDialog::ArmOnRequest() {
   clock_->ArmOnRequest();
 }

@@ -5,6 +5,7 @@
 #include "platform/os/autostart.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/window_system/application.h"
+#include "platform/window_system/platform.h"
 #include "platform/window_system/window.h"
 
 namespace {
@@ -20,11 +21,16 @@ TrayIcon::TrayIcon(Desktop& desktop) : desktop_(desktop) {
   upcoming_ = menu_.addAction("Upcoming");
   login_ = menu_.addAction("Start at Login");
   login_->setCheckable(true);
+  wake_ = menu_.addAction("Wake for Event");
+  wake_->setCheckable(true);
+  // Where waking is not possible, the greyed item says why.
+  menu_.setToolTipsVisible(true);
   menu_.addSeparator();
   close_ = menu_.addAction("Close");
   QObject::connect(show_, &QAction::triggered, [this] { ShowMain(); });
   QObject::connect(upcoming_, &QAction::triggered, [this] { ShowUpcoming(); });
   QObject::connect(login_, &QAction::triggered, [this](bool on) { SetStartAtLogin(on); });
+  QObject::connect(wake_, &QAction::triggered, [this](bool on) { SetWakeForEvent(on); });
   QObject::connect(close_, &QAction::triggered, [this] { CloseMain(); });
   QObject::connect(&menu_, &QMenu::aboutToShow, [this] { MenuOpening(); });
   QObject::connect(&icon_, &QSystemTrayIcon::activated,
@@ -64,6 +70,23 @@ void TrayIcon::SetStartAtLogin(bool on) {
   login_->setChecked(AutostartEnabled());
 }
 
+void TrayIcon::SetWakeForEvent(bool on) {
+  if (TApplication* app = desktop_.Application()) app->SetWakeForEvent(on);
+  ShowWakeState();
+}
+
+void TrayIcon::ShowWakeState() {
+  TApplication* app = desktop_.Application();
+  int state = app ? app->WakeForEventState() : -1;
+  std::string refusal = app ? app->GetPlatform().wakeAlarm->Refusal() : std::string();
+  wake_->setChecked(state == 1);
+  wake_->setEnabled(state >= 0 && refusal.empty());
+  wake_->setToolTip(QString::fromStdString(
+      state < 0         ? std::string()
+      : refusal.empty() ? "Wakes the machine from sleep a minute before the armed event."
+                        : refusal));
+}
+
 void TrayIcon::CloseMain() {
   TWindow* w = MainWindowNow(desktop_);
   if (w && w->TrayCloseCommand() != 0) w->UserPress(w->TrayCloseCommand());
@@ -71,6 +94,7 @@ void TrayIcon::CloseMain() {
 
 void TrayIcon::MenuOpening() {
   login_->setChecked(AutostartEnabled());
+  ShowWakeState();
   TWindow* w = MainWindowNow(desktop_);
   // While a box holds the main window it takes no command: greyed, not a click that does nothing.
   upcoming_->setEnabled(w && w->F5Command() != 0 && w->Enabled());

@@ -1,6 +1,7 @@
 // The program's icon in the desktop's system tray: the armed event as its
 // tooltip, a click shows the main window, and a menu of Show, Upcoming, Start
-// at Login and Close. The actions are plain member functions, usable without a tray.
+// at Login, Wake for Event and Close. The actions are plain member functions, usable without a
+// tray.
 #pragma once
 
 #include <QMenu>
@@ -23,6 +24,7 @@ class TrayIcon {
   QAction* ShowAction() const { return show_; }
   QAction* UpcomingAction() const { return upcoming_; }
   QAction* LoginAction() const { return login_; }
+  QAction* WakeAction() const { return wake_; }
   QAction* CloseAction() const { return close_; }
 
   // Shows the main window, restored and raised.
@@ -31,6 +33,11 @@ class TrayIcon {
   void ShowUpcoming();
   // Writes or removes the autostart entry; a failure is said in a box.
   void SetStartAtLogin(bool on);
+  // WakeForEvent from the check item.
+  void SetWakeForEvent(bool on);
+  // The wake item checked as the option is, greyed with the reason where the
+  // process may not set a wake alarm.
+  void ShowWakeState();
   // The main window's Close button, questions and all.
   void CloseMain();
   // The check mark from the entry itself, each time the menu opens; Upcoming
@@ -44,5 +51,6 @@ class TrayIcon {
   QAction* show_;
   QAction* upcoming_;
   QAction* login_;
+  QAction* wake_;
   QAction* close_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/os/shutdown_signals.h"
+#include "platform/os/sleep_watch.h"
 #include "platform/window_system/win_types.h"
 
 TApplication::TApplication(std::string name, int cmdShow, Platform& platform)
@@ -27,6 +28,12 @@ int Desktop::HandleShutdownSignal() {
   int signal = TakeShutdownSignal();
   if (signal != 0 && app_) app_->Terminate(signal);
   if (app_ && !app_->Terminating()) app_->ProgramsEnded();
+  for (SleepChange change : TakeSleepChanges()) {
+    bool sleeping = change == SleepChange::Sleeping;
+    if (app_ && !app_->Terminating()) app_->PrepareForSleep(sleeping);
+    // Written or not, the machine may sleep now.
+    if (sleeping) ReadyForSleep();
+  }
   return signal;
 }
 

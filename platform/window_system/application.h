@@ -72,6 +72,12 @@ class TApplication : public Services {
   virtual void ProgramsEnded() {}
   // A second "tolvarek --start" asks this copy to arm; false when it cannot.
   virtual bool StartRequested() { return false; }
+  // The machine is about to sleep (write what must last, quickly), or woke.
+  virtual void PrepareForSleep(bool /*sleeping*/) {}
+  // The tray's check item for waking the machine for the armed event: 1 on,
+  // 0 off, -1 where the application has no such option.
+  virtual int WakeForEventState() const { return -1; }
+  virtual void SetWakeForEvent(bool /*on*/) {}
 
  protected:
   TApplication* ServicesApp() const override { return const_cast<TApplication*>(this); }

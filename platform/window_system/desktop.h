@@ -32,7 +32,8 @@ class Desktop : public Clock {
   TApplication* Application() const { return app_; }
   // Hands a shutdown signal that arrived (see os/shutdown_signals.h) to the
   // application, which ends in order, then the ends of started programs (see
-  // os/program_ends.h). Returns the signal, 0 when none came.
+  // os/program_ends.h) and the machine's sleep (see os/sleep_watch.h). Returns
+  // the signal, 0 when none came.
   int HandleShutdownSignal();
 
   // Builds the window from its template, hidden.

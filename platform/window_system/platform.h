@@ -1,8 +1,9 @@
 // What a run of the program stands on. main (or a test) makes one, hands it to
 // the TApplication, and every window reaches it through its application: the
 // desktop (windows, boxes, the back end's loop), the clock, the file system
-// under the INI store and the log, the launcher that starts programs, and the
-// settings folder. A test hands in its own of each; nothing here is global.
+// under the INI store and the log, the launcher that starts programs, the
+// alarm that wakes the machine, and the settings folder. A test hands in its own of each; nothing
+// here is global.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/local_time.h"
 #include "platform/os/profile.h"
+#include "platform/os/wake_alarm.h"
 #include "platform/os/win_exec.h"
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/timer_queue.h"
@@ -26,6 +28,8 @@ struct Platform {
   Clock* clock;
   FileSystem* files = &RealFileSystem();
   Launcher* launcher = &SpawnLauncher();
+  // None unless the program hands in the machine's (tests hand in their own).
+  WakeAlarm* wakeAlarm = &NoWakeAlarm();
   // Where the settings file and the log live; app/settings_folder.h says where that is.
   std::filesystem::path settingsDir;
 

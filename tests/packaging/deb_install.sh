@@ -34,7 +34,8 @@ for lib in libqt6widgets6 libncursesw6 libglib2.0-0 libc6 libqt6svg6; do
   grep -q "$lib" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/tolvarek ./usr/libexec/tolvarek/tolvarek-qt ./usr/share/applications/tolvarek.desktop \
+for file in ./usr/bin/tolvarek ./usr/libexec/tolvarek/tolvarek-qt ./usr/libexec/tolvarek/tolvarek-wake \
+  ./usr/share/applications/tolvarek.desktop \
   ./usr/share/icons/hicolor/scalable/apps/tolvarek.svg ./usr/share/tolvarek/help.html \
   ./usr/share/tolvarek/TOLVAREK.TXT ./usr/share/doc/tolvarek/TOLVAREK.TXT \
   ./usr/share/man/man1/tolvarek.1.gz ./usr/share/metainfo/tolvarek.metainfo.xml \
@@ -57,6 +58,9 @@ installed=yes
   apt install -y -o DPkg::Lock::Timeout=600 "./$(basename "$deb")") >"$out/apt.log" 2>&1 ||
   fail "apt install: $(cat "$out/apt.log")"
 version=$(/usr/bin/tolvarek --version) || fail "the installed program exits with $?"
+# The wake helper may set a wake alarm for a user who is not root, and nothing more.
+caps=$(getcap /usr/libexec/tolvarek/tolvarek-wake)
+grep -q "cap_wake_alarm=ep\$" <<<"$caps" || fail "the wake helper has not its capability: ${caps:-none}"
 [ "$version" = "Tolvarek 1.0" ] || fail "the installed program says $version"
 # Where a display opens, the installed program runs the Qt program in its place.
 home=$out/home

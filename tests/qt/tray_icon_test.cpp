@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/os/autostart.h"
+#include "platform/os/wake_alarm.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_window.h"
 #include "platform/window_system/viewer_window.h"
@@ -45,15 +46,17 @@ class TrayIconTest : public AppTest {
   bool hadConfig_ = false;
 };
 
-TEST_F(TrayIconTest, TheMenuHasShowUpcomingStartAtLoginAndClose) {
+TEST_F(TrayIconTest, TheMenuHasShowUpcomingStartAtLoginWakeForEventAndClose) {
   TrayIcon tray(desk);
   std::vector<std::string> texts;
   for (QAction* a : tray.Menu().actions())
     if (!a->isSeparator()) texts.push_back(a->text().toStdString());
-  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Upcoming", "Start at Login", "Close"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Upcoming", "Start at Login", "Wake for Event",
+                                             "Close"}));
   emit tray.Menu().aboutToShow();
   EXPECT_FALSE(tray.UpcomingAction()->isEnabled()) << "no main window to ask";
   EXPECT_TRUE(tray.LoginAction()->isCheckable());
+  EXPECT_TRUE(tray.WakeAction()->isCheckable());
   EXPECT_FALSE(tray.ShowAction()->isCheckable());
   EXPECT_EQ(tray.Icon().contextMenu(), &tray.Menu());
   tray.SetToolTip("Next: calc at 09:05 12/22/26");
@@ -77,6 +80,52 @@ TEST_F(TrayIconTest, ShowAndAClickRestoreTheMinimizedMainWindow) {
   emit tray.Icon().activated(QSystemTrayIcon::Trigger);
   EXPECT_FALSE(w.Minimized());
   EXPECT_TRUE(w.Visible());
+}
+
+// An alarm that may or may not be set, keeping the moment it holds.
+class StubAlarm : public WakeAlarm {
+ public:
+  explicit StubAlarm(std::string refusal) : refusal_(std::move(refusal)) {}
+  std::string Refusal() override { return refusal_; }
+  void Hold(std::optional<LocalMillis> at) override { held = at; }
+  std::optional<LocalMillis> held;
+
+ private:
+  std::string refusal_;
+};
+
+TEST_F(TrayIconTest, WakeForEventIsGreyedWithTheReasonWhereNoWakeAlarmMayBeSet) {
+  struct Case {
+    const char* name;
+    const char* refusal;
+  } cases[] = {
+      {"may set one", ""},
+      {"may not", "Waking needs root, or the helper tolvarek-wake with its capability."},
+  };
+  for (const Case& c : cases) {
+    StubAlarm alarm(c.refusal);
+    platform.wakeAlarm = &alarm;
+    StartApp();
+    Arm("calc", "23:00", DateText());
+    TrayIcon tray(desk);
+    emit tray.Menu().aboutToShow();
+    bool may = *c.refusal == '\0';
+    EXPECT_EQ(tray.WakeAction()->isEnabled(), may) << c.name;
+    EXPECT_FALSE(tray.WakeAction()->isChecked()) << c.name;
+    if (!may) {
+      EXPECT_EQ(tray.WakeAction()->toolTip().toStdString(), c.refusal);
+    } else {
+      tray.WakeAction()->trigger();
+      EXPECT_TRUE(tray.WakeAction()->isChecked());
+      EXPECT_EQ(app->WakeForEvent, 1);
+      EXPECT_TRUE(alarm.held.has_value()) << "the armed event holds the alarm at once";
+      tray.WakeAction()->trigger();
+      EXPECT_EQ(app->WakeForEvent, 0);
+      EXPECT_FALSE(alarm.held.has_value());
+    }
+    EndApp();
+    platform.wakeAlarm = &NoWakeAlarm();
+  }
 }
 
 // Upcoming opens what F5 opens, once, and leaves the main window minimized.
