@@ -70,6 +70,9 @@ std::string CallFailureText(unsigned code) {
 
 void EventCall::ReportCall(unsigned result) {
   TEventApp* app = &app_;
+  ++Starts;
+  LastStart = result;
+  LastStartAt = owner_.LocalNow();
   char summary[Utf8Size(95)] = "";
   char details[Utf8Size(179)] = "";
   if (result > 32) {
@@ -83,7 +86,7 @@ void EventCall::ReportCall(unsigned result) {
     else
       FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
     if (app->ActLog == 1) WriteLog("Event Call Successful", details);
-    if (app->WarnPostEvent == 1)
+    if (app->WarnPostEvent == 1 && !queued_)
       app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, "Event Call Successful", details));
     return;
   }

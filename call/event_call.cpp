@@ -8,19 +8,20 @@
 #include "call/pending_dialog.h"
 #include "platform/window_system/services.h"
 
-void EventCall::CallEvent(bool late) {
+void EventCall::CallEvent(bool late, bool queued) {
   TEventApp* app = &app_;
   struct LateScope {
     bool& flag;
     bool was;
     LateScope(bool& f, bool now) : flag(f), was(f) { flag = now; }
     ~LateScope() { flag = was; }
-  } scope(late_, late);
+  } scope(late_, late), queuedScope(queued_, queued);
 
   bool canceled = false;
-  if (app->WarnPreEvent == 1) {
-    // A countdown starts clean, also after one that was cancelled.
-    Canceled = 0;
+  // A call starts clean, also after one that was cancelled: its caller reads it after.
+  Canceled = 0;
+  // A late queue's countdown was its first call's.
+  if (app->WarnPreEvent == 1 && !queued) {
     app_.ExecDialog(std::make_unique<TPendingDialog>(&owner_, *this));
     if (Canceled != 0) {
       canceled = true;

@@ -28,8 +28,15 @@ class EventCall {
   // The countdown before the call was cancelled.
   int16_t Canceled = 0;
 
-  // Calls the armed event; late: its minute passed unseen and it is called within LateLimit.
-  void CallEvent(bool late = false);
+  // Calls the armed event; late: its minute passed unseen and it is called within LateLimit;
+  // queued: a later call of a late queue, without countdown or success advisory.
+  void CallEvent(bool late = false, bool queued = false);
+  // The starts reported so far (a failed start counts), the result of the last
+  // one and the clock then; whether a program it started runs still.
+  size_t Starts = 0;
+  unsigned LastStart = 0;
+  LocalMillis LastStartAt = 0;
+  bool IsRunning(unsigned handle) const { return Running.count(handle) != 0; }
   void ReportCall(unsigned result);
   // A program it started has ended: "Event Program Ended;", and a notice when it failed.
   void ReportProgramEnd(const ProgramEnd& end);
@@ -44,6 +51,8 @@ class EventCall {
   TWindow& owner_;
   // True while a late call runs: its report names the minute it really started.
   bool late_ = false;
+  // True while a queued late call runs: no success advisory.
+  bool queued_ = false;
   struct RunningCall {
     std::string command;
     LocalMillis started = 0;

@@ -81,7 +81,7 @@ void EventClock::LogStarted() {
     call_.WriteLog("Tolvarek Started, Next Event;", app->EventTime[0] ? app->EventCommand : "");
 }
 
-void EventClock::CallEvent(bool late) {
+void EventClock::CallEvent(bool late, bool queued) {
   struct CallScope {
     bool& flag;
     bool was;
@@ -90,7 +90,7 @@ void EventClock::CallEvent(bool late) {
   } scope(InCall);
   // First of all, so that ticks inside the dialogs of the call do not call this minute again.
   model_.SetLastCalled(App()->EventTime);
-  call_.CallEvent(late);
+  call_.CallEvent(late, queued);
 }
 
 bool EventClock::TimePassedAtStart() {
@@ -131,6 +131,7 @@ void EventClock::TimerTick(unsigned timerId) {
   std::string today = view_.window.DateText();
   view_.clockTime.SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
+  if (timerId == kLateTimerId) return RunLateQueue();
   if (timerId != kEventTimerId) return;
   // An outer tick is walking through time that passed unseen: it alone moves the schedule.
   if (CatchingUp) return;

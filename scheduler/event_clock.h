@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scheduler/event_moment.h"
+#include "scheduler/late_queue.h"
 #include "scheduler/next_event.h"
 #include "scheduler/upcoming.h"
 
@@ -59,8 +60,9 @@ class EventClock {
   void StartEvent();
   // "Tolvarek Started, Next Event;" with the event armed now, an empty line when none is.
   void LogStarted();
-  // Calls the armed event; late: for a missed event within LateLimit.
-  void CallEvent(bool late = false);
+  // Calls the armed event; late: for a missed event within LateLimit;
+  // queued: a later call of a late queue, without countdown or success advisory.
+  void CallEvent(bool late = false, bool queued = false);
   // Refuses a checked date and time already before the current minute; true when handled.
   bool TimePassedAtStart();
   void TimerTick(unsigned timerId);
@@ -186,6 +188,13 @@ class EventClock {
   };
   void ChangeDay(const std::string& date, const char* refTime);
   void ShowMissed(const std::vector<MissedEvent>& run);
+  // The late calls of a gap after the first: queued, then made one at a time
+  // by kLateTimerId's ticks.
+  LateQueue late_;
+  void QueueLate(std::deque<LateCall> calls, size_t startsBefore);
+  void RunLateQueue();
+  // A late call's records, as each is made: "Event Missed;" and "Event Called Late;".
+  void LogLate(const std::string& command);
 
   TEventApp& app_;
   ScheduleModel& model_;

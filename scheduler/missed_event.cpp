@@ -3,6 +3,7 @@
 // by unseen and the days that changed meanwhile are taken in their order.
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <optional>
 
 #include "app/event_app.h"
@@ -94,7 +95,11 @@ void EventClock::CatchUp() {
   ShowMissed(run);
   Exhausted exhausted = WalkExhausted;
   WalkExhausted = NotExhausted;
-  TellExhausted(exhausted);
+  // After the late calls, as it came after their minutes.
+  if (!late_.calls.empty())
+    late_.exhausted = exhausted;
+  else
+    TellExhausted(exhausted);
 }
 
 int EventClock::ArmedEntry() const {
@@ -187,22 +192,47 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   CurrentEvent::Fields armed = app->Saved();
   std::string lastCalled = model_.LastCalled();
   bool called = false;
+  // Late or not is judged for all at once; the first late call is made now,
+  // the ones after it wait their turn in the queue and are logged as each comes.
+  std::optional<EventMoment> now = Now();
+  std::deque<LateCall> queued;
+  const MissedEvent* first = nullptr;
+  for (MissedEvent& m : run) {
+    if (m.skipped) continue;
+    std::optional<EventMoment> at = MomentOf(m.date, m.time);
+    m.calledLate = app->LateLimit > 0 && at && now && !app_.Terminating() &&
+                   MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
+    if (!m.calledLate) continue;
+    if (first)
+      queued.push_back({m.command, m.date, m.time});
+    else
+      first = &m;
+  }
   for (MissedEvent& m : run) {
     if (m.skipped) {
       SkipEntry(m.command, m.refusal);
       continue;
     }
-    std::optional<EventMoment> at = MomentOf(m.date, m.time);
-    std::optional<EventMoment> now = Now();  // the calls before took their time
-    // An end asked for meanwhile (a signal during an advisory) starts nothing more.
-    m.calledLate = app->LateLimit > 0 && at && now && !app_.Terminating() &&
-                   MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
-    if (app->ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
-    if (!m.calledLate) continue;
-    if (app->ActLog == 1) call_.WriteLog("Event Called Late;", m.command.c_str());
+    if (m.calledLate && &m != first) continue;
+    if (!m.calledLate) {
+      if (app->ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
+      continue;
+    }
+    LogLate(m.command);
     app->Arm(m.command, m.time, m.date);
-    CallEvent(true);
     called = true;
+    // The queue goes on once this call has started, also while its advisory is open.
+    QueueLate(std::move(queued), call_.Starts + 1);
+    queued.clear();
+    // Its countdown is the queue's: the ones after it come without one.
+    CallEvent(true);
+    if (call_.Canceled != 0) {
+      for (const LateCall& c : late_.calls) {
+        LogLate(c.command);
+        if (app->ActLog == 1) call_.WriteLog("Event Call Canceled by User.", c.command.c_str());
+      }
+      QueueLate({}, 0);
+    }
   }
   std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
   if (called) {

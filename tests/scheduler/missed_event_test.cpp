@@ -224,8 +224,8 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
        At(9, 5),
        {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b",
         "Event Missed; c", "Event Called Late; c"},
-       // Each after the advisory of the one before has closed itself.
-       {"12/22 09:05:00 a", "12/22 09:05:11 b", "12/22 09:05:22 c", "12/22 09:30:00 d"},
+       // One at a time: a program that has not ended is given a minute.
+       {"12/22 09:05:00 a", "12/22 09:06:00 b", "12/22 09:07:00 c", "12/22 09:30:00 d"},
        3,
        "09:30",
        true},
@@ -278,7 +278,6 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
     desk.AdvanceTo(c.from + 59 * 1000LL);
     desk.SetNow(c.resume);
     desk.Advance(60);
-    EXPECT_EQ(MissRecords(), c.records) << c.name;
     EXPECT_STREQ(app->EventTime, c.armedAfter.c_str()) << c.name;
     EXPECT_NE(ReadFile(Ini()).find("\nEventCommand=d\nEventTime=" + c.armedAfter + "\n"),
               std::string::npos)
@@ -290,6 +289,7 @@ TEST_F(MissedEventTest, AGapOverThreeEntriesTakesEachOnceInOrder) {
       ++named;
     EXPECT_EQ(named, c.named) << boxes[0].text;
     desk.AdvanceTo(c.resume + 9LL * 3600 * 1000);
+    EXPECT_EQ(MissRecords(), c.records) << c.name;
     EXPECT_EQ(Started(), c.started) << c.name << "\n" << LogMessages();
     // One call after another: each countdown-free call's advisory closed before the next start.
     std::vector<std::string> order;
@@ -394,14 +394,15 @@ TEST_F(MissedEventTest, AGapOfDaysCallsEachEntryAtMostOnce) {
        "RecycleList=1\nLateLimit=4320\n",
        {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
        {"Event Missed; b", "Event Called Late; b", "Event Missed; a", "Event Called Late; a"},
-       // b last came at 10:00 the day before, a at 09:00 today; then b on its minute.
-       {"12/25 09:30:00 b", "12/25 09:30:00 a", "12/25 10:00:00 b"}},
+       // b last came at 10:00 the day before, a at 09:00 today (a minute after b,
+       // which never ends here); then b on its minute.
+       {"12/25 09:30:00 b", "12/25 09:31:00 a", "12/25 10:00:00 b"}},
       {"Recycle List, a workday entry and an every-day one, LateLimit three days",
        "RecycleList=1\nLateLimit=4320\n",
        {"*Tu-Th     09:00  a", "+00/00/00  10:00  b"},
        // a came last on Thursday, b the day before today too.
        {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b"},
-       {"12/25 09:30:00 a", "12/25 09:30:00 b", "12/25 10:00:00 b"}},
+       {"12/25 09:30:00 a", "12/25 09:31:00 b", "12/25 10:00:00 b"}},
       {"Recycle List, three days, LateLimit an hour",
        "RecycleList=1\nLateLimit=60\n",
        {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
@@ -422,7 +423,7 @@ TEST_F(MissedEventTest, AGapOfDaysCallsEachEntryAtMostOnce) {
        {"=12/22/26  09:00  a", "=12/23/26  09:00  b", "=12/24/26  09:00  c", "=12/25/26  10:00  d"},
        {"Event Missed; a", "Event Called Late; a", "Event Missed; b", "Event Called Late; b",
         "Event Missed; c", "Event Called Late; c"},
-       {"12/25 09:30:00 a", "12/25 09:30:00 b", "12/25 09:30:00 c", "12/25 10:00:00 d"}},
+       {"12/25 09:30:00 a", "12/25 09:31:00 b", "12/25 09:32:00 c", "12/25 10:00:00 d"}},
   };
   for (const Case& c : cases) {
     WriteFile(Ini(),
