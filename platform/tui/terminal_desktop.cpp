@@ -32,8 +32,18 @@ bool SpeaksUtf8() {
 }  // namespace
 
 TerminalDesktop::TerminalDesktop() : painter_(stack_, !SpeaksUtf8()) {
-  set_escdelay(25);
   initscr();
+  SetUp();
+}
+
+TerminalDesktop::TerminalDesktop(FILE* in, FILE* out, const char* type, WaitSource* wait)
+    : painter_(stack_, !SpeaksUtf8()), poll_(wait), inFd_(::fileno(in)) {
+  screen_ = newterm(type, out, in);
+  SetUp();
+}
+
+void TerminalDesktop::SetUp() {
+  set_escdelay(25);
   raw();
   noecho();
   keypad(stdscr, TRUE);
@@ -47,6 +57,7 @@ TerminalDesktop::TerminalDesktop() : painter_(stack_, !SpeaksUtf8()) {
 
 TerminalDesktop::~TerminalDesktop() {
   endwin();
+  if (screen_) delscreen(screen_);
 }
 
 DesktopCaps TerminalDesktop::Capabilities() const {
@@ -223,7 +234,7 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
   if (dirty_) Draw();
   // The keyboard, the signal pipe and the zone file's watch, whichever speaks
   // first, or the next timer's moment.
-  pollfd fds[3] = {{0, POLLIN, 0}};
+  pollfd fds[3] = {{inFd_, POLLIN, 0}};
   int n = 1;
   for (int fd : {ShutdownSignalFd(), ZoneWatchFd()})
     if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
@@ -249,7 +260,7 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
   if (!p.revents) return;
   int avail = 0;
   // A hung-up terminal or the end of input: nobody is left to answer.
-  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::ioctl(0, FIONREAD, &avail) != 0 ||
+  if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::ioctl(inFd_, FIONREAD, &avail) != 0 ||
       avail == 0) {
     gone_ = true;
     TerminalGone();

@@ -24,6 +24,7 @@
 // the log to an editor.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +36,18 @@
 #include "platform/window_system/timed_poll.h"
 
 class TControl;
+struct screen;
 
 class TerminalDesktop : public Desktop {
  public:
+  // On the terminal of standard input and output, as initscr() finds it.
   TerminalDesktop();
+  // On the terminal of type whose keys come from in and whose cells go to out
+  // (a pty a test holds), waiting on wait (which outlives it).
+  TerminalDesktop(FILE* in, FILE* out, const char* type, WaitSource* wait);
   ~TerminalDesktop() override;
+  TerminalDesktop(const TerminalDesktop&) = delete;
+  TerminalDesktop& operator=(const TerminalDesktop&) = delete;
 
   // Windows as the window system holds them, drawn in cells; a change marks what to draw.
   void OpenWindow(TWindow& w) override;
@@ -61,6 +69,7 @@ class TerminalDesktop : public Desktop {
   void Invalidate();
 
  private:
+  void SetUp();
   TerminalWindow* Top();
   // The window the keys go to: the topmost that does not wait for the user to
   // move to it (a countdown the clock opened over the window being typed in).
@@ -86,6 +95,8 @@ class TerminalDesktop : public Desktop {
   std::string status_;    // the tray's text, on a minimized window's line
   long lineSecond_ = -1;  // the second that line shows
   TimedPoll poll_;
+  int inFd_ = 0;                     // where the keys come from
+  struct screen* screen_ = nullptr;  // ours to delete, when newterm() made it
   // The clock as this wake read it; cleared each time the loop wakes.
   std::optional<LocalMillis> now_;
 };

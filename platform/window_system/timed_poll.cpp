@@ -29,8 +29,8 @@ class SystemWait final : public WaitSource {
 };
 }  // namespace
 
-TimedPoll::TimedPoll() : own_(std::make_unique<SystemWait>()), source_(*own_) {}
-TimedPoll::TimedPoll(WaitSource& source) : source_(source) {}
+TimedPoll::TimedPoll(WaitSource* source)
+    : own_(source ? nullptr : std::make_unique<SystemWait>()), source_(source ? *source : *own_) {}
 TimedPoll::~TimedPoll() = default;
 
 int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalMillis now) {

@@ -28,10 +28,9 @@ class WaitSource {
 class TimedPoll {
  public:
   static constexpr int kMostFds = 4;
-  // On the system's poll() and a WakeTimer of its own.
-  TimedPoll();
-  // On source, which outlives it.
-  explicit TimedPoll(WaitSource& source);
+  // On source, which outlives it; without one, on the system's poll() and a
+  // WakeTimer of its own.
+  explicit TimedPoll(WaitSource* source = nullptr);
   ~TimedPoll();
   TimedPoll(const TimedPoll&) = delete;
   TimedPoll& operator=(const TimedPoll&) = delete;

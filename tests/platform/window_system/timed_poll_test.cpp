@@ -65,7 +65,7 @@ constexpr LocalMillis kStart = 1700000000000;
 
 TEST(TimedPoll, TheWakeTimerEndsTheWaitAtTheMomentNotThePollTimeout) {
   VirtualWait clock(kStart);
-  TimedPoll wait(clock);
+  TimedPoll wait(&clock);
   Pipe input;
   pollfd fds[1] = {{input.fd[0], POLLIN, 0}};
   LocalMillis now = clock.Now();
@@ -91,7 +91,7 @@ TEST(TimedPoll, OnTheSystemsClockAShortWaitEndsAtItsMoment) {
 
 TEST(TimedPoll, InputEndsTheWaitAndTheTimerStaysOutOfTheAnswer) {
   VirtualWait clock(kStart);
-  TimedPoll wait(clock);
+  TimedPoll wait(&clock);
   Pipe input, other;
   ASSERT_EQ(::write(input.fd[1], "k", 1), 1);
   pollfd fds[2] = {{other.fd[0], POLLIN, 0}, {input.fd[0], POLLIN, 0}};
@@ -107,7 +107,7 @@ TEST(TimedPoll, InputEndsTheWaitAndTheTimerStaysOutOfTheAnswer) {
 
 TEST(TimedPoll, AnEarlierMomentReplacesTheOneBefore) {
   VirtualWait clock(kStart);
-  TimedPoll wait(clock);
+  TimedPoll wait(&clock);
   Pipe input;
   ASSERT_EQ(::write(input.fd[1], "k", 1), 1);
   pollfd fds[1] = {{input.fd[0], POLLIN, 0}};
@@ -126,7 +126,7 @@ TEST(TimedPoll, AWakeUpThatCameDoesNotEndTheNextWait) {
   // A short wait and a long one, each after a wait the wake timer ended.
   for (LocalMillis next : {30, 1030}) {
     VirtualWait clock(kStart);
-    TimedPoll wait(clock);
+    TimedPoll wait(&clock);
     Pipe input;
     pollfd fds[1] = {{input.fd[0], POLLIN, 0}};
     LocalMillis now = clock.Now();
@@ -148,7 +148,7 @@ TEST(TimedPoll, AWakeUpThatCameDoesNotEndTheNextWait) {
 TEST(TimedPoll, ShortWaitsInARowEndAtTheirMoments) {
   // A tick of the fast clock after another, and input between them.
   VirtualWait clock(kStart);
-  TimedPoll wait(clock);
+  TimedPoll wait(&clock);
   Pipe input;
   pollfd fds[1] = {{input.fd[0], POLLIN, 0}};
   for (int i = 0; i < 3; ++i) {
