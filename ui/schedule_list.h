@@ -15,7 +15,7 @@ class TWindow;
 class EntryFields;
 class ScheduleModel;
 
-class ScheduleList : private ItemSource {
+class ScheduleList final : private ItemSource {
  public:
   // owner holds the boxes; box shows the entries of model; fields read what Add adds.
   ScheduleList(TEventApp& app, ScheduleModel& model, TWindow& owner, TComboBox& box,
