@@ -4,6 +4,8 @@
 # the armed minute when WakeForEvent=1, and none with 0. The helper holds one
 # such timer for a time ahead while its standard input stays open, and refuses
 # a time past or further than a year. Exits 77 (skipped) when not root.
+# A user who is not root gets the same alarm through a copy of the helper
+# given CAP_WAKE_ALARM, and the helper goes with the program.
 # Usage: wake_alarm.sh PATH_TO_TOLVAREK PATH_TO_TOLVAREK_WAKE
 set -euo pipefail
 program=$1
@@ -97,4 +99,34 @@ for wrong in $(($(date +%s) - 5)) $(($(date +%s) + 367 * 86400)) soon; do
   "$helper" "$wrong" </dev/null || code=$?
   [ "$code" = 2 ] || fail "the helper took $wrong (exit $code)"
 done
+# Another user: the Qt program beside a helper with the capability, as the package installs them.
+user=$home/user
+chmod 711 "$home"
+mkdir -m 755 "$user"
+cp "$(dirname "$program")/tolvarek-qt" "$helper" "$user/"
+setcap cap_wake_alarm+ep "$user/tolvarek-wake" || fail "setcap could not give the helper its capability"
+mkdir -m 700 "$user/home"
+{
+  printf '[options]\nActLog=1\nWakeForEvent=1\n'
+  printf '[armed]\nEventCommand=true\nEventTime=%s\nEventDate=%s\n' \
+    "$(date -d "@$at" +%H:%M)" "$(date -d "@$at" +%m/%d/%y)"
+} >"$user/home/Tolvarek.INI"
+chown -R nobody "$user/home"
+setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$user/home" \
+  XDG_RUNTIME_DIR="$user/home" TOLVAREK_HOME="$user/home" QT_QPA_PLATFORM=offscreen \
+  DBUS_SYSTEM_BUS_ADDRESS=unix:path=/dev/null/none "$user/tolvarek-qt" --start </dev/null \
+  >"$user/out.log" 2>&1 &
+app=$!
+helper_of() { pgrep -P "$app" -x tolvarek-wake; }
+has_helper() { helper_of >/dev/null; }
+await "the program started no helper: $(cat "$user/out.log")" has_helper
+user_helper=$(helper_of)
+await "the helper holds no alarm timer" has_alarm "$user_helper"
+near "$(alarms "$user_helper")" $((at - 60)) ||
+  fail "the helper's alarm stands at $(date -d "@$(alarms "$user_helper")"), not a minute before $(date -d "@$at")"
+! has_alarm "$app" || fail "the program itself holds an alarm timer without the capability"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+await "the helper stayed after the program ended" ended "$user_helper"
 echo "wake_alarm: passed"
