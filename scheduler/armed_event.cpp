@@ -91,7 +91,7 @@ void EventClock::PrepareForSleep(bool sleeping) {
     HoldWakeAlarm();
     return;
   }
-  // Only where the clock runs: before the start-up notice closes nothing is due yet.
+  // The tick the sleep held back, now; none while the event timer is not running.
   if (TimerId != 0 && !app_.Terminating()) TimerTick(kEventTimerId);
 }
 
