@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/os/local_time.h"
@@ -56,24 +57,32 @@ TEST(CallFailureText, EveryCode) {
   for (const Case& c : cases) EXPECT_EQ(CallFailureText(c.code), c.text) << c.code;
 }
 
+// The programs are found on PATH, in bin, so that the commands fit their 79
+// characters whatever the temporary folder's path.
 class RealStartTest : public AppTest {
  protected:
   void SetUp() override {
     platform.launcher = &SpawnLauncher();  // the real program start
     WriteFile(Ini(), Options("WarnPreEvent=0\nActLog=1\n"));
+    std::filesystem::create_directory(bin);
+    path.emplace("PATH",
+                 (bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str());
   }
+  std::filesystem::path bin = dir.Path() / "bin";
+  std::optional<ScopedEnv> path;
 };
 
 TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
-  auto script = dir.Path() / "touch me.sh";
-  auto marker = dir.Path() / "marker";
-  WriteFile(script, "#!/bin/sh\necho ran > \"$1\"\n");
+  auto script = bin / "touch me.sh";
+  auto marker = bin / "marker";
+  WriteFile(script, "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo ran > \"$1\"\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  WriteFile(bin / "tolvarek-not-executable", "#!/bin/sh\n");
   std::string details;
   desk.After(IdAdvisoryDialog, 1,
              [&](TWindow& w) { details = w.Control<TStatic>(IdAdvisoryDetails)->GetText(); });
   StartApp();
-  Arm("'" + script.string() + "' " + marker.string(), "09:01", "");
+  Arm("'touch me.sh' marker", "09:01", "");
   desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
   for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -85,7 +94,7 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
     std::string text;
   } cases[] = {{"tolvarek-no-such-program", "File Not found."},
                {"/no/such/folder/program", "Path Not Found."},
-               {(dir.Path() / "marker").string(), CallFailureText(5)}};
+               {"tolvarek-not-executable", CallFailureText(5)}};
   int minute = 3;
   for (const Case& c : cases) {
     std::string shown;
@@ -103,10 +112,11 @@ TEST_F(RealStartTest, ArmedScriptRunsAndMissingProgramsAreNamed) {
 }
 
 TEST_F(RealStartTest, IconizeHandsTheStartedProgramsSessionToTheDesktop) {
-  auto script = dir.Path() / "pid.sh";
-  auto marker = dir.Path() / "pid";
+  auto script = bin / "pid.sh";
+  auto marker = bin / "pid";
   // The shell is the started program itself: its pid is the one started.
-  WriteFile(script, "#!/bin/sh\necho $$ > \"$1.new\"\nmv \"$1.new\" \"$1\"\n");
+  WriteFile(script,
+            "#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho $$ > \"$1.new\"\nmv \"$1.new\" \"$1\"\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   struct Case {
     const char* name;
@@ -126,7 +136,7 @@ TEST_F(RealStartTest, IconizeHandsTheStartedProgramsSessionToTheDesktop) {
     desk.Caps.startMinimized = c.canStartMinimized;
     desk.SetNow(2026, 12, 22, 9, 0, 0);
     StartApp();
-    Arm(script.string() + " " + marker.string(), "09:01", "");
+    Arm("pid.sh pid", "09:01", "");
     desk.AdvanceTo(FromCivil(2026, 12, 22, 9, 2));
     for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

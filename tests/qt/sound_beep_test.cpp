@@ -36,7 +36,7 @@ class ServerScope {
 };
 
 TEST(SoundBeepTest, WithoutASoundServerEachBeepRingsTheFallbackTheGapApart) {
-  TempDir dir;
+  TempDir dir{TempDir::ForSockets{}};
   ServerScope server("unix:" + (dir.Path() / "no-server").string());
   std::mutex lock;
   std::vector<Clock::time_point> rung;
@@ -63,7 +63,7 @@ TEST(SoundBeepTest, WithoutASoundServerEachBeepRingsTheFallbackTheGapApart) {
 }
 
 TEST(SoundBeepTest, AServerThatNeverAnswersHoldsUpNeitherTheBeepNorTheEnd) {
-  TempDir dir;
+  TempDir dir{TempDir::ForSockets{}};
   std::string path = (dir.Path() / "hanging").string();
   int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);

@@ -1,5 +1,7 @@
 #include "tests/support/app_fixture.h"
 
+#include <sys/un.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,10 +10,25 @@
 #include "platform/os/local_time.h"
 #include "ui/control_ids.h"
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tolvarek-test-XXXXXX").string();
+namespace {
+
+std::filesystem::path MakeTemp(const std::filesystem::path& base) {
+  std::string tmpl = (base / "tolvarek-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  return tmpl;
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(MakeTemp(std::filesystem::temp_directory_path())) {}
+
+// Room for the names the sockets inside take (a runtime folder's
+// tolvarek/<device>-<inode>, a bus's name).
+TempDir::TempDir(ForSockets) {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  if ((base / "tolvarek-test-XXXXXX").string().size() + 48 > sizeof(sockaddr_un::sun_path))
+    base = "/tmp";
+  path_ = MakeTemp(base);
 }
 
 TempDir::~TempDir() {

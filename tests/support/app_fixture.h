@@ -15,7 +15,11 @@
 
 class TempDir {
  public:
+  // A folder for sockets: a socket's path must fit its 108 bytes, so a long
+  // TMPDIR gives way to /tmp.
+  struct ForSockets {};
   TempDir();
+  explicit TempDir(ForSockets);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -42,7 +42,7 @@ pid_t StartBus(const std::filesystem::path& path) {
 }
 
 TEST(SessionBus, OnlyABusThatAnswersHelloCounts) {
-  TempDir dir;
+  TempDir dir{TempDir::ForSockets{}};
   const std::filesystem::path silent = dir.Path() / "silent", real = dir.Path() / "bus";
   int fd = SilentListener(silent);
   ASSERT_GE(fd, 0);
@@ -81,7 +81,7 @@ TEST(SessionBus, OnlyABusThatAnswersHelloCounts) {
 }
 
 TEST(SessionBus, WithoutAnAddressOnlyTheUsersOwnRuntimeBusIsTaken) {
-  TempDir dir;
+  TempDir dir{TempDir::ForSockets{}};
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", nullptr);
   ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
   EXPECT_EQ(SessionBusAddress(), "") << "no bus there: none, and none is started";

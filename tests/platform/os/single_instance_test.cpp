@@ -100,7 +100,7 @@ class SingleInstanceTest : public ::testing::Test {
     return out;
   }
   TempDir dir;
-  TempDir runtime;
+  TempDir runtime{TempDir::ForSockets{}};
   ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
 };
 
@@ -394,7 +394,7 @@ TEST_F(SingleInstanceTest, TheSocketIsAPathInAFolderOnlyTheUserCanEnter) {
       {"a relative runtime folder", "relative", false},
   };
   for (const Case& c : cases) {
-    TempDir rt;
+    TempDir rt{TempDir::ForSockets{}};
     std::string value = rt.Path().string();
     if (c.runtime && std::string(c.runtime) == "relative") value = "run/user";
     ::chmod(rt.Path().c_str(), c.runtime && std::string(c.runtime) == "open" ? 0777 : 0700);
