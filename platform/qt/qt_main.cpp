@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "platform/os/display_probe.h"
 #include "platform/os/session_bus.h"
@@ -74,10 +77,53 @@ bool CanOpen(std::string* whyNot) {
 
 QtMessageHandler previousHandler = nullptr;
 
+// A display that is slow to accept (a login, a loaded server) may refuse Qt's
+// own connection a moment after it answered our probe, and Qt then ends the
+// process. Until this deadline such a start begins again, the process image
+// and all: Qt cannot make its platform twice.
+constexpr long kDisplayWaitMs = 15000;
+constexpr char kDisplayWaitVar[] = "TOLVAREK_DISPLAY_WAIT_UNTIL";
+char** programArgv = nullptr;
+
+long MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// The monotonic clock is the machine's, so the deadline outlives an exec.
+long DisplayWaitUntil() {
+  const char* v = std::getenv(kDisplayWaitVar);
+  return v && *v ? std::atol(v) : MonotonicMs() + kDisplayWaitMs;
+}
+
+// Only X: a Wayland compositor or a platform named by hand ends as Qt says.
+bool MayWaitForDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  return programArgv && (!qpa || !*qpa || !std::strcmp(qpa, "xcb")) && !Set("WAYLAND_DISPLAY") &&
+         MonotonicMs() < DisplayWaitUntil();
+}
+
+[[noreturn]] void StartAgain() {
+  std::string until = std::to_string(DisplayWaitUntil());
+  ::setenv(kDisplayWaitVar, until.c_str(), 1);
+  ::usleep(300 * 1000);
+  ::execv("/proc/self/exe", programArgv);
+  ::_exit(1);
+}
+
 // Qt's note that it made up a runtime folder (no XDG_RUNTIME_DIR, or a root
 // start) says nothing a user of ours can act on: we keep no files there.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: "))) return;
+  // The refused connection is told only once it is the last try.
+  if (type == QtWarningMsg && text.contains(QLatin1String("could not connect to display")) &&
+      MayWaitForDisplay())
+    return;
+  if (type == QtFatalMsg &&
+      text.contains(QLatin1String("no Qt platform plugin could be initialized")) &&
+      MayWaitForDisplay())
+    StartAgain();
   if (previousHandler)
     previousHandler(type, context, text);
   else
@@ -101,8 +147,13 @@ int Run(int argc, char** argv, const std::filesystem::path& settings,
         const std::function<int(Desktop&)>& program) {
   SettleSessionBus(kBusDeadlineMs);
   InitResources();
+  programArgv = argv;
+  ::setenv(kDisplayWaitVar, std::to_string(DisplayWaitUntil()).c_str(), 1);
   previousHandler = qInstallMessageHandler(QuietHandler);
   QApplication qt(argc, argv);
+  // The programs it starts have their own displays to wait for.
+  ::unsetenv(kDisplayWaitVar);
+  programArgv = nullptr;
   QApplication::setApplicationName("Tolvarek");
   QApplication::setDesktopFileName("tolvarek");
   QApplication::setWindowIcon(ProgramIcon());

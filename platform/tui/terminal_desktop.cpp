@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -270,6 +271,13 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
 }
 
 void TerminalDesktop::TerminalGone() {
+  // However the orderly end fares with nobody to draw for, a copy whose
+  // terminal is gone does not outlive it by more than this.
+  if (!goneSince_) {
+    goneSince_ = true;
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kGoneGraceSeconds);
+  }
   // Nobody is left to answer: the program ends in order, as on a hang-up.
   if (Application() && Application()->Terminating()) return;
   RequestShutdown(SIGHUP);

@@ -91,6 +91,9 @@ class TerminalDesktop : public Desktop {
   bool whole_ = true;
   std::vector<TControl*> changed_;
   bool gone_ = false;
+  // The terminal's end was seen, and the grace it leaves is running.
+  bool goneSince_ = false;
+  static constexpr unsigned kGoneGraceSeconds = 30;
   bool wasSmall_ = false;
   std::string status_;    // the tray's text, on a minimized window's line
   long lineSecond_ = -1;  // the second that line shows

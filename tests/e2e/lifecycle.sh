@@ -9,7 +9,7 @@ program=$1
 . "$here/tmux_lib.sh"
 qthome=$(mktemp -d)
 qtpid=
-trap 'set +e; tmux_cleanup; [ -z "$qtpid" ] || { kill "$qtpid" 2>/dev/null; wait "$qtpid" 2>/dev/null; }; rm -rf "$qthome"; true' EXIT
+trap 'status=$?; set +e; tmux_cleanup $status; status=$?; [ -z "$qtpid" ] || { kill "$qtpid" 2>/dev/null; wait "$qtpid" 2>/dev/null; }; rm -rf "$qthome"; exit $status' EXIT
 wait_file() {  # a file with a line matching $2
   await "no \"$2\" in $1" grep -q -- "$2" "$1" 2>/dev/null
 }

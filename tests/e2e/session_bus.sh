@@ -9,7 +9,7 @@ here=$(dirname "$0")
 program=$1
 silent_bus=$2
 hung_watcher=$3
-home=$(mktemp -d)
+home=$(socket_temp_dir)
 app=
 helpers=()
 trap 'set +e; kill "$XVFB_PID" $app 2>/dev/null; [ ${#helpers[@]} -eq 0 ] || kill -KILL "${helpers[@]}" 2>/dev/null; rm -rf "$home"; true' EXIT

@@ -8,16 +8,24 @@
 here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
-home=$(mktemp -d)
+home=$(socket_temp_dir)
 pids=()
 trap 'set +e; kill "${pids[@]}" "$XVFB_PID" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"; true' EXIT
 start_xvfb
 
 # A server in folder $1: its socket is $1/socket; pactl subscribe writes $1/events.
+# Each server has a session bus of its own, where it takes its D-Bus name: on
+# a desktop with dbus-x11 both would otherwise find one bus through the display,
+# and the second would end on "org.PulseAudio1 already taken".
 start_pulse() {
   local dir=$1
   mkdir -p "$dir/runtime" && chmod 700 "$dir/runtime"
-  HOME=$dir XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
+  dbus-daemon --session --nofork --nosyslog --address="unix:path=$dir/bus" --print-address=3 \
+    3>"$dir/bus.address" 2>>"$dir/log" &
+  pids+=($!)
+  wait_until "$E2E_DEADLINE" test -s "$dir/bus.address" || fail "no session bus in $dir"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/bus \
+    HOME=$dir XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime \
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=false --disable-shm=true \
     -L module-null-sink -L "module-native-protocol-unix socket=$dir/socket auth-anonymous=1" \
     >"$dir/log" 2>&1 &

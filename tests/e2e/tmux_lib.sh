@@ -29,7 +29,16 @@ tmux_stop() {
   if [ -n "$tmux_pid" ]; then
     local end=$((SECONDS + deadline))
     while running "$tmux_pid" && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
-    ! running "$tmux_pid" || kill "$tmux_pid" 2>/dev/null || true
+    if running "$tmux_pid"; then
+      # Nothing the test started outlives it, even a copy that hangs.
+      kill "$tmux_pid" 2>/dev/null || true
+      end=$((SECONDS + 5))
+      while running "$tmux_pid" && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
+      kill -KILL "$tmux_pid" 2>/dev/null || true
+      tmux_pid=
+      echo "FAIL: the program ran on after its terminal went away" >&2
+      return 1
+    fi
   fi
   tmux_pid=
 }
@@ -38,8 +47,14 @@ running() {
   local state
   state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
 }
-tmux_cleanup() { tmux_stop; rm -rf "$home"; }
-trap 'set +e; tmux_cleanup; true' EXIT
+# A copy that outlived its terminal fails the test, however it went before.
+tmux_cleanup() {
+  local status=${1:-0}
+  tmux_stop || status=1
+  rm -rf "$home"
+  return $status
+}
+trap 'tmux_cleanup $? || exit $?' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -80,7 +95,7 @@ tmux_start() {
       *) break ;;
     esac
   done
-  tmux_stop
+  tmux_stop || exit 1
   tmux_runs=$((tmux_runs + 1))
   sock="tolvarek-$(basename "$0" .sh)-$$-$tmux_runs"
   rm -f "$home/pid" "$home/exit"

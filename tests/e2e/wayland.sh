@@ -12,7 +12,7 @@ here=$(dirname "$0")
 . "$here/xvfb_lib.sh"
 program=$1
 keep=${2:-}
-home=$(mktemp -d)
+home=$(socket_temp_dir)
 app=
 weston_pid=
 trap 'set +e; kill $app $weston_pid ${XVFB_PID:-} 2>/dev/null; [ -z "$app" ] || wait $app 2>/dev/null; rm -rf "$home"; true' EXIT
