@@ -117,7 +117,9 @@ bool MayWaitForDisplay() {
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: "))) return;
   // The refused connection is told only once it is the last try.
-  if (type == QtWarningMsg && text.contains(QLatin1String("could not connect to display")) &&
+  if ((type == QtWarningMsg || type == QtInfoMsg) &&
+      (text.contains(QLatin1String("could not connect to display")) ||
+       text.contains(QLatin1String("Could not load the Qt platform plugin"))) &&
       MayWaitForDisplay())
     return;
   if (type == QtFatalMsg &&
