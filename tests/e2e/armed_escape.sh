@@ -15,7 +15,7 @@ start_program "$program"
 past_notice
 # At least 40 seconds away: the questions before it are asked and answered first.
 next=$(( ($(date +%s) + 40) / 60 * 60 + 60 ))
-fill_event "sh -c 'date +%s > \"$marker\"'" "$next"
+fill_event "sh -c 'date +%s > \"\$TOLVAREK_HOME/started\"'" "$next"
 xdotool key Return
 wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;"
 
@@ -59,7 +59,7 @@ wait_record "$home/TOLVAREK.LOG" "Event Call Successful"
 # How it ended, written by the main loop from what the reaper saw.
 wait_record "$home/TOLVAREK.LOG" "Event Program Ended;"
 tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Event Program Ended;" | tail -1 |
-  grep -qxF "sh -c 'date +%s > \"$marker\"' - Exit Status : 0" ||
+  grep -qxF "sh -c 'date +%s > \"\$TOLVAREK_HOME/started\"' - Exit Status : 0" ||
   fail "no exit status 0 in the log: $(cat "$home/TOLVAREK.LOG")"
 
 # Nothing armed any more: Escape ends Tolvarek at once, without a question.

@@ -17,7 +17,7 @@ past_notice
 # Arm the next minute, with time left to type it all before the minute ends.
 while [ "$(date +%S)" -ge 50 ]; do sleep 0.2; done
 next=$(( ($(date +%s) / 60 + 1) * 60 ))
-fill_event "sh -c 'date +%s > \"$marker\"'" "$next"
+fill_event "sh -c 'date +%s > \"\$TOLVAREK_HOME/started\"'" "$next"
 xdotool key Return
 
 # The user goes on in another program.

@@ -21,7 +21,7 @@ main=$(window '^Tolvarek - 1.0$')
 arm_and_return() {
   while [ "$(date +%S)" -ge 45 ]; do sleep 0.2; done
   local next=$(( ($(date +%s) / 60 + 1) * 60 ))
-  fill_event "sh -c 'date +%s > \"$1\"'" "$next"
+  fill_event "sh -c 'date +%s > \"\$TOLVAREK_HOME/$(basename "$1")\"'" "$next"
   xdotool key Return
   wait_record "$log" "Tolvarek Started, Next Event;" "$2"
   xdotool windowactivate --sync "$main" 2>/dev/null || true

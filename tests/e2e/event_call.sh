@@ -15,7 +15,7 @@ past_notice
 # The minute armed is at least 20 seconds away, so that typing on a loaded
 # machine is done before it begins.
 next=$(( ($(date +%s) + 20) / 60 * 60 + 60 ))
-fill_event "sh -c 'date +%s.%N > \"$marker\"'" "$next"
+fill_event "sh -c 'date +%s.%N > \"\$TOLVAREK_HOME/started\"'" "$next"
 xdotool key Return
 wait_until $((next - $(date +%s) + E2E_DEADLINE)) test -s "$marker" ||
   fail "the command was not started"

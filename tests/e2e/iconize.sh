@@ -29,7 +29,7 @@ start_copy() {
   printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nIconize=%s\nActLog=1\n' "$3" >"$dir/Tolvarek.INI"
   # A script, so that the command fits its 80 characters.
   printf 'xterm -title Called-XTerm &\nexec "%s" "%s"\n' "$qt_program" "$dir/typed" >"$dir/run"
-  printf '[armed]\nEventCommand=sh %s\n' "$dir/run" >>"$dir/Tolvarek.INI"
+  printf '[armed]\nEventCommand=sh -c '"'"'exec sh "$TOLVAREK_HOME/run"'"'"'\n' >>"$dir/Tolvarek.INI"
   printf 'EventTime=%s\nEventDate=%s\n' "$(date -d "@$next" +%H:%M)" \
     "$(date -d "@$next" +%m/%d/%y)" >>"$dir/Tolvarek.INI"
   run_copy "$dir" env TOLVAREK_HOME="$dir" "$program" --start

@@ -17,7 +17,10 @@ now=$(date +%s)
 first=$(( (now / 60 + 1) * 60 ))
 [ $(( first - now )) -lt 40 ] && first=$(( first + 60 ))
 second=$(( first + 120 ))
-entry() { echo "=$(date -d "@$1" +%m/%d/%y)  $(date -d "@$1" +%H:%M)  touch $home/$2"; }
+# The command that makes file $1 in the settings folder; through TOLVAREK_HOME,
+# so that it fits its field whatever the temporary folder's path.
+touches() { printf "sh -c 'touch \"\$TOLVAREK_HOME/%s\"'" "$1"; }
+entry() { echo "=$(date -d "@$1" +%m/%d/%y)  $(date -d "@$1" +%H:%M)  $(touches "$2")"; }
 {
   printf '[options]\nRunList=1\nRecycleList=0\nWarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n'
   printf '[cmdlist]\nCmdList1=%s\nCmdList2=%s\n' "$(entry "$first" a)" "$(entry "$second" b)"
@@ -39,7 +42,7 @@ record() {
 # group, this script included.
 start_program setsid "$program" --start
 window '^Tolvarek 1.0$' >/dev/null || fail "no start-up notice"
-record "Next Event Loaded;" "touch $home/a" "$E2E_DEADLINE" || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
+record "Next Event Loaded;" "$(touches a)" "$E2E_DEADLINE" || fail "the first entry was not armed: $(tr -d '\r' < "$log" 2>/dev/null)"
 [ "$(date +%s)" -lt $(( first - 2 )) ] || fail "armed too late to stop it before its minute"
 
 kill -STOP "$app"
@@ -47,11 +50,11 @@ kill -STOP "$app"
 while [ "$(date +%s)" -lt $(( first + 61 )) ]; do sleep 0.5; done
 kill -CONT "$app"
 
-record "Event Missed;" "touch $home/a" "$E2E_DEADLINE" || fail "no Event Missed record: $(tr -d '\r' < "$log")"
-record "Next Event Loaded;" "touch $home/b" "$E2E_DEADLINE" || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
+record "Event Missed;" "$(touches a)" "$E2E_DEADLINE" || fail "no Event Missed record: $(tr -d '\r' < "$log")"
+record "Next Event Loaded;" "$(touches b)" "$E2E_DEADLINE" || fail "the next entry was not armed: $(tr -d '\r' < "$log")"
 [ -e "$home/a" ] && fail "the missed event was started"
 # The settings file is written after the log record: wait for it too.
-wait_until "$E2E_DEADLINE" grep -q "^EventCommand=touch $home/b" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
+wait_until "$E2E_DEADLINE" grep -qxF "EventCommand=$(touches b)" "$home/Tolvarek.INI" || fail "the armed event was not kept: $(cat "$home/Tolvarek.INI")"
 
 missed=$(window '^Event Missed$') || fail "no Event Missed box"
 wait_until 150 test -e "$home/b" || fail "the next entry was not called under the open box: $(tr -d '\r' < "$log")"

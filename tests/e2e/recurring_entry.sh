@@ -12,7 +12,7 @@ begin_test
 ini=$home/Tolvarek.INI
 printf '[options]\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=1\nRecycleList=1\n' > "$ini"
 marker=$home/started
-command="sh -c 'date +%u.%H:%M > \"$marker\"'"
+command="sh -c 'date +%u.%H:%M > \"\$TOLVAREK_HOME/started\"'"
 
 # Typed in lower and upper case, stored as the names are spelled.
 start_program "$program"

@@ -32,7 +32,7 @@ start_armed() {
   tmux_start --env "LD_PRELOAD=$libfaketime" --env "FAKETIME=+$((minute - 30 - now))" \
     --env DONT_FAKE_MONOTONIC=1
   past_notice
-  type_entry "sh -c 'date > $1'" "$(date -d "@$minute" +%H:%M)" "$(date -d "@$minute" +%m/%d/%y)"
+  type_entry "sh -c 'date > \"\$TOLVAREK_HOME/$(basename "$1")\"'" "$(date -d "@$minute" +%H:%M)" "$(date -d "@$minute" +%m/%d/%y)"
   tm send-keys -t tv Enter
   wait_record "Tolvarek Started, Next Event;"
   wait_gone "Current Time / Date"
