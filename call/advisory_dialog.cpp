@@ -1,8 +1,8 @@
 #include "call/advisory_dialog.h"
 
 #include "platform/window_system/services.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 
 namespace {
 // Shared by the advisory that is open; there is never more than one.

@@ -5,8 +5,8 @@
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 
 namespace {
 // Shared by whichever countdown is open; there is never more than one.

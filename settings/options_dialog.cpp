@@ -4,8 +4,8 @@
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 
 namespace {
 constexpr const char* kCannotIconizeTip =

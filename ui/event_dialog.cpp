@@ -7,8 +7,8 @@
 #include "fields/entry_fields.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 #include "ui/schedule_list.h"
 
 TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/os/local_time.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "scheduler/event_clock.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "call/event_call.h"
 #include "platform/headless/faulty_file_system.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/os/local_time.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "fields/field_readers.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/headless/scripted_desktop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/utf8_text.h"
+#include "templates/control_ids.h"
 #include "tests/fuzz/check.h"
-#include "ui/control_ids.h"
 #include "ui/event_dialog.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_window.h"
 #include "platform/window_system/viewer_window.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
 
 namespace {
 

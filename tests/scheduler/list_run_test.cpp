@@ -2,8 +2,8 @@
 
 #include "platform/os/local_time.h"
 #include "scheduler/event_clock.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "platform/os/local_time.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/local_time.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

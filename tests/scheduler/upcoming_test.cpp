@@ -8,8 +8,8 @@
 
 #include "platform/os/local_time.h"
 #include "platform/window_system/viewer_window.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

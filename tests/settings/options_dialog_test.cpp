@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
-#include "ui/control_ids.h"
 
 namespace {
 

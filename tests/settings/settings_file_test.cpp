@@ -6,9 +6,9 @@
 #include <map>
 
 #include "platform/headless/faulty_file_system.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
-#include "ui/control_ids.h"
 
 namespace {
 

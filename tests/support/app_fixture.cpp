@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/os/local_time.h"
-#include "ui/control_ids.h"
+#include "templates/control_ids.h"
 
 namespace {
 

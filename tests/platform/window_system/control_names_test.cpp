@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_templates.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <future>
 
 #include "platform/window_system/template_text.h"
+#include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
-#include "ui/control_ids.h"
 
 namespace {
 

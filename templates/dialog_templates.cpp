@@ -1,10 +1,10 @@
-#include "ui/dialog_templates.h"
+#include "templates/dialog_templates.h"
 
 #include <map>
 #include <stdexcept>
 
 #include "platform/window_system/win_types.h"
-#include "ui/control_ids.h"
+#include "templates/control_ids.h"
 
 const char* const kMakerLine1 = "Tolvarek 1.0 for Linux desktops.";
 const char* const kMakerLine2 = "Free to use; provided as is, without warranty.";
