@@ -12,8 +12,8 @@
 #include "call/event_call.h"
 #include "call/recent_calls.h"
 #include "platform/os/program_ends.h"
+#include "platform/text/utf8_text.h"
 #include "platform/window_system/services.h"
-#include "platform/window_system/utf8_text.h"
 
 std::string CallFailureText(unsigned code) {
   // The texts are kept exactly as users have always seen them, spelling included.

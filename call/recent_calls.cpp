@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/os/file_system.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fields/field_readers.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 class TEventApp;
 class TWindow;

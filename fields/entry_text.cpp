@@ -2,7 +2,7 @@
 
 #include "fields/field_readers.h"
 #include "fields/recurrence.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace {
 

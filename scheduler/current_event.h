@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fields/field_readers.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 // The characters a command may have: as many as the command reader takes.
 inline constexpr size_t kEventCommandChars = kCommandChars;

@@ -9,8 +9,8 @@
 #include "app/event_app.h"
 #include "fields/entry_fields.h"
 #include "fields/recurrence.h"
+#include "platform/text/utf8_text.h"
 #include "platform/window_system/services.h"
-#include "platform/window_system/utf8_text.h"
 #include "scheduler/schedule_model.h"
 
 void ScheduleList::Load() {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/text/utf8_text.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/template_text.h"
-#include "platform/window_system/utf8_text.h"
 #include "platform/window_system/win_types.h"
 #include "platform/window_system/window.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/local_time.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 
