@@ -8,6 +8,7 @@
 
 class TWindow;
 struct ProgramEnd;
+struct UpcomingCall;
 
 class AppWindow {
  public:
@@ -31,6 +32,15 @@ class AppWindow {
   virtual void PrepareForSleep(bool sleeping) = 0;
   // WakeForEvent changed: the wake alarm follows.
   virtual void WakeForEventChanged() = 0;
+  // Requests from the command line (app/schedule_request.h), done as if typed:
+  // an entry added at its place, the entry at index removed, an event armed as
+  // Start arms the three fields (the date the day it comes).
+  virtual void AddListEntry(const std::string& entry) = 0;
+  virtual void RemoveListEntry(size_t index) = 0;
+  virtual void ArmTyped(const std::string& command, const std::string& time,
+                        const std::string& date) = 0;
+  // The next calls, the armed event first, on this copy's clock.
+  virtual std::vector<UpcomingCall> UpcomingCalls(size_t count) const = 0;
 
  protected:
   // The window goes as a window, never through this face.

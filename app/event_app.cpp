@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/schedule_request.h"
 #include "platform/os/local_time.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
@@ -65,6 +66,21 @@ void TEventApp::SetWakeForEvent(bool on) {
   WakeForEvent = on ? 1 : 0;
   if (!ReadOnly) WriteOptions();
   if (AppWindow* w = Main()) w->WakeForEventChanged();
+}
+
+std::string TEventApp::AnswerRequest(const std::string& bytes) {
+  ScheduleRequest request;
+  RequestAnswer answer;
+  if (!DecodeRequest(bytes, &request)) {
+    answer.status = 2;
+    answer.err = "tolvarek: the running copy did not understand the request\n";
+  } else if (!Main()) {
+    answer.status = 1;
+    answer.err = "tolvarek: the running copy has not opened its window yet; try again\n";
+  } else {
+    answer = RunRequest(request, *WindowSchedule(*this));
+  }
+  return EncodeAnswer(answer);
 }
 
 bool TEventApp::StartRequested() {

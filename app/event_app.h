@@ -42,6 +42,8 @@ class TEventApp : public TApplication {
   int WakeForEventState() const override { return WakeForEvent == 1 ? 1 : 0; }
   // From the tray: kept at once, and the wake alarm follows.
   void SetWakeForEvent(bool on) override;
+  // A request from the command line, run on the main window as if typed there.
+  std::string AnswerRequest(const std::string& request) override;
   // The main window while it exists.
   AppWindow* Main() const;
   // The year of the platform's clock: two-digit years are read around it.

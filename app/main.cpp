@@ -8,9 +8,9 @@
 
 #include "app/back_ends.h"
 #include "app/event_app.h"
-#include "app/recent_print.h"
+#include "app/schedule_export.h"
+#include "app/schedule_request.h"
 #include "app/settings_folder.h"
-#include "app/upcoming_print.h"
 #include "platform/os/autostart.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
@@ -50,6 +50,102 @@ int Autostart(const char* state) {
   return 0;
 }
 
+// Prints what a request printed; its exit status.
+int Told(const RequestAnswer& a) {
+  std::fwrite(a.out.data(), 1, a.out.size(), stdout);
+  std::fwrite(a.err.data(), 1, a.err.size(), stderr);
+  return a.status;
+}
+
+// A request about the schedule: to the copy that runs with this settings
+// folder, else on the file, under the lock that copy would hold.
+int Ask(const ScheduleRequest& request) {
+  std::filesystem::path folder = SettingsFolder();
+  RequestAnswer a;
+  if (LockSettingsFolder(folder)) {
+    if (std::unique_ptr<ScheduleHolder> file = FileSchedule(&a)) a = RunRequest(request, *file);
+    return Told(a);
+  }
+  std::string bytes;
+  if (!AskRunningCopy(folder, EncodeRequest(request), &bytes) || !DecodeAnswer(bytes, &a)) {
+    std::fprintf(stderr,
+                 "tolvarek: Tolvarek runs with the settings folder %s but did not answer "
+                 "within 2 seconds; nothing was changed\n",
+                 folder.c_str());
+    return 1;
+  }
+  return Told(a);
+}
+
+// "--export systemd DIR" or "--export crontab", from the saved list.
+int Export(const std::vector<std::string>& args) {
+  bool systemd = args.size() == 2 && args[0] == "systemd";
+  if (!systemd && !(args.size() == 1 && args[0] == "crontab")) {
+    std::fprintf(stderr, "tolvarek: --export takes systemd DIR or crontab\n");
+    return 2;
+  }
+  RequestAnswer a;
+  std::unique_ptr<ScheduleHolder> file = FileSchedule(&a);
+  if (!file) return Told(a);
+  std::vector<std::string> entries = file->Entries();
+  int year = file->App().CurrentYear();
+  return Told(systemd ? ExportSystemd(entries, year, args[1]) : ExportCrontab(entries, year));
+}
+
+// What each request takes after its name: TIME DATE COMMAND..., N, or nothing.
+enum class Takes { Nothing, Number, Event, Export };
+
+struct RequestOption {
+  const char* name;
+  Takes takes;
+  bool json;  // may have --json
+};
+const RequestOption kRequests[] = {
+    {"--add", Takes::Event, false},      {"--list", Takes::Nothing, true},
+    {"--remove", Takes::Number, false},  {"--arm", Takes::Event, false},
+    {"--disarm", Takes::Nothing, false}, {"--upcoming", Takes::Nothing, true},
+    {"--recent", Takes::Nothing, true},  {"--export", Takes::Export, false},
+};
+
+// A request from argv[at] on (after any --json); -1 when argv holds none there.
+int ReadRequest(int argc, char** argv, int at) {
+  bool json = false;
+  while (at < argc && !std::strcmp(argv[at], "--json")) {
+    json = true;
+    ++at;
+  }
+  if (at >= argc) return -1;
+  const RequestOption* option = nullptr;
+  for (const RequestOption& r : kRequests)
+    if (!std::strcmp(argv[at], r.name)) option = &r;
+  if (!option) return -1;
+  ScheduleRequest request;
+  request.verb = option->name + 2;
+  for (int i = at + 1; i < argc; ++i) request.args.push_back(argv[i]);
+  // The words of a command are its own: --json there is one of them.
+  if (option->takes != Takes::Event)
+    while (option->json && !request.args.empty() && request.args.back() == "--json") {
+      json = true;
+      request.args.pop_back();
+    }
+  if (json && !option->json) {
+    std::fprintf(stderr, "tolvarek: %s does not take --json\n", option->name);
+    return 2;
+  }
+  request.json = json;
+  size_t wanted = option->takes == Takes::Number ? 1 : 0;
+  if ((option->takes == Takes::Nothing || option->takes == Takes::Number) &&
+      request.args.size() != wanted) {
+    std::fprintf(stderr,
+                 wanted ? "tolvarek: %s takes one number N, from --list\n"
+                        : "tolvarek: %s takes nothing after it\n",
+                 option->name);
+    return 2;
+  }
+  if (option->takes == Takes::Export) return Export(request.args);
+  return Ask(request);
+}
+
 struct Option {
   const char* name;
   const char* alias;  // or nullptr
@@ -79,10 +175,19 @@ const Option kOptions[] = {
      }},
     {"--autostart", nullptr, "on|off", "start with --start at login, or no longer",
      [](const char* value, StartRequest&) { return Autostart(value); }},
-    {"--upcoming", nullptr, nullptr, "print the next 20 calls the options would make and exit",
-     [](const char*, StartRequest&) { return PrintUpcoming(stdout, stderr); }},
-    {"--recent", nullptr, nullptr, "print the last calls, newest first, and exit",
-     [](const char*, StartRequest&) { return PrintRecent(stdout); }},
+};
+
+// The requests' lines in the usage text, after the options.
+const char* const kRequestUsage[][2] = {
+    {"--add TIME DATE COMMAND...", "add an entry to the list (and save it)"},
+    {"--list [--json]", "print the list, each entry with its number N"},
+    {"--remove N", "remove entry N of --list (and save the list)"},
+    {"--arm TIME DATE COMMAND...", "arm an event as Start does"},
+    {"--disarm", "disarm the armed event"},
+    {"--upcoming [--json]", "print the next 20 calls the options would make"},
+    {"--recent [--json]", "print the last calls, newest first"},
+    {"--export systemd DIR", "write a timer and a service for each entry in DIR"},
+    {"--export crontab", "print the list as a crontab"},
 };
 
 void Usage(std::FILE* out) {
@@ -94,6 +199,16 @@ void Usage(std::FILE* out) {
     if (o.value) names += std::string(" ") + o.value;
     std::fprintf(out, "  %-22s %s\n", names.c_str(), o.help);
   }
+  std::fprintf(out, "\nThe schedule, from scripts (each then exits):\n");
+  for (const auto& r : kRequestUsage) std::fprintf(out, "  %-28s %s\n", r[0], r[1]);
+  std::fprintf(out,
+               "\nTIME and DATE as the fields take them (07:30, 7:30; 00/00/00 for every day,\n"
+               "Mo-Fr, Sa,Su, **/15/**, 12/24/**, 01/05/27). While a copy runs with the same\n"
+               "settings folder it answers these itself, on its own clock, and saves the list at\n"
+               "once. Exit status: 0 done, 1 the file or the running copy failed (said on\n"
+               "standard error; nothing changed), 2 bad input (the field's reason; nothing\n"
+               "changed).\n"
+               "Example: tolvarek --add 07:30 Mo-Fr backup --quiet; tolvarek --list\n");
   std::fprintf(out,
                "\nSettings and list: %s/Tolvarek.INI; activity log: TOLVAREK.LOG beside it;\n"
                "each call's output: output/ beside it (KeepOutput=0 in [options]: not kept).\n"
@@ -115,6 +230,7 @@ void Usage(std::FILE* out) {
 // Runs the options in order. Returns the exit code when one ends the program, else -1.
 int ReadOptions(int argc, char** argv, StartRequest& start) {
   for (int i = 1; i < argc; ++i) {
+    if (int code = ReadRequest(argc, argv, i); code >= 0) return code;
     std::string arg = argv[i];
     std::string value;
     bool hasValue = false;

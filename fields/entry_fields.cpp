@@ -9,6 +9,7 @@
 #include "app/event_app.h"
 #include "fields/field_readers.h"
 #include "fields/recurrence.h"
+#include "fields/typed_entry.h"
 #include "platform/window_system/services.h"
 
 namespace {
@@ -33,7 +34,7 @@ const char* EntryFields::ParseCommand() {
 
 const char* EntryFields::CheckCommand(const char* text) {
   if (!text)
-    c_.owner.MessageBox(&c_.owner, "Select or enter a command.", "Invalid Command Line",
+    c_.owner.MessageBox(&c_.owner, kCommandWarning.text, kCommandWarning.caption,
                         MB_OK | MB_ICONEXCLAMATION);
   return text;
 }
@@ -61,9 +62,8 @@ const char* EntryFields::ParseDate() {
 
 const char* EntryFields::CheckDate(const char* text) {
   if (text && DateAccepted(text, app_.CurrentYear())) return text;
-  c_.owner.MessageBox(&c_.owner,
-                      "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00",
-                      "Invalid Date", MB_OK | MB_ICONEXCLAMATION);
+  c_.owner.MessageBox(&c_.owner, kDateWarning.text, kDateWarning.caption,
+                      MB_OK | MB_ICONEXCLAMATION);
   return nullptr;
 }
 
@@ -91,9 +91,8 @@ const char* EntryFields::ParseTime() {
 
 const char* EntryFields::CheckTime(const char* text) {
   if (text && TimeAccepted(text)) return text;
-  c_.owner.MessageBox(
-      &c_.owner, "Please enter a valid time.  Check for an out of range number or leading space.",
-      "Invalid Time", MB_OK | MB_ICONEXCLAMATION);
+  c_.owner.MessageBox(&c_.owner, kTimeWarning.text, kTimeWarning.caption,
+                      MB_OK | MB_ICONEXCLAMATION);
   return nullptr;
 }
 

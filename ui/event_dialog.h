@@ -63,7 +63,11 @@ class TEventDialog : public TDialog, public AppWindow {
   // (ui/schedule_list.h).
   ScheduleList& List() const { return *list_; }
   int SelectNextEvent(SelectMode mode) const;
-  std::vector<UpcomingCall> UpcomingCalls(size_t count) const;
+  std::vector<UpcomingCall> UpcomingCalls(size_t count) const override;
+  void AddListEntry(const std::string& entry) override;
+  void RemoveListEntry(size_t index) override;
+  void ArmTyped(const std::string& command, const std::string& time,
+                const std::string& date) override;
   void ShowUpcoming();
   void AddEntry();
   void RemoveEntry();

@@ -82,6 +82,28 @@ void TEventDialog::RemoveEntry() {
   clock_->RefreshUpcoming();
 }
 
+void TEventDialog::AddListEntry(const std::string& entry) {
+  list_->AddFromRequest(entry);
+  clock_->RefreshUpcoming();
+}
+
+void TEventDialog::RemoveListEntry(size_t index) {
+  list_->RemoveFromRequest(index);
+  clock_->RefreshUpcoming();
+}
+
+void TEventDialog::ArmTyped(const std::string& command, const std::string& time,
+                            const std::string& date) {
+  // Into the three fields, then Start, as the user would.
+  CommandBox->SetText("");
+  CommandBox->SetText(command);
+  TimeEdit->DeleteLine();
+  TimeEdit->Insert(time);
+  DateEdit->DeleteLine();
+  DateEdit->Insert(date);
+  StartEvent();
+}
+
 bool TEventDialog::ListChanged() const {
   return list_->Changed();
 }

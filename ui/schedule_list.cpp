@@ -50,23 +50,27 @@ void ScheduleList::Saved() {
   asSaved_ = model_.Entries();
 }
 
+std::string ListFullText(unsigned limit) {
+  char text[240];
+  // MaxList is a 16-bit number: at its top there is nothing left to raise.
+  if (limit >= 65535)
+    std::snprintf(text, sizeof text,
+                  "The list already holds %u entries, the most that %s can keep.\n"
+                  "Remove an entry to add another.",
+                  limit, kSettingsFile);
+  else
+    std::snprintf(text, sizeof text,
+                  "The list already holds %u entries, the most that %s keeps.\n"
+                  "To keep more, raise the MaxList key in the [options] section of %s.",
+                  limit, kSettingsFile, kSettingsFile);
+  return text;
+}
+
 void ScheduleList::AddEntry() {
   // The settings file keeps MaxList entries; one more would be dropped unseen at exit.
   unsigned limit = app_.MaxList;
   if (static_cast<unsigned>(model_.Count()) >= limit) {
-    char text[240];
-    // MaxList is a 16-bit number: at its top there is nothing left to raise.
-    if (limit >= 65535)
-      std::snprintf(text, sizeof text,
-                    "The list already holds %u entries, the most that %s can keep.\n"
-                    "Remove an entry to add another.",
-                    limit, kSettingsFile);
-    else
-      std::snprintf(text, sizeof text,
-                    "The list already holds %u entries, the most that %s keeps.\n"
-                    "To keep more, raise the MaxList key in the [options] section of %s.",
-                    limit, kSettingsFile, kSettingsFile);
-    owner_.MessageBox(&owner_, text, "List Full", MB_OK | MB_ICONEXCLAMATION);
+    owner_.MessageBox(&owner_, ListFullText(limit), "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   const char* date = fields_.ReadDate(false);
@@ -89,4 +93,13 @@ void ScheduleList::AddEntry() {
 
 void ScheduleList::RemoveEntry() {
   box_.DeleteString(box_.GetSelIndex());
+}
+
+void ScheduleList::AddFromRequest(const std::string& entry) {
+  // What the user is typing in the box stays there.
+  box_.AddString(entry);
+}
+
+void ScheduleList::RemoveFromRequest(size_t index) {
+  if (index < static_cast<size_t>(model_.Count())) box_.DeleteString(static_cast<int>(index));
 }

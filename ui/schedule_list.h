@@ -15,6 +15,9 @@ class TWindow;
 class EntryFields;
 class ScheduleModel;
 
+// Why Add adds nothing to a list that holds limit entries (MaxList).
+std::string ListFullText(unsigned limit);
+
 class ScheduleList final : private ItemSource {
  public:
   // owner holds the boxes; box shows the entries of model; fields read what Add adds.
@@ -28,6 +31,9 @@ class ScheduleList final : private ItemSource {
   void Load();
   void AddEntry();
   void RemoveEntry();
+  // A request from the command line: an entry put at its place, the entry at index taken away.
+  void AddFromRequest(const std::string& entry);
+  void RemoveFromRequest(size_t index);
   // Whether the list differs from the one loaded or last saved.
   bool Changed() const;
   void Saved();

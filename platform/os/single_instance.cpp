@@ -8,7 +8,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,8 +158,78 @@ std::string ReadLine(int fd, TimePoint until, WaitClock& clock) {
   return line;
 }
 
+// Exactly size bytes, until the time is up; false when they did not all come.
+bool ReadBytes(int fd, size_t size, TimePoint until, WaitClock& clock, std::string* out) {
+  out->clear();
+  char buffer[4096];
+  while (out->size() < size) {
+    pollfd p{fd, POLLIN, 0};
+    if (clock.Poll(&p, 1, clock.MillisLeft(until)) <= 0) return false;
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - out->size()));
+    if (n <= 0) return false;
+    out->append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// All of text, until the time is up.
+bool SendAll(int fd, std::string_view text, TimePoint until, WaitClock& clock) {
+  while (!text.empty()) {
+    ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    pollfd p{fd, POLLOUT, 0};
+    if (clock.Poll(&p, 1, clock.MillisLeft(until)) <= 0) return false;
+  }
+  return true;
+}
+
 void Send(int fd, const char* text) {
-  [[maybe_unused]] ssize_t n = ::send(fd, text, std::strlen(text), MSG_NOSIGNAL);
+  WaitClock& clock = RealWaitClock();
+  SendAll(fd, text, clock.Now() + milliseconds(250), clock);
+}
+
+// A deadline on the wire: milliseconds of the monotonic clock, which every
+// process of the machine reads alike.
+long long WireTime(TimePoint t) {
+  return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+
+// The sender's deadline on that clock, whatever clock the sender waits on.
+std::string WireDeadline(TimePoint until, WaitClock& clock) {
+  return "@" + std::to_string(WireTime(std::chrono::steady_clock::now() +
+                                       milliseconds(clock.MillisLeft(until))));
+}
+
+// What the copy needs to act and answer before its sender gives up.
+constexpr milliseconds kAnswerMargin(300);
+
+// Read on the real clock: the sender's deadline is the machine's moment.
+bool StillWanted(std::string_view deadline) {
+  if (deadline.size() < 2 || deadline[0] != '@') return false;
+  long long at = 0;
+  auto [end, ec] = std::from_chars(deadline.data() + 1, deadline.data() + deadline.size(), at);
+  if (ec != std::errc() || end != deadline.data() + deadline.size()) return false;
+  return WireTime(std::chrono::steady_clock::now() + kAnswerMargin) < at;
+}
+
+// A connection to the running copy, trying again until until: a copy that
+// has just taken the lock listens a moment later, and may make the runtime
+// folder the socket lives in only then.
+int ConnectToCopy(const std::filesystem::path& folder, TimePoint until, WaitClock& clock) {
+  for (;;) {
+    std::optional<std::string> name = SocketName(folder);
+    if (name)
+      for (const std::filesystem::path& place : SocketFolders(folder, false)) {
+        int fd = ConnectBefore(place / *name, until, clock);
+        if (fd >= 0) return fd;
+      }
+    if (clock.MillisLeft(until) == 0) return -1;
+    clock.Poll(nullptr, 0, std::min(20, clock.MillisLeft(until)));
+  }
 }
 
 }  // namespace
@@ -315,13 +387,13 @@ bool TokenLooksRight(std::string_view token) {
 }  // namespace
 
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
-                       const std::function<bool()>& start) {
+                       const std::function<bool()>& start, const AskHandler& ask) {
   AnswerShowRequest(
-      listenFd, [&show](const std::string&) { return show(); }, start);
+      listenFd, [&show](const std::string&) { return show(); }, start, ask);
 }
 
 void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
-                       const std::function<bool()>& start) {
+                       const std::function<bool()>& start, const AskHandler& ask) {
   // All that wait, a bounded number at a time, so the loop goes on.
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -329,17 +401,34 @@ void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&
     // Another user's is closed unread.
     if (SameUser(fd)) {
       WaitClock& clock = RealWaitClock();
-      std::string line = ReadLine(fd, clock.Now() + milliseconds(250), clock);
-      // "show" or "start", each with the second start's token or without.
-      std::string verb = line.substr(0, line.find(' '));
-      std::string token;
-      if (line.size() > verb.size() && TokenLooksRight(line.substr(verb.size() + 1)))
-        token = line.substr(verb.size() + 1);
-      bool understood =
-          (verb == "show" || verb == "start") && (line.size() == verb.size() || !token.empty());
-      // A copy that cannot arm shows itself, as it always did.
-      if (understood)
+      const TimePoint until = clock.Now() + milliseconds(250);
+      std::string line = ReadLine(fd, until, clock);
+      // "show @DEADLINE" or "start @DEADLINE", each with the second start's
+      // token or without; "ask @DEADLINE SIZE" and the request's bytes.
+      std::vector<std::string> words;
+      for (size_t at = 0; at <= line.size();) {
+        size_t blank = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, blank - at));
+        at = blank + 1;
+      }
+      const std::string& verb = words[0];
+      bool wanted = words.size() >= 2 && StillWanted(words[1]);
+      if (wanted && verb == "ask" && words.size() == 3 && ask) {
+        size_t size = 0;
+        auto [end, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), size);
+        std::string request;
+        if (ec == std::errc() && end == words[2].data() + words[2].size() && size <= kMaxAskBytes &&
+            ReadBytes(fd, size, until, clock, &request) && StillWanted(words[1])) {
+          std::string answer = ask(request);
+          std::string head = "answer " + std::to_string(answer.size()) + "\n";
+          SendAll(fd, head + answer, clock.Now() + milliseconds(1000), clock);
+        }
+      } else if (wanted && (verb == "show" || verb == "start") &&
+                 (words.size() == 2 || (words.size() == 3 && TokenLooksRight(words[2])))) {
+        std::string token = words.size() == 3 ? words[2] : std::string();
+        // A copy that cannot arm shows itself, as it always did.
         Send(fd, (verb == "start" && start ? start() : show(token)) ? "shown\n" : "not shown\n");
+      }
     }
     ::close(fd);
   }
@@ -362,22 +451,40 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string
 bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
                           bool start, WaitClock& clock) {
   const TimePoint end = clock.Now() + milliseconds(4500);
-  std::optional<std::string> name = SocketName(folder);
-  if (!name) return false;
-  for (const std::filesystem::path& place : SocketFolders(folder, false)) {
-    int fd = ConnectBefore(place / *name, std::min(end, clock.Now() + milliseconds(2000)), clock);
-    if (fd < 0) continue;
-    bool shown = false;
-    if (SameUser(fd)) {
-      std::string request = start ? "start" : "show";
-      if (TokenLooksRight(activationToken)) request += " " + activationToken;
-      request += "\n";
-      Send(fd, request.c_str());
-      // The running copy may be inside a modal loop, which still answers.
-      shown = ReadLine(fd, end, clock) == "shown";
-    }
-    ::close(fd);
-    return shown;
+  int fd = ConnectToCopy(folder, end, clock);
+  if (fd < 0) return false;
+  bool shown = false;
+  if (SameUser(fd)) {
+    std::string request = std::string(start ? "start " : "show ") + WireDeadline(end, clock);
+    if (TokenLooksRight(activationToken)) request += " " + activationToken;
+    request += "\n";
+    // The running copy may be inside a modal loop, which still answers.
+    shown = SendAll(fd, request, end, clock) && ReadLine(fd, end, clock) == "shown";
   }
-  return false;
+  ::close(fd);
+  return shown;
+}
+
+bool AskRunningCopy(const std::filesystem::path& folder, const std::string& request,
+                    std::string* answer, int waitMs) {
+  WaitClock& clock = RealWaitClock();
+  const TimePoint end = clock.Now() + milliseconds(waitMs);
+  if (request.size() > kMaxAskBytes) return false;
+  int fd = ConnectToCopy(folder, end, clock);
+  if (fd < 0) return false;
+  bool answered = false;
+  if (SameUser(fd)) {
+    std::string head =
+        "ask " + WireDeadline(end, clock) + " " + std::to_string(request.size()) + "\n";
+    std::string line;
+    size_t size = 0;
+    if (SendAll(fd, head + request, end, clock)) line = ReadLine(fd, end, clock);
+    if (line.rfind("answer ", 0) == 0) {
+      auto [at, ec] = std::from_chars(line.data() + 7, line.data() + line.size(), size);
+      answered = ec == std::errc() && at == line.data() + line.size() && size <= kMaxAskBytes &&
+                 ReadBytes(fd, size, end, clock, answer);
+    }
+  }
+  ::close(fd);
+  return answered;
 }

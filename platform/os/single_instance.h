@@ -35,21 +35,29 @@ bool LockSettingsFolder(const std::filesystem::path& folder);
 int ListenForShowRequests(const std::filesystem::path& folder);
 // Takes the requests waiting on the socket: another user's is closed at once;
 // the owner's runs show (or start, for a second "tolvarek --start", where the
-// copy can arm) and is answered whether it was done.
+// copy can arm; or ask, for a request from the command line, whose answer
+// goes back) and is answered whether it was done. Each request carries the
+// moment its sender gives up: one read after it (a copy that was stopped) is
+// not acted on, as its sender has already said it failed.
+using AskHandler = std::function<std::string(const std::string& request)>;
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
-                       const std::function<bool()>& start = nullptr);
+                       const std::function<bool()>& start = nullptr,
+                       const AskHandler& ask = nullptr);
 // The same, show given the second start's activation token (empty for none),
 // with which a Wayland compositor lets the running copy take the front.
 void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
-                       const std::function<bool()>& start = nullptr);
+                       const std::function<bool()>& start = nullptr,
+                       const AskHandler& ask = nullptr);
+// The most a request or an answer may hold.
+inline constexpr size_t kMaxAskBytes = 1 << 20;
 inline constexpr size_t kMaxActivationToken = 255;
 // Closes the socket and removes its name.
 void StopShowRequests(int listenFd);
 
 // The second start: asks the running copy to show its main window (or, with
 // start, to arm as "tolvarek --start" does); true when it answered that it
-// did. Ends within five seconds whatever the socket does: two seconds at most
-// to connect, the rest for the answer.
+// did. Ends within 4.5 seconds whatever the socket does; until then it tries
+// again to reach a copy that holds the lock but does not listen yet.
 // activationToken, where the desktop gave the second start one
 // (XDG_ACTIVATION_TOKEN), goes with the request.
 bool AskRunningCopyToShow(const std::filesystem::path& folder,
@@ -57,3 +65,8 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder,
 // The same, its deadlines kept on clock.
 bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string& activationToken,
                           bool start, WaitClock& clock);
+
+// A request from the command line to the running copy; true with its answer
+// when one came within waitMs (the copy drops the request after that).
+bool AskRunningCopy(const std::filesystem::path& folder, const std::string& request,
+                    std::string* answer, int waitMs = 2000);

@@ -145,6 +145,11 @@ bool ArmOnRequest(Desktop& desktop) {
   return app && app->StartRequested();
 }
 
+std::string AnswerRequest(Desktop& desktop, const std::string& request) {
+  TApplication* app = desktop.Application();
+  return app ? app->AnswerRequest(request) : std::string();
+}
+
 int Run(int argc, char** argv, const std::filesystem::path& settings,
         const std::function<int(Desktop&)>& program) {
   SettleSessionBus(kBusDeadlineMs);
@@ -188,7 +193,8 @@ int Run(int argc, char** argv, const std::filesystem::path& settings,
     QObject::connect(shows.get(), &QSocketNotifier::activated, [showFd, &desktop] {
       AnswerShowRequest(
           showFd, [&desktop](const std::string& token) { return ShowMainWindow(desktop, token); },
-          [&desktop] { return ArmOnRequest(desktop); });
+          [&desktop] { return ArmOnRequest(desktop); },
+          [&desktop](const std::string& request) { return AnswerRequest(desktop, request); });
     });
   }
   int status = program(desktop);

@@ -235,9 +235,9 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
   if (dirty_) Draw();
   // The keyboard, the signal pipe and the zone file's watch, whichever speaks
   // first, or the next timer's moment.
-  pollfd fds[3] = {{inFd_, POLLIN, 0}};
+  pollfd fds[4] = {{inFd_, POLLIN, 0}};
   int n = 1;
-  for (int fd : {ShutdownSignalFd(), ZoneWatchFd()})
+  for (int fd : {ShutdownSignalFd(), ZoneWatchFd(), watchFd_})
     if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
   // The wake-up is measured from the clock as it is now, not as this wake read it.
   int ready = poll_.Wait(fds, n, until, SystemLocalNow(true));
@@ -252,6 +252,10 @@ void TerminalDesktop::Wait(std::optional<LocalMillis> until) {
     if (!(fds[i].revents & POLLIN)) continue;
     if (fds[i].fd == ZoneWatchFd()) {
       FollowZoneFile();
+      continue;
+    }
+    if (fds[i].fd == watchFd_) {
+      if (watchReady_) watchReady_();
       continue;
     }
     HandleShutdownSignal();
@@ -329,4 +333,9 @@ void TerminalDesktop::Mouse() {
     Invalidate();
     return;
   }
+}
+
+void TerminalDesktop::Watch(int fd, std::function<void()> ready) {
+  watchFd_ = fd;
+  watchReady_ = std::move(ready);
 }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ class TerminalDesktop : public Desktop {
   // From the windows' peers: a control changed; something else changed (the next draw is whole).
   void ControlChanged(TControl& c);
   void Invalidate();
+  // A descriptor the loops wait on beside the keyboard (the single-copy
+  // socket), and what to do when it can be read.
+  void Watch(int fd, std::function<void()> ready);
 
  private:
   void SetUp();
@@ -100,6 +104,8 @@ class TerminalDesktop : public Desktop {
   TimedPoll poll_;
   int inFd_ = 0;                     // where the keys come from
   struct screen* screen_ = nullptr;  // ours to delete, when newterm() made it
+  int watchFd_ = -1;
+  std::function<void()> watchReady_;
   // The clock as this wake read it; cleared each time the loop wakes.
   std::optional<LocalMillis> now_;
 };

@@ -1,6 +1,8 @@
 #include "platform/tui/terminal_main.h"
 
+#include "platform/os/single_instance.h"
 #include "platform/tui/terminal_desktop.h"
+#include "platform/window_system/application.h"
 // After our own headers: term.h defines names such as lines as macros.
 #include <ncurses.h>
 #include <term.h>
@@ -23,9 +25,27 @@ bool CanOpen(std::string* whyNot) {
   return true;
 }
 
-int Run(int, char**, const std::filesystem::path&, const std::function<int(Desktop&)>& program) {
+int Run(int, char**, const std::filesystem::path& settings,
+        const std::function<int(Desktop&)>& program) {
   TerminalDesktop desktop;
-  return program(desktop);
+  // A second start, and the command line's requests, are answered here too.
+  // A plain second start is told that this copy runs: its window is in another terminal.
+  int requestFd = ListenForShowRequests(settings);
+  if (requestFd >= 0)
+    desktop.Watch(requestFd, [requestFd, &desktop] {
+      // The application object exists only while the program runs.
+      AnswerShowRequest(
+          requestFd, [] { return false; },
+          [&desktop] { return desktop.Application() && desktop.Application()->StartRequested(); },
+          [&desktop](const std::string& request) {
+            TApplication* app = desktop.Application();
+            return app ? app->AnswerRequest(request) : std::string();
+          });
+    });
+  int status = program(desktop);
+  desktop.Watch(-1, nullptr);
+  StopShowRequests(requestFd);
+  return status;
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ class TApplication : public Services {
   // 0 off, -1 where the application has no such option.
   virtual int WakeForEventState() const { return -1; }
   virtual void SetWakeForEvent(bool /*on*/) {}
+  // A request from the command line (bytes only the application reads) and its answer.
+  virtual std::string AnswerRequest(const std::string&) { return {}; }
 
  protected:
   TApplication* ServicesApp() const override { return const_cast<TApplication*>(this); }

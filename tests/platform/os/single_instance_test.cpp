@@ -307,7 +307,11 @@ TEST_F(SingleInstanceTest, ALinkInPlaceOfTheLockFileIsNotFollowed) {
 }
 
 TEST_F(SingleInstanceTest, ASecondStartAsksTheRunningCopyToShow) {
-  EXPECT_FALSE(AskRunningCopyToShow(dir.Path())) << "nobody listens";
+  {
+    // It tries again until its deadline, for a copy about to listen: on a virtual clock.
+    VirtualWaitClock clock;
+    EXPECT_FALSE(AskRunningCopyToShow(dir.Path(), "", false, clock)) << "nobody listens";
+  }
   int fd = ListenForShowRequests(dir.Path());
   ASSERT_GE(fd, 0);
   for (bool shows : {true, false}) {
@@ -496,6 +500,95 @@ TEST_F(SingleInstanceTest, ASecondStartEndsWhateverTheRunningCopyDoes) {
     for (int s : waiting) ::close(s);
     StopShowRequests(fd);
   }
+}
+
+// A request waits in the socket while the copy is stopped; its sender gives up
+// and says it failed. When the copy resumes, it must not act on it.
+TEST_F(SingleInstanceTest, ARequestReadAfterItsSenderGaveUpIsNotActedOn) {
+  int fd = ListenForShowRequests(dir.Path());
+  ASSERT_GE(fd, 0);
+  struct Case {
+    const char* name;
+    std::function<bool()> ask;
+  } cases[] = {
+      {"a second --start", [&] { return AskRunningCopyToShow(dir.Path(), "", true); }},
+      {"a request from the command line",
+       [&] {
+         std::string answer;
+         return AskRunningCopy(dir.Path(), "list", &answer, 500);
+       }},
+  };
+  for (const Case& c : cases) {
+    // The copy answers nothing until the sender has given up.
+    EXPECT_EQ(RunInAChild([&] { return c.ask() ? 1 : 0; }), 0) << c.name;
+    int acted = 0;
+    AnswerShowRequest(
+        fd, [&] { return ++acted > 0; }, [&] { return ++acted > 0; },
+        [&](const std::string&) {
+          ++acted;
+          return std::string("answer");
+        });
+    EXPECT_EQ(acted, 0) << c.name;
+  }
+  // One still wanted is answered.
+  auto asked = std::async(std::launch::async, [&] {
+    std::string answer;
+    return AskRunningCopy(dir.Path(), "list", &answer) ? answer : std::string("no answer");
+  });
+  while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    AnswerShowRequest(
+        fd, [] { return false; }, nullptr, [](const std::string& r) { return r + " done"; });
+  EXPECT_EQ(asked.get(), "list done");
+  StopShowRequests(fd);
+}
+
+// Fifteen "tolvarek --start" at once: one takes the lock, and every other
+// reaches it, though most ask before it listens.
+TEST_F(SingleInstanceTest, FifteenStartsAtOnceAllReachTheOneThatWins) {
+  constexpr int kStarts = 15;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kStarts; ++i) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      [[maybe_unused]] ssize_t n = ::read(go[0], &c, 1);
+      if (!LockSettingsFolder(dir.Path()))
+        ::_exit(AskRunningCopyToShow(dir.Path(), "", true) ? 0 : 1);
+      int fd = ListenForShowRequests(dir.Path());
+      int starts = 0;
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (fd >= 0 && starts < kStarts - 1 && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0)
+          AnswerShowRequest(
+              fd, [] { return false; }, [&] { return ++starts > 0; });
+      }
+      StopShowRequests(fd);
+      ::_exit(100 + starts);
+    }
+    pids.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // all at once
+  int winners = 0, reached = 0;
+  std::vector<int> codes;
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    codes.push_back(code);
+    if (code >= 100) {
+      ++winners;
+      EXPECT_EQ(code - 100, kStarts - 1) << "the starts the winner was asked for";
+    } else if (code == 0) {
+      ++reached;
+    }
+  }
+  EXPECT_EQ(winners, 1);
+  EXPECT_EQ(reached, kStarts - 1) << ::testing::PrintToString(codes);
 }
 
 }  // namespace
