@@ -6,8 +6,9 @@
 
 #include "platform/os/file_system.h"
 
-// Appends the record and returns the file's size after it, or -1 when the
-// file could not be written (nothing is reported). Creates the file's folder
-// when it is missing; only a regular file is written.
+// Appends the record and returns the file's size after it, or -1 with the
+// reason in *error when the file could not be written. Creates the file's
+// folder when it is missing; only a regular file is written.
 long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
-                          const std::string& stamp, const char* message, const char* second);
+                          const std::string& stamp, const char* message, const char* second,
+                          std::string* error);

@@ -45,6 +45,8 @@ class EventCall {
   void TellLogFull();
   // The output file of the call named id in the Recent list; empty when it kept none.
   std::filesystem::path OutputOf(const std::string& id) const;
+  // Why the log is off for the run, or was not written: said once a run.
+  void TellLogTrouble(const std::string& why, bool off);
 
  private:
   TEventApp& app_;
@@ -60,6 +62,8 @@ class EventCall {
     std::string id;
     std::filesystem::path output;
   };
+  // The log was judged, refused (off for the run), its trouble told.
+  bool logJudged_ = false, logOff_ = false, logTold_ = false;
   // The programs started and not yet seen to end, by what the start returned.
   std::map<unsigned, RunningCall> Running;
   // The call being made: its Recent name and output file, chosen before the start.

@@ -1,6 +1,8 @@
 #include "settings/options_dialog.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/event_app.h"
 #include "platform/window_system/services.h"
@@ -72,8 +74,17 @@ void TOptionsDialog::ShowAbout() {
 }
 
 void TOptionsDialog::ViewLog() {
-  // Our own viewer, read-only; the timers run on while it is open.
-  ViewTextFile(GetWindowsDirectory() / kLogFile);
+  // Our own viewer, read-only; the timers run on while it is open. Another
+  // user's file under the log's name is not ours to show.
+  const std::filesystem::path log = GetWindowsDirectory() / kLogFile;
+  if (std::string why = FileRefusal(log); !why.empty()) {
+    MessageBox(this,
+               std::string("Tolvarek does not show its log ") + kLogFile + " (" + log.string() +
+                   "):\n" + why + ".",
+               "Log Not Shown", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ViewTextFile(log);
 }
 
 bool ExecOptionsDialog(TWindow* owner) {

@@ -41,8 +41,11 @@ bool FaultyFileSystem::Replace(const std::filesystem::path& file, std::string_vi
   return ok;
 }
 
-long long FaultyFileSystem::Append(const std::filesystem::path& file, std::string_view bytes) {
-  long long size = AppendToFile(file, bytes, WriteFaults(bytes.size()));
+long long FaultyFileSystem::Append(const std::filesystem::path& file, std::string_view bytes,
+                                   std::string* error) {
+  FileFaults f = WriteFaults(bytes.size());
+  if (ReadOnly) f.openError = EROFS;
+  long long size = AppendToFile(file, bytes, f, error);
   if (size >= 0) ++Appends;
   return size;
 }

@@ -17,6 +17,8 @@ class FaultyFileSystem : public FileSystem {
   bool NoSpace = false;
   // The temporary file is written whole, but cannot be renamed over the file.
   bool RenameFails = false;
+  // Opening a file to append to finds the file system read-only.
+  bool ReadOnly = false;
   // Every path seems owned by this user (one that is not us nor root, say).
   std::optional<uid_t> Owner;
 
@@ -31,7 +33,8 @@ class FaultyFileSystem : public FileSystem {
                   std::string* error) override;
   bool Replace(const std::filesystem::path& file, std::string_view contents,
                std::string* error) override;
-  long long Append(const std::filesystem::path& file, std::string_view bytes) override;
+  long long Append(const std::filesystem::path& file, std::string_view bytes,
+                   std::string* error) override;
   bool MakeDirectories(const std::filesystem::path& dir, std::string* error) override;
 
  private:

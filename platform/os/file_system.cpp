@@ -97,8 +97,9 @@ class RealFiles : public FileSystem {
                std::string* error) override {
     return WriteFileAtomically(file, contents, error);
   }
-  long long Append(const std::filesystem::path& file, std::string_view bytes) override {
-    return AppendToFile(file, bytes);
+  long long Append(const std::filesystem::path& file, std::string_view bytes,
+                   std::string* error) override {
+    return AppendToFile(file, bytes, {}, error);
   }
   bool MakeDirectories(const std::filesystem::path& dir, std::string* error) override {
     return ::MakeDirectories(dir, error);
@@ -236,27 +237,49 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 }
 
 long long AppendToFile(const std::filesystem::path& file, std::string_view bytes,
-                       const FileFaults& faults) {
+                       const FileFaults& faults, std::string* error) {
+  auto fail = [&](const char* what, int err) {
+    if (error) *error = err ? std::string(what) + ": " + std::strerror(err) : std::string(what);
+    return -1LL;
+  };
   // Without blocking: a FIFO would hold the open until someone reads it.
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(file.c_str(), flags);
+  int fd = faults.openError ? -1 : ::open(file.c_str(), flags);
+  int openErr = faults.openError ? faults.openError : errno;
   bool created = false;
-  if (fd < 0 && errno == ENOENT && MakeDirectories(file.parent_path(), nullptr)) {
+  if (fd < 0 && openErr == ENOENT) {
+    std::string why;
+    if (!MakeDirectories(file.parent_path(), &why)) return fail(why.c_str(), 0);
     fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    openErr = errno;
     created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), flags);
+    if (fd < 0 && errno == EEXIST) {
+      fd = ::open(file.c_str(), flags);
+      openErr = errno;
+    }
   }
-  if (fd < 0) return -1;
+  if (fd < 0) return fail("cannot open it", openErr);
   struct stat st {};
-  long long size = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes, faults) == 0 &&
-      ::fstat(fd, &st) == 0)
-    size = static_cast<long long>(st.st_size);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("it is not a regular file", 0);
+  }
+  if (int err = WriteAll(fd, bytes, faults)) {
+    ::close(fd);
+    return fail("cannot write it", err);
+  }
   // A new log's first record and its name in the folder outlast a power cut;
   // later records are appends only and pay no sync.
-  if (created && size >= 0 && (::fsync(fd) != 0 || SyncFolder(file.parent_path()) != 0)) size = -1;
+  if (created) {
+    int err = ::fsync(fd) != 0 ? errno : SyncFolder(file.parent_path());
+    if (err) {
+      ::close(fd);
+      return fail("cannot sync it", err);
+    }
+  }
+  long long size = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
   ::close(fd);
-  return size;
+  return size < 0 ? fail("cannot ask its size", errno) : size;
 }
 
 bool MakeDirectories(const std::filesystem::path& dir, std::string* error) {

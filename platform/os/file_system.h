@@ -35,6 +35,7 @@ struct FileFaults {
   size_t writeLimit = SIZE_MAX;  // writing stops after this many bytes with writeError
   int writeError = 0;
   int renameError = 0;
+  int openError = 0;  // opening a file to append to fails with it
 };
 
 class FileSystem {
@@ -58,8 +59,9 @@ class FileSystem {
                        std::string* error) = 0;
   // Appends bytes in one write to a regular file, created (0600) with its
   // folder when missing (then the file and its folder are synced); anything
-  // else is left alone. The size after, or -1.
-  virtual long long Append(const std::filesystem::path& file, std::string_view bytes) = 0;
+  // else is left alone. The size after, or -1 with the reason in *error.
+  virtual long long Append(const std::filesystem::path& file, std::string_view bytes,
+                           std::string* error) = 0;
   // Creates dir and its missing parents, each with mode 0700, each parent
   // synced after a folder is made in it.
   virtual bool MakeDirectories(const std::filesystem::path& dir, std::string* error) = 0;
@@ -75,7 +77,7 @@ ReadResult ReadRegularFile(const std::filesystem::path& p, size_t limit, std::st
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents,
                          std::string* error, const FileFaults& faults = {});
 long long AppendToFile(const std::filesystem::path& file, std::string_view bytes,
-                       const FileFaults& faults = {});
+                       const FileFaults& faults = {}, std::string* error = nullptr);
 bool MakeDirectories(const std::filesystem::path& dir, std::string* error);
 
 // Where per-user settings live: $XDG_CONFIG_HOME when it is an absolute path

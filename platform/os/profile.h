@@ -108,6 +108,9 @@ class ProfileStore {
   // False when a settings file in dir was refused because others could
   // write it or dir: then nothing of ours is written there.
   bool MayWriteIn(const std::filesystem::path& dir) const;
+  // Why others could have written file, or its folder, or a link's target, or
+  // why it is another user's; empty when none.
+  std::string Unsafe(const std::filesystem::path& file);
 
  private:
   struct Stamp {
@@ -130,8 +133,6 @@ class ProfileStore {
   static Stamp StampOf(const FileInfo& info);
   Cached& Load(const std::filesystem::path& file);
   void Refuse(const std::filesystem::path& file, Cached& c, std::string why, bool unsafe);
-  // Why others could have written file, or its folder, or a link's target; empty when none.
-  std::string Unsafe(const std::filesystem::path& file);
   // The file that a write of file replaces: the last target of its links.
   std::filesystem::path Target(const std::filesystem::path& file);
   bool Flush(const std::filesystem::path& file, Cached& c);

@@ -173,6 +173,10 @@ std::string Services::ProfileRefusal(std::string_view file) const {
   return why ? *why : std::string();
 }
 
+std::string Services::FileRefusal(const std::filesystem::path& file) const {
+  return GetPlatform().profiles.Unsafe(file);
+}
+
 FileSystem& Services::Files() const {
   return GetPlatform().profiles.Files();
 }

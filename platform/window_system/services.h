@@ -76,6 +76,10 @@ class Services {
   // Why the profile file of that name is refused in this run (it could not be
   // read, or others could write it or its folder), or empty.
   std::string ProfileRefusal(std::string_view file) const;
+  // Why a file of ours (the log) may not be used, on the settings file's
+  // rules: another user's, or others could write it, its folder or a link's
+  // target; empty when it may.
+  std::string FileRefusal(const std::filesystem::path& file) const;
 
   // The file system the platform runs on.
   FileSystem& Files() const;

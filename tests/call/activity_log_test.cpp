@@ -81,9 +81,10 @@ TEST_F(ActivityLogTest, CloseShowsTheLimitBeforeTheQuestionEachTime) {
   EXPECT_EQ(desk.Boxes[1].owner, &w);
 }
 
-TEST_F(ActivityLogTest, UnwritableLogIsPassedOverSilently) {
+TEST_F(ActivityLogTest, UnwritableLogIsPassedOverAndToldOnce) {
   WriteFile(Ini(), Options("ActLog=1\nMaxLog=1\n"));
   std::filesystem::create_directory(Log());  // the log's name is taken by a folder
+  desk.Answer("Log Not Written", IDOK);
   TEventDialog& w = StartApp();
   Arm("calc", "09:01", "");
   desk.Advance(60 + 12);
@@ -93,12 +94,17 @@ TEST_F(ActivityLogTest, UnwritableLogIsPassedOverSilently) {
   std::filesystem::create_symlink("/dev/full", Log());  // a full disk
   w.WriteLog("lost", nullptr);
   EXPECT_EQ(w.Call().LogFull, 0);
+  auto told = desk.BoxesCaptioned("Log Not Written");
+  ASSERT_EQ(told.size(), 1u) << "once a run";
+  EXPECT_NE(told[0].text.find("TOLVAREK.LOG"), std::string::npos) << told[0].text;
+  EXPECT_NE(told[0].text.find("cannot open it: Is a directory"), std::string::npos) << told[0].text;
 }
 
 TEST_F(ActivityLogTest, AFifoAsTheLogNeverBlocksAndGetsNothing) {
   WriteFile(Ini(), Options("ActLog=1\nMaxLog=1\n"));
   ASSERT_EQ(::mkfifo(Log().c_str(), 0600), 0);
   // First with nobody reading (the open would wait for a reader), then with a reader.
+  desk.Answer("Log Not Written", IDOK);
   TEventDialog& w = StartApp();
   Arm("calc", "09:01", "");
   desk.Advance(60 + 12);
@@ -122,6 +128,7 @@ TEST_F(ActivityLogTest, AFullDiskOrAFailedWriteIsPassedOver) {
   const std::string before = "\r\nLog Entry -- 12/21/26  08:00:00\r\nthe user's record\r\n";
   WriteFile(Log(), before);
   faulty.NoSpace = true;
+  desk.Answer("Log Not Written", IDOK);
   TEventDialog& w = StartApp();
   w.WriteLog("lost", nullptr);
   EXPECT_EQ(w.Call().LogFull, 0);
@@ -135,8 +142,144 @@ TEST_F(ActivityLogTest, AFullDiskOrAFailedWriteIsPassedOver) {
   w.WriteLog("whole", nullptr);
   EXPECT_EQ(w.Call().LogFull, 1);
   EXPECT_EQ(faulty.Appends, 1);
+  ASSERT_EQ(desk.BoxesCaptioned("Log Not Written").size(), 1u) << "once a run";
+  EXPECT_NE(desk.BoxesCaptioned("Log Not Written")[0].text.find("No space left on device"),
+            std::string::npos);
   w.UserEscape();
   EndApp();
+}
+
+// A write that fails is told once a run with its reason: in a box, or on
+// standard error and in a notice when started with --start (nobody may be
+// there to answer a box); the records after are still tried.
+TEST_F(ActivityLogTest, AFailedWriteIsToldOnceARunWithItsReason) {
+  struct Case {
+    const char* name;
+    bool FaultyFileSystem::*fault;
+    const char* reason;
+    bool launchStart;
+  } cases[] = {
+      {"disk full", &FaultyFileSystem::NoSpace, "cannot write it: No space left on device", false},
+      {"read-only", &FaultyFileSystem::ReadOnly, "cannot open it: Read-only file system", false},
+      {"write fails", &FaultyFileSystem::WriteFailsPartWay, "Input/output error", false},
+      {"disk full at --start", &FaultyFileSystem::NoSpace, "No space left on device", true},
+  };
+  const std::string before = "\r\nLog Entry -- 12/21/26  08:00:00\r\nthe user's record\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFileSystem faulty;
+    platform.files = &faulty;
+    WriteFile(Ini(), Options("ActLog=1\n"));
+    WriteFile(Log(), before);
+    desk.Boxes.clear();
+    desk.Notices.clear();
+    faulty.*c.fault = true;
+    testing::internal::CaptureStderr();
+    if (c.launchStart) {
+      desk.Answer("Tolvarek 1.0", IDOK, 20);
+      desk.Answer("Nothing Armed", IDOK);
+      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
+      app->LaunchStart = true;
+      ASSERT_TRUE(app->Start());
+    } else {
+      desk.Answer("Log Not Written", IDOK);
+      StartApp();
+    }
+    TEventDialog& w = Main();
+    w.WriteLog("lost too", nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    auto boxes = desk.BoxesCaptioned("Log Not Written");
+    std::string told;
+    if (c.launchStart) {
+      EXPECT_TRUE(boxes.empty()) << "no box waits at --start";
+      ASSERT_EQ(desk.Notices.size(), 1u);
+      EXPECT_EQ(desk.Notices[0].first, "Log Not Written");
+      told = err;
+      EXPECT_EQ(err.find("tolvarek: "), 0u) << err;
+      EXPECT_EQ(err.find("tolvarek: ", 1), std::string::npos) << "once: " << err;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << "once a run";
+      told = boxes[0].text;
+      EXPECT_TRUE(err.empty()) << err;
+    }
+    EXPECT_NE(told.find("TOLVAREK.LOG"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    EXPECT_EQ(ReadFile(Log()).substr(0, before.size()), before);
+    faulty.*c.fault = false;
+    w.WriteLog("written", nullptr);
+    EXPECT_NE(ReadFile(Log()).find("written"), std::string::npos) << "the next record is tried";
+    EndApp();
+    platform.files = nullptr;
+  }
+}
+
+// A log that is another user's file, or a link to one, is refused as the
+// settings file would be: told once, naming it and why, and the log is off
+// for the run; View Log does not show it.
+TEST_F(ActivityLogTest, AnotherUsersLogIsRefusedAndTheLogIsOff) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  const uid_t other = 65534;
+  const std::string theirs = "their own text\n";
+  struct Case {
+    const char* name;
+    bool link;
+    bool launchStart;
+  } cases[] = {
+      {"another user's file", false, false},
+      {"a link to another user's file", true, false},
+      {"a link to another user's file, at --start", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Log());
+    const std::filesystem::path target = c.link ? dir.Path() / "elsewhere" / "their.log" : Log();
+    std::filesystem::create_directories(target.parent_path());
+    WriteFile(target, theirs);
+    ASSERT_EQ(::chown(target.c_str(), other, other), 0);
+    if (c.link) std::filesystem::create_symlink(target, Log());
+    WriteFile(Ini(), Options("ActLog=1\n"));
+    desk.Boxes.clear();
+    desk.Notices.clear();
+    testing::internal::CaptureStderr();
+    if (c.launchStart) {
+      desk.Answer("Tolvarek 1.0", IDOK, 20);
+      desk.Answer("Nothing Armed", IDOK);
+      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
+      app->LaunchStart = true;
+      ASSERT_TRUE(app->Start());
+    } else {
+      desk.Answer("Log Not Written", IDOK);
+      StartApp();
+    }
+    TEventDialog& w = Main();
+    w.WriteLog("more", nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(target), theirs) << "nothing of ours in their file";
+    std::string told = c.launchStart ? err : "";
+    if (!c.launchStart) {
+      auto boxes = desk.BoxesCaptioned("Log Not Written");
+      ASSERT_EQ(boxes.size(), 1u) << "once a run";
+      told = boxes[0].text;
+    } else {
+      EXPECT_TRUE(desk.BoxesCaptioned("Log Not Written").empty());
+      EXPECT_EQ(err.find("tolvarek: ", 1), std::string::npos) << "once: " << err;
+    }
+    EXPECT_NE(told.find("TOLVAREK.LOG"), std::string::npos) << told;
+    EXPECT_NE(told.find("belongs to user 65534"), std::string::npos) << told;
+    EXPECT_NE(told.find("off for this run"), std::string::npos) << told;
+    // View Log: their file is not shown either.
+    desk.Answer("Log Not Shown", IDOK);
+    desk.After(IdOptionsDialog, 0, [](TWindow& o) {
+      o.UserPress(IdViewLog);
+      o.UserPress(IdCancel);
+    });
+    w.UserPress(IdOptions);
+    EXPECT_TRUE(desk.Viewed.empty());
+    ASSERT_EQ(desk.BoxesCaptioned("Log Not Shown").size(), 1u);
+    EXPECT_NE(desk.BoxesCaptioned("Log Not Shown")[0].text.find("belongs to user 65534"),
+              std::string::npos);
+    EndApp();
+  }
 }
 
 }  // namespace

@@ -44,12 +44,17 @@ class FaultsTest : public AppTest {
   // Starts, adds an entry, answers Yes at Close: the save fails, says so, and stays open.
   void SaveMustFailVisibly(const char* reason) {
     std::string before = ReadFile(mount_ / "Tolvarek.INI");
+    desk.Answer("Log Not Written", IDOK);
     TEventDialog& w = StartApp();
     EXPECT_EQ(w.CommandBox->GetCount(), 1) << "the list on disk was read";
     EXPECT_EQ(app->ActLog, 1);
     Arm("echo called", "09:01", "");
     desk.Advance(60 + 25);
     EXPECT_EQ(desk.Starts.size(), 1u) << "the program keeps working";
+    // The log's records are lost, and that is told once, with the reason.
+    ASSERT_EQ(desk.BoxesCaptioned("Log Not Written").size(), 1u);
+    EXPECT_NE(desk.BoxesCaptioned("Log Not Written")[0].text.find(reason), std::string::npos)
+        << desk.BoxesCaptioned("Log Not Written")[0].text;
     w.UserType(IdCommandBox, "new entry");
     w.UserPress(IdAdd);
     desk.Answer("EXIT", IDYES);
