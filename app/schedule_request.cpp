@@ -16,7 +16,7 @@
 #include "platform/window_system/controls.h"
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/services.h"
-#include "platform/window_system/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "platform/window_system/window.h"
 #include "scheduler/event_moment.h"
 #include "ui/schedule_list.h"
