@@ -13,6 +13,7 @@
 #include "platform/text/utf8_text.h"
 #include "platform/window_system/platform.h"
 #include "platform/window_system/services.h"
+#include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/schedule_model.h"
@@ -113,8 +114,7 @@ void EventClock::ArmAtLaunch() {
   TEventApp* app = App();
   // The minute last called stays, so that the list does not pick it again.
   std::optional<SavedEvent> saved = ReadSaved(app_);
-  std::optional<EventMoment> now =
-      MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
+  std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
   bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
   bool runList = app->RunList == 1 && app->RecycleList == 0;
   bool recycle = app->RecycleList == 1;
@@ -122,11 +122,7 @@ void EventClock::ArmAtLaunch() {
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
     app->Arm(saved->command, saved->time, saved->date);
-    view_.command.SetText(saved->command);
-    view_.time.DeleteLine();
-    view_.time.Insert(saved->time);
-    view_.date.DeleteLine();
-    view_.date.Insert(saved->date);
+    view_.ShowEvent(saved->command, saved->time, saved->date);
     model_.SetWaiting(false);
     if (app->ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
     launchArmed_ = true;
@@ -145,7 +141,7 @@ void EventClock::ArmAtLaunch() {
       launchArmed_ = true;
     } else if (SelectNextEvent(LaterDayOrEveryDay) != -1) {
       model_.SetWaiting(true);
-      view_.command.SetText(kWaitingText);
+      view_.ShowWaiting();
       launchArmed_ = true;
     }
   }
@@ -159,7 +155,7 @@ void EventClock::ArmAtLaunch() {
     LogStarted();
   ShowArmed();
   if (launchArmed_) {
-    view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
+    view_.Minimize();
     return;
   }
   const char* why = runList || recycle
@@ -171,15 +167,15 @@ void EventClock::ArmAtLaunch() {
       std::string("Tolvarek was started to arm the next event, but nothing could be armed.\n") +
       why;
   // Over the main window: before it is shown the box would stand alone in a corner.
-  if (view_.window.Visible()) ShowNothingArmed();
+  if (view_.Shown()) ShowNothingArmed();
 }
 
 void EventClock::ShowNothingArmed() {
   if (NothingArmed.empty()) return;
   std::string text;
   text.swap(NothingArmed);
-  if (view_.window.Minimized()) view_.window.ShowWindow(&view_.window, SW_SHOWNORMAL);
-  view_.window.MessageBox(&view_.window, text, "Nothing Armed", MB_OK | MB_ICONINFORMATION);
+  if (view_.Minimized()) view_.Restore();
+  view_.OpenBox(text, "Nothing Armed", MB_OK | MB_ICONINFORMATION);
 }
 
 void EventClock::ArmOnRequest() {
@@ -206,6 +202,5 @@ bool EventClock::MayEndArmed() {
     return true;
   }
   text += "\nNothing is called while Tolvarek is not running.";
-  return view_.window.MessageBox(&view_.window, text, "Event Armed", MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+  return view_.OpenBox(text, "Event Armed", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

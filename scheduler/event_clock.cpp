@@ -15,6 +15,7 @@
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
+#include "scheduler/clock_view.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
 #include "scheduler/schedule_model.h"
@@ -29,22 +30,21 @@ std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
 }
 
 std::optional<EventMoment> EventClock::Now() const {
-  return MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
+  return MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
 }
 
 int EventClock::ActivateTimer() {
   // The days a stopped timer did not see are one change of day, as always.
   if (TimerId == 0 && !model_.FirstTick()) StepDays = false;
-  view_.window.KillTimer(&view_.window, TimerId);
+  view_.StopTimer(TimerId);
   TimerId = 0;
-  TimerId = static_cast<uint16_t>(
-      view_.window.SetTimer(&view_.window, kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+  TimerId =
+      static_cast<uint16_t>(view_.StartTimer(kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
     if (App()->ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
-  view_.window.MessageBox(
-      &view_.window,
+  view_.OpenBox(
       "All Windows Timers are in use.\n    Close an application that uses a timer then press "
       "Start",
       "System Timer Unavailable", MB_OK | MB_ICONSTOP);
@@ -58,7 +58,7 @@ void EventClock::StartEvent() {
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
   [this] {
-    const std::string typed = view_.command.GetText();
+    const std::string typed = view_.TypedCommand();
     if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
       // A list line that cannot be armed is said in the log as the list says it.
       if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
@@ -69,7 +69,7 @@ void EventClock::StartEvent() {
     model_.SetWaiting(false);
     SaveArmedEvent();
     model_.SetLastCalled("");
-    view_.window.ShowWindow(&view_.window, SW_SHOWMINIMIZED);
+    view_.Minimize();
   }();
   LogStarted();
 }
@@ -97,8 +97,7 @@ bool EventClock::TimePassedAtStart() {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
   if (RecurrenceOf(fields_.DateBuffer)) {
-    std::optional<EventMoment> now =
-        MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
+    std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
     if (!now) return false;
     long from = std::string_view(fields_.TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
     std::optional<long> day = NextRecurrence(fields_.DateBuffer, from);
@@ -107,10 +106,9 @@ bool EventClock::TimePassedAtStart() {
     return false;
   }
   bool everyDay = std::strcmp(fields_.DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? view_.window.DateText() : std::string(fields_.DateBuffer);
+  std::string date = everyDay ? App()->DateText() : std::string(fields_.DateBuffer);
   std::optional<EventMoment> event = MomentOf(date, fields_.TimeBuffer);
-  std::optional<EventMoment> now =
-      MomentOf(view_.window.DateText(), view_.window.ClockText().substr(0, 5));
+  std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
@@ -122,14 +120,14 @@ bool EventClock::TimePassedAtStart() {
   std::string text = "The event time " + std::string(fields_.TimeBuffer) + " on " + date +
                      " has already passed.\nThe event will not be called: enter a later time or "
                      "date.";
-  view_.window.MessageBox(&view_.window, text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
+  view_.OpenBox(text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);
   return true;
 }
 
 void EventClock::TimerTick(unsigned timerId) {
-  std::string clock = view_.window.ClockText();
-  std::string today = view_.window.DateText();
-  view_.clockTime.SetText(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
+  std::string clock = App()->ClockText();
+  std::string today = App()->DateText();
+  view_.ShowClock(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId == kLateTimerId) return RunLateQueue();
   if (timerId != kEventTimerId) return;
@@ -140,7 +138,7 @@ void EventClock::TimerTick(unsigned timerId) {
   if (model_.FirstTick()) {
     model_.SetFirstTick(false);
     model_.SetLastDate(today);
-    view_.clockDate.SetText(today);
+    view_.ShowDate(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
     std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
     std::optional<long> day = CalendarDay(today, App()->CurrentYear());
@@ -156,8 +154,8 @@ void EventClock::TimerTick(unsigned timerId) {
   if (!InCall && (today != model_.LastDate() || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
-    clock = view_.window.ClockText();
-    today = view_.window.DateText();
+    clock = App()->ClockText();
+    today = App()->DateText();
     now = clock.substr(0, 5);
   }
 
@@ -215,9 +213,9 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     if (WalkIndex)
       WalkWaiting = true;
     else
-      view_.command.SetText(kWaitingText);
+      view_.ShowWaiting();
   } else if (step.outcome == ListOutcome::Exhausted) {
-    view_.window.KillTimer(&view_.window, TimerId);
+    view_.StopTimer(TimerId);
     TimerId = 0;
     SaveArmedEvent();
     TellExhausted(app->RecycleList == 1 ? RecycleExhausted : RunListExhausted);
@@ -234,13 +232,12 @@ void EventClock::TellExhausted(Exhausted which) {
   bool log = App()->ActLog == 1;
   if (which == RunListExhausted) {
     if (log) call_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
-    view_.window.MessageBox(&view_.window,
-                            "All events in the list have been called.  Tolvarek is idle.",
-                            "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+    view_.OpenBox("All events in the list have been called.  Tolvarek is idle.",
+                  "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
   } else if (which == RecycleExhausted) {
     if (log) call_.WriteLog("No Recylable items in list,              Tolvarek is idle.", nullptr);
-    view_.window.MessageBox(&view_.window, "No Recylable items in list Tolvarek is idle.",
-                            "Event List Exhausted", MB_OK | MB_ICONINFORMATION);
+    view_.OpenBox("No Recylable items in list Tolvarek is idle.", "Event List Exhausted",
+                  MB_OK | MB_ICONINFORMATION);
   }
 }
 
@@ -277,35 +274,32 @@ void EventClock::LogSkipped(const std::string& line) {
 void EventClock::SkipEntry(const std::string& line, const char* why) {
   LogSkipped(line);
   // A notice, not a box: nobody may be there, and the next entry must not wait on an answer.
-  view_.window.Notify("Event Skipped",
-                      line + "\n" + why + ": not armed; the list goes on with the next entry.");
+  App()->Notify("Event Skipped",
+                line + "\n" + why + ": not armed; the list goes on with the next entry.");
+}
+
+void EventClock::ArmEntry(int index, const std::string& text) {
+  std::string date = model_.Kind(index) != EntryKind::Dated
+                         ? (RefDate[0] ? std::string(RefDate) : App()->DateText())
+                         : text.substr(1, 8);
+  model_.SetWaiting(false);
+  App()->Arm(text.substr(18), text.substr(11, 5), date);
 }
 
 int EventClock::LoadNextEvent(int index) {
   const std::string* entry = model_.Entry(index);
   if (!entry) return -1;
-  std::string text = *entry;  // the list may change while a reader's box is open
+  const std::string text = *entry;
   if (WalkIndex) return ArmInWalk(index, text);
   // Judged before a reader can open its warning: the list arms with nobody there.
   if (const char* why = EntryRefusal(text, App()->CurrentYear())) {
     SkipEntry(text, why);
     return -1;
   }
-  view_.command.SetText("");
-  view_.command.SelectItem(index);
-  // All three judged before any is loaded: a refused entry leaves the armed event whole.
-  if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
-    LogSkipped(text);
-    return -1;
-  }
-  fields_.LoadCheckedFields();
-  model_.SetWaiting(false);
-  // An every-day entry is armed for the day the list is measured from.
-  if (RefDate[0] != '\0' && model_.Kind(index) != EntryKind::Dated) {
-    App()->Arm(App()->EventCommand, App()->EventTime, RefDate);
-    view_.date.DeleteLine();
-    view_.date.Insert(RefDate);
-  }
+  // Taken whole by all three readers: armed from its text, every day for the
+  // day the list is measured from, and shown as Start would leave it.
+  ArmEntry(index, text);
+  view_.ShowEvent(App()->EventCommand, App()->EventTime, App()->EventDate);
   SaveArmedEvent();
   if (App()->ActLog == 1) call_.WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
@@ -319,7 +313,6 @@ void EventClock::OptionsEdited(bool paceChanged) {
   }
   RefreshUpcoming();
   if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
-    view_.window.MessageBox(&view_.window,
-                            "You have selected Recycle List with no recyclable items in list.",
-                            "WARNING", MB_OK | MB_ICONEXCLAMATION);
+    view_.OpenBox("You have selected Recycle List with no recyclable items in list.", "WARNING",
+                  MB_OK | MB_ICONEXCLAMATION);
 }

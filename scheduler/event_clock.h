@@ -17,10 +17,7 @@
 #include "scheduler/upcoming.h"
 
 class TEventApp;
-class TWindow;
-class TComboBox;
-class TEdit;
-class TStatic;
+class ClockView;
 class EntryFields;
 class EventCall;
 class ScheduleModel;
@@ -32,20 +29,10 @@ enum AdvanceReason : int { EventDue = 0, DayChange = 100, EventMissed = 200 };
 
 class EventClock {
  public:
-  // The window that holds the timer and that the boxes stand over, and the
-  // controls the clock shows and arms from.
-  struct View {
-    TWindow& window;
-    TComboBox& command;
-    TEdit& time;
-    TEdit& date;
-    TStatic& clockTime;
-    TStatic& clockDate;
-  };
-  // app: the settings; model: the entries, the armed event and what the last
-  // tick saw; fields read what Start and the list arm; call calls the due
-  // event and keeps the log.
-  EventClock(TEventApp& app, ScheduleModel& model, const View& view, EntryFields& fields,
+  // app: the settings and the clock; model: the entries, the armed event and
+  // what the last tick saw; view: what the clock shows; fields read what
+  // Start and the list arm; call calls the due event and keeps the log.
+  EventClock(TEventApp& app, ScheduleModel& model, ClockView& view, EntryFields& fields,
              EventCall& call)
       : app_(app), model_(model), view_(view), fields_(fields), call_(call) {}
   EventClock(const EventClock&) = delete;
@@ -169,6 +156,9 @@ class EventClock {
   std::optional<EventMoment> Now() const;
   // Arms entry index as the walk's next event, from its text alone.
   int ArmInWalk(int index, const std::string& text);
+  // Arms entry index, text as the readers take it: its command and time, its
+  // date or, every day, the day the list is measured from.
+  void ArmEntry(int index, const std::string& text);
   // The list entry the armed event came from, -1 when none.
   int ArmedEntry() const;
   void MissEvent();
@@ -198,7 +188,7 @@ class EventClock {
 
   TEventApp& app_;
   ScheduleModel& model_;
-  View view_;
+  ClockView& view_;
   EntryFields& fields_;
   EventCall& call_;
   // Entries refused while the list chooses the next one.

@@ -12,6 +12,7 @@
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/services.h"
+#include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/schedule_model.h"
@@ -79,7 +80,7 @@ void EventClock::CatchUp() {
         ChangeDay(DateTextOf(DayAfter(*walkDay)), "00:00");
       } else {
         // A date set back, or the days a stopped timer did not see: one change, from now.
-        ChangeDay(view_.window.DateText(), "");
+        ChangeDay(App()->DateText(), "");
         StepDays = true;
       }
       if (TimerId == 0) break;
@@ -137,12 +138,8 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
     WalkRun->push_back(std::move(skipped));
     return -1;
   }
-  // Armed from the text alone; the fields and the list show it once the walk is over.
-  TEventApp* app = App();
-  bool everyDay = model_.Kind(index) != EntryKind::Dated;
-  std::string date =
-      everyDay ? (RefDate[0] ? std::string(RefDate) : view_.window.DateText()) : text.substr(1, 8);
-  app->Arm(text.c_str() + 18, text.substr(11, 5), date);
+  // The fields show it once the walk is over.
+  ArmEntry(index, text);
   WalkArmed = index;
   WalkLoaded = true;
   WalkWaiting = false;
@@ -151,7 +148,7 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
 
 void EventClock::ChangeDay(const std::string& date, const char* refTime) {
   model_.SetLastDate(date);
-  view_.clockDate.SetText(view_.window.DateText());
+  view_.ShowDate(App()->DateText());
   ReferenceScope ref(*this, *refTime ? date : std::string(), refTime);
   AdvanceEvent(DayChange);
 }
@@ -239,7 +236,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     app->Arm(armed);
     model_.SetLastCalled(lastCalled);
   }
-  if (WalkWaiting) view_.command.SetText(kWaitingText);
+  if (WalkWaiting) view_.ShowWaiting();
   // The entry the walk armed is loaded as any: its fields, its place in the list, its record.
   if (WalkLoaded && WalkArmed >= 0 && app->EventTime[0] != '\0') {
     std::string date = app->EventDate;
@@ -264,7 +261,6 @@ void EventClock::ShowMissed(const std::vector<MissedEvent>& run) {
   if (run.size() > kMostNamed)
     text += "\n\n... and " + std::to_string(run.size() - kMostNamed) + " more.";
   // The notice stays for a user who was away; the box only when advisories are wanted.
-  view_.window.Notify("Event Missed", text);
-  if (App()->WarnPostEvent == 1)
-    view_.window.MessageBox(&view_.window, text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
+  App()->Notify("Event Missed", text);
+  if (App()->WarnPostEvent == 1) view_.OpenBox(text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
 }

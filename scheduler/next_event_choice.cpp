@@ -6,6 +6,7 @@
 #include "fields/calendar_date.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/viewer_window.h"
+#include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/schedule_model.h"
 
@@ -21,8 +22,8 @@ int EventClock::SelectNextEvent(SelectMode mode) const {
 
 int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const {
   // The clock, or the moment a walk through missed time has reached.
-  const std::string today = RefDate[0] ? std::string(RefDate) : view_.window.DateText();
-  const std::string now = RefTime[0] ? std::string(RefTime) : view_.window.ClockText().substr(0, 5);
+  const std::string today = RefDate[0] ? std::string(RefDate) : App()->DateText();
+  const std::string now = RefTime[0] ? std::string(RefTime) : App()->ClockText().substr(0, 5);
   const SelectPoint at{today, now, model_.LastCalled(), App()->CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, passed);
   return SelectEntry(model_.Entries(), mode, at, passed);
@@ -34,8 +35,8 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.command = app->EventCommand;
   from.date = app->EventDate;
   from.time = app->EventTime;
-  from.today = view_.window.DateText();
-  from.now = view_.window.ClockText().substr(0, 5);
+  from.today = App()->DateText();
+  from.now = App()->ClockText().substr(0, 5);
   from.lastCalled = model_.LastCalled();
   from.runList = app->RunList == 1 && app->RecycleList == 0;
   from.recycle = app->RecycleList == 1;

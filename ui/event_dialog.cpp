@@ -9,6 +9,7 @@
 #include "scheduler/event_clock.h"
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
+#include "ui/main_clock_view.h"
 #include "ui/schedule_list.h"
 
 TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
@@ -25,10 +26,9 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   fields_ = std::make_unique<EntryFields>(
       app, EntryFields::Controls{*this, *CommandBox, *TimeEdit, *DateEdit});
   call_ = std::make_unique<EventCall>(app, *this);
-  clock_ = std::make_unique<EventClock>(
-      app, app.Schedule(),
-      EventClock::View{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate}, *fields_,
-      *call_);
+  view_ = std::make_unique<MainClockView>(
+      MainClockView::Controls{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate});
+  clock_ = std::make_unique<EventClock>(app, app.Schedule(), *view_, *fields_, *call_);
   list_ = std::make_unique<ScheduleList>(app, app.Schedule(), *this, *CommandBox, *fields_);
 
   OnCommand(IdStart, [this] { StartEvent(); });

@@ -15,6 +15,7 @@
 
 class TEventApp;
 class EventClock;
+class MainClockView;
 class EntryFields;
 class EventCall;
 class ScheduleList;
@@ -106,6 +107,7 @@ class TEventDialog : public TDialog, public AppWindow {
   // Made in this order, each handed the ones before it.
   std::unique_ptr<EntryFields> fields_;
   std::unique_ptr<EventCall> call_;
+  std::unique_ptr<MainClockView> view_;
   std::unique_ptr<EventClock> clock_;
   std::unique_ptr<ScheduleList> list_;
 };

@@ -1,0 +1,131 @@
+// The event clock as a controller: driven through the schedule model and a
+// fake view, with the application made but not started and no main window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/event_app.h"
+#include "call/event_call.h"
+#include "fields/entry_fields.h"
+#include "platform/os/local_time.h"
+#include "scheduler/clock_view.h"
+#include "scheduler/event_clock.h"
+#include "scheduler/schedule_model.h"
+#include "templates/control_ids.h"
+#include "templates/dialog_templates.h"
+#include "tests/support/app_fixture.h"
+
+namespace {
+
+// What the clock showed and asked, in order.
+class FakeView final : public ClockView {
+ public:
+  void ShowClock(const std::string& time) override { clock = time; }
+  void ShowDate(const std::string& d) override { date = d; }
+  void ShowEvent(const std::string& c, const std::string& t, const std::string& d) override {
+    shown.push_back(c + " " + t + " " + d);
+  }
+  void ShowWaiting() override { shown.push_back("waiting"); }
+  std::string TypedCommand() const override { return ""; }
+  void Minimize() override { minimized = true; }
+  void Restore() override { minimized = false; }
+  bool Shown() const override { return true; }
+  bool Minimized() const override { return minimized; }
+  int OpenBox(const std::string&, const std::string& caption, unsigned) override {
+    boxes.push_back(caption);
+    return IDOK;
+  }
+  unsigned StartTimer(unsigned id, unsigned periodMs) override {
+    period = periodMs;
+    return running = id;
+  }
+  void StopTimer(unsigned id) override {
+    if (id == running) running = 0;
+  }
+
+  std::string clock, date;
+  std::vector<std::string> shown, boxes;
+  bool minimized = false;
+  unsigned running = 0, period = 0;
+};
+
+class ClockControllerTest : public PlatformTest {
+ protected:
+  // The clock over a schedule of entries, with the options given and no advisories.
+  void Make(const std::vector<std::string>& entries, bool runList, bool recycle) {
+    app = std::make_unique<TEventApp>("Tolvarek", SW_HIDE, platform, nullptr);
+    app->WarnPreEvent = app->WarnPostEvent = 0;
+    app->RunList = runList;
+    app->RecycleList = recycle;
+    app->Schedule().SetEntries(entries);
+    // The fields and the call stand over a window of the main window's form,
+    // which the clock itself never sees.
+    owner = std::make_unique<TWindow>(*app, DialogResource(IdMainDialog));
+    fields = std::make_unique<EntryFields>(
+        *app, EntryFields::Controls{*owner, *owner->Control<TComboBox>(IdCommandBox),
+                                    *owner->Control<TEdit>(IdTimeEdit),
+                                    *owner->Control<TEdit>(IdDateEdit)});
+    call = std::make_unique<EventCall>(*app, *owner);
+    clock = std::make_unique<EventClock>(*app, app->Schedule(), view, *fields, *call);
+  }
+  // A tick of the event timer at that moment of 12/22/26 (or a later day).
+  void TickAt(int hour, int minute, int second, int day = 22) {
+    desk.SetNow(2026, 12, day, hour, minute, second);
+    clock->TimerTick(kEventTimerId);
+  }
+
+  FakeView view;
+  std::unique_ptr<TEventApp> app;
+  std::unique_ptr<TWindow> owner;
+  std::unique_ptr<EntryFields> fields;
+  std::unique_ptr<EventCall> call;
+  std::unique_ptr<EventClock> clock;
+};
+
+TEST_F(ClockControllerTest, CallsTheArmedEventOnceInItsMinute) {
+  Make({}, false, false);
+  ASSERT_EQ(clock->ActivateTimer(), 1);
+  EXPECT_EQ(view.running, kEventTimerId);
+  EXPECT_EQ(view.period, 1000u) << "the fast clock";
+  app->Schedule().Armed().Arm("calc", "09:01", "12/22/26");
+  for (int second : {58, 59}) TickAt(9, 0, second);
+  EXPECT_TRUE(desk.Starts.empty());
+  for (int second : {0, 1, 30}) TickAt(9, 1, second);
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(desk.Starts[0].command, "calc");
+  EXPECT_EQ(view.clock, "09:01:30");
+  EXPECT_EQ(view.date, "12/22/26");
+  EXPECT_EQ(app->Schedule().LastCalled(), "09:01");
+  EXPECT_FALSE(app->Schedule().Armed().Armed());
+}
+
+TEST_F(ClockControllerTest, RecycleListWaitsForTomorrowThenArmsItsFirstEntry) {
+  Make({"+00/00/00  07:30  backup", "+00/00/00  06:00  early"}, false, true);
+  clock->ActivateTimer();
+  TickAt(7, 0, 0);
+  app->Schedule().Armed().Arm("backup", "07:30", "12/22/26");
+  TickAt(7, 30, 0);
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_TRUE(app->Schedule().Waiting());
+  EXPECT_EQ(view.shown, std::vector<std::string>{"waiting"});
+  TickAt(0, 0, 1, 23);
+  EXPECT_FALSE(app->Schedule().Waiting());
+  EXPECT_EQ(view.shown, (std::vector<std::string>{"waiting", "early 06:00 12/23/26"}));
+  EXPECT_EQ(app->Schedule().LastDate(), "12/23/26");
+  EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(ClockControllerTest, AnExhaustedListStopsTheTimerAndSaysSo) {
+  Make({"=12/22/26  09:01  once"}, true, false);
+  clock->ActivateTimer();
+  TickAt(9, 0, 0);
+  app->Schedule().Armed().Arm("once", "09:01", "12/22/26");
+  TickAt(9, 1, 0);
+  ASSERT_EQ(desk.Starts.size(), 1u);
+  EXPECT_EQ(view.boxes, std::vector<std::string>{"Event List Exhausted"});
+  EXPECT_EQ(view.running, 0u);
+  EXPECT_EQ(clock->Timer(), 0u);
+}
+
+}  // namespace
