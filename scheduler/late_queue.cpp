@@ -4,6 +4,7 @@
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
+#include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/schedule_model.h"
 
@@ -18,11 +19,11 @@ void EventClock::QueueLate(std::deque<LateCall> calls, size_t startsBefore) {
   late_.startsBefore = startsBefore;
   late_.exhausted = NotExhausted;
   if (late_.calls.empty()) {
-    view_.window.KillTimer(&view_.window, kLateTimerId);
+    view_.StopTimer(kLateTimerId);
     return;
   }
   // Without a timer of its own the queue cannot wait: the calls come one after another.
-  if (view_.window.SetTimer(&view_.window, kLateTimerId, 1000) != 0) return;
+  if (view_.StartTimer(kLateTimerId, 1000) != 0) return;
   std::deque<LateCall> now = std::move(late_.calls);
   late_.calls.clear();
   for (const LateCall& c : now) {
@@ -39,7 +40,7 @@ void EventClock::QueueLate(std::deque<LateCall> calls, size_t startsBefore) {
 void EventClock::RunLateQueue() {
   TEventApp* app = App();
   if (late_.calls.empty()) {
-    view_.window.KillTimer(&view_.window, kLateTimerId);
+    view_.StopTimer(kLateTimerId);
     return;
   }
   if (app_.Terminating()) {
@@ -52,7 +53,7 @@ void EventClock::RunLateQueue() {
   // The call before is still in its countdown, or still running and not yet for long.
   if (call_.Starts < late_.startsBefore) return;
   if (call_.LastStart > 32 && call_.IsRunning(call_.LastStart) &&
-      view_.window.LocalNow() - call_.LastStartAt < kLateWaitMs)
+      App()->LocalNow() - call_.LastStartAt < kLateWaitMs)
     return;
   LateCall c = std::move(late_.calls.front());
   late_.calls.pop_front();
@@ -66,7 +67,7 @@ void EventClock::RunLateQueue() {
   app->Arm(armed);
   model_.SetLastCalled(lastCalled);
   if (!late_.calls.empty()) return;
-  view_.window.KillTimer(&view_.window, kLateTimerId);
+  view_.StopTimer(kLateTimerId);
   auto exhausted = static_cast<Exhausted>(late_.exhausted);
   late_.exhausted = NotExhausted;
   TellExhausted(exhausted);
