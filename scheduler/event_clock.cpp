@@ -33,6 +33,17 @@ std::optional<EventMoment> EventClock::Now() const {
   return MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
 }
 
+EventClock::EventClock(TEventApp& app, ScheduleModel& model, ClockView& view, EntryFields& fields,
+                       EventCall& call)
+    : app_(app), model_(model), view_(view), fields_(fields), call_(call) {
+  // Whatever changes the armed event, the tray and the [armed] section hear of it.
+  model_.Armed().Changed = [this] { SaveArmedEvent(); };
+}
+
+EventClock::~EventClock() {
+  model_.Armed().Changed = nullptr;
+}
+
 int EventClock::ActivateTimer() {
   // The days a stopped timer did not see are one change of day, as always.
   if (TimerId == 0 && !model_.FirstTick()) StepDays = false;
@@ -65,9 +76,17 @@ void EventClock::StartEvent() {
       return;
     }
     if (TimePassedAtStart()) return;
-    fields_.LoadCheckedFields();
+    // Every day, or a day a recurring date names, that is still to come today.
+    std::string date = fields_.DateBuffer;
+    if (date == "00/00/00" || RecurrenceOf(date)) date = App()->DateText();
     model_.SetWaiting(false);
-    SaveArmedEvent();
+    CurrentEvent::Fields before = model_.Armed().Saved();
+    model_.Armed().Arm(fields_.CommandBuffer, fields_.TimeBuffer, date);
+    view_.ShowEvent(App()->EventCommand, App()->EventTime, App()->EventDate);
+    // A change is saved and shown as it is told; the same event again is only shown.
+    CurrentEvent::Fields after = model_.Armed().Saved();
+    if (before.command == after.command && before.time == after.time && before.date == after.date)
+      ShowArmed();
     model_.SetLastCalled("");
     view_.Minimize();
   }();

@@ -33,8 +33,8 @@ class EventClock {
   // what the last tick saw; view: what the clock shows; fields read what
   // Start and the list arm; call calls the due event and keeps the log.
   EventClock(TEventApp& app, ScheduleModel& model, ClockView& view, EntryFields& fields,
-             EventCall& call)
-      : app_(app), model_(model), view_(view), fields_(fields), call_(call) {}
+             EventCall& call);
+  ~EventClock();
   EventClock(const EventClock&) = delete;
   EventClock& operator=(const EventClock&) = delete;
 

@@ -42,12 +42,9 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   OnCommand(IdRemove, [this] { RemoveEntry(); });
   OnCommand(IDCANCEL, [this] { QuickClose(); });
   OnTimer([this](unsigned id) { TimerTick(id); });
-  // Whatever changes the armed event, the tray and the [armed] section hear of it.
-  app.Changed = [this] { SaveArmedEvent(); };
 }
 
 TEventDialog::~TEventDialog() {
-  App()->Changed = nullptr;
   WinHelp(this, kHelpFile, HELP_QUIT, 0);
   if (App()->ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
 }
