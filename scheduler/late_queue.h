@@ -8,7 +8,7 @@
 #include <string>
 
 inline constexpr unsigned kLateTimerId = 0x8003;
-inline constexpr long long kLateWaitMs = 60 * 1000;
+inline constexpr long long kLateWaitMs = 60LL * 1000;
 
 struct LateCall {
   std::string command, date, time;

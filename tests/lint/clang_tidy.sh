@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
-ours="^$source/(app|bench|call|fields|platform|scheduler|settings|tests|ui)/"
+ours="^$source/(app|bench|call|fields|platform|scheduler|settings|templates|tests|ui)/"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$ours" >"$out" 2>&1; then

@@ -67,7 +67,7 @@ std::string RowWith(const std::string& text) {
 
 // Tomorrow as the date field takes it, MM/DD/YY.
 std::string Tomorrow() {
-  std::time_t t = std::time(nullptr) + 24 * 3600;
+  std::time_t t = std::time(nullptr) + 24L * 3600;
   std::tm tm{};
   ::localtime_r(&t, &tm);
   char text[16];
