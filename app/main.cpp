@@ -12,6 +12,7 @@
 #include "app/schedule_request.h"
 #include "app/settings_folder.h"
 #include "platform/os/autostart.h"
+#include "platform/os/local_time.h"
 #include "platform/os/shutdown_signals.h"
 #include "platform/os/single_instance.h"
 #include "platform/os/sleep_watch.h"
@@ -59,36 +60,38 @@ int Told(const RequestAnswer& a) {
 
 // A request about the schedule: to the copy that runs with this settings
 // folder, else on the file, under the lock that copy would hold.
-int Ask(const ScheduleRequest& request) {
+RequestAnswer Answer(const ScheduleRequest& request) {
   std::filesystem::path folder = SettingsFolder();
   RequestAnswer a;
   if (LockSettingsFolder(folder)) {
     if (std::unique_ptr<ScheduleHolder> file = FileSchedule(&a)) a = RunRequest(request, *file);
-    return Told(a);
+    return a;
   }
   std::string bytes;
   if (!AskRunningCopy(folder, EncodeRequest(request), &bytes) || !DecodeAnswer(bytes, &a)) {
-    std::fprintf(stderr,
-                 "tolvarek: Tolvarek runs with the settings folder %s but did not answer "
-                 "within 2 seconds; nothing was changed\n",
-                 folder.c_str());
-    return 1;
+    a = {1, "",
+         "tolvarek: Tolvarek runs with the settings folder " + folder.string() +
+             " but did not answer within 2 seconds; nothing was changed\n"};
   }
-  return Told(a);
+  return a;
 }
 
-// "--export systemd DIR" or "--export crontab", from the saved list.
+int Ask(const ScheduleRequest& request) {
+  return Told(Answer(request));
+}
+
+// "--export systemd DIR" or "--export crontab": the entries --list numbers,
+// from the running copy when one runs.
 int Export(const std::vector<std::string>& args) {
   bool systemd = args.size() == 2 && args[0] == "systemd";
   if (!systemd && !(args.size() == 1 && args[0] == "crontab")) {
     std::fprintf(stderr, "tolvarek: --export takes systemd DIR or crontab\n");
     return 2;
   }
-  RequestAnswer a;
-  std::unique_ptr<ScheduleHolder> file = FileSchedule(&a);
-  if (!file) return Told(a);
-  std::vector<std::string> entries = file->Entries();
-  int year = file->App().CurrentYear();
+  RequestAnswer a = Answer({"entries", {}, false});
+  std::vector<std::string> entries;
+  if (a.status != 0 || !DecodeEntries(a.out, &entries)) return Told(a);
+  int year = ToCivil(SystemLocalNow()).year;
   return Told(systemd ? ExportSystemd(entries, year, args[1]) : ExportCrontab(entries, year));
 }
 

@@ -284,6 +284,8 @@ RequestAnswer RunRequest(const ScheduleRequest& request, ScheduleHolder& holder)
   };
   if (verb == "list") {
     a.out = ListText(holder.Entries(), request.json);
+  } else if (verb == "entries") {
+    a.out = EncodeEntries(holder.Entries());
   } else if (verb == "upcoming") {
     a.out = UpcomingText(holder, request.json);
   } else if (verb == "recent") {
@@ -411,11 +413,46 @@ bool DecodeAnswer(std::string_view bytes, RequestAnswer* a) {
   return ec == std::errc() && end == status.data() + status.size();
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is none.
+size_t Utf8At(std::string_view text, size_t at) {
+  auto c = static_cast<unsigned char>(text[at]);
+  size_t size = c < 0x80                ? 1
+                : c >= 0xc2 && c < 0xe0 ? 2
+                : c >= 0xe0 && c < 0xf0 ? 3
+                : c >= 0xf0 && c < 0xf5 ? 4
+                                        : 0;
+  if (size == 0 || at + size > text.size()) return 0;
+  for (size_t i = 1; i < size; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) return 0;
+  auto c1 = static_cast<unsigned char>(size > 1 ? text[at + 1] : 0);
+  // Overlong forms, surrogates and beyond U+10FFFF.
+  if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) ||
+      (c == 0xf4 && c1 >= 0x90))
+    return 0;
+  return size;
+}
+
+}  // namespace
+
 std::string JsonString(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (char ch : text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    char ch = text[at];
     auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      // A hand-edited file may hold any bytes; JSON holds only UTF-8.
+      size_t size = Utf8At(text, at);
+      if (size == 0) {
+        out += "\\ufffd";
+        continue;
+      }
+      out.append(text.substr(at, size));
+      at += size - 1;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
@@ -432,4 +469,20 @@ std::string JsonString(std::string_view text) {
     }
   }
   return out + "\"";
+}
+
+std::string EncodeEntries(const std::vector<std::string>& entries) {
+  std::string out;
+  for (const std::string& e : entries) PutField(out, e);
+  return out;
+}
+
+bool DecodeEntries(std::string_view bytes, std::vector<std::string>* entries) {
+  entries->clear();
+  std::string entry;
+  for (size_t at = 0; at < bytes.size();) {
+    if (!TakeField(bytes, &at, &entry)) return false;
+    entries->push_back(entry);
+  }
+  return true;
 }

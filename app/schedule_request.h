@@ -15,7 +15,8 @@
 class TEventApp;
 
 struct ScheduleRequest {
-  // "add", "list", "remove", "arm", "disarm", "upcoming" or "recent".
+  // "add", "list", "remove", "arm", "disarm", "upcoming", "recent", or
+  // "entries" (the list's entries for --export).
   std::string verb;
   std::vector<std::string> args;
   bool json = false;
@@ -59,6 +60,9 @@ std::string EncodeRequest(const ScheduleRequest& request);
 bool DecodeRequest(std::string_view bytes, ScheduleRequest* request);
 std::string EncodeAnswer(const RequestAnswer& answer);
 bool DecodeAnswer(std::string_view bytes, RequestAnswer* answer);
+// The entries whole, for "entries" (what --export reads, numbered as --list numbers them).
+std::string EncodeEntries(const std::vector<std::string>& entries);
+bool DecodeEntries(std::string_view bytes, std::vector<std::string>* entries);
 
 // A JSON string literal of text (UTF-8 kept, control characters escaped).
 std::string JsonString(std::string_view text);

@@ -138,6 +138,22 @@ TEST_F(ScheduleRequestTest, RecentAsJsonHasEachCallsResultAndDuration) {
             "\"backup\", \"result\": \"4\", \"duration\": 65}]\n");
 }
 
+TEST(ScheduleRequestCodecTest, JsonStringsAreValidWhateverTheFileHeld) {
+  struct Case {
+    const char* name;
+    std::string text, json;
+  } cases[] = {
+      {"plain", "backup --all", "\"backup --all\""},
+      {"quotes and backslashes", "a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"control characters", "a\tb\x1b\x7f", "\"a\\tb\\u001b\\u007f\""},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},
+      {"a stray byte", "a\xff b", "\"a\\ufffd b\""},
+      {"a sequence cut short", "a\xe2\x82", "\"a\\ufffd\\ufffd\""},
+      {"an overlong form", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.name;
+}
+
 TEST(ScheduleRequestCodecTest, RequestsAndAnswersSurviveTheWire) {
   ScheduleRequest r{"add", {"07:30", "Mo-Fr", "a:b", "", "12:x"}, true}, back;
   ASSERT_TRUE(DecodeRequest(EncodeRequest(r), &back));

@@ -23,6 +23,10 @@ xdotool key alt+a
 listed() { ask --list && grep -qxF "1  =$tomorrow  08:00  echo typed" "$home/out"; }
 wait_until "$E2E_DEADLINE" listed || fail "--list does not show the window's entry: $(cat "$home/out" "$home/err")"
 ini | grep -qF "echo typed" && fail "Add saved the list without the exit question"
+# The export numbers what --list numbers: the copy's entries.
+ask --export crontab || fail "--export crontab: $(cat "$home/err")"
+grep -qxF "# $tomorrow 08:00 echo typed: cron cannot run a job on one date only; tolvarek --export systemd can" \
+  "$home/out" || fail "--export crontab: $(cat "$home/out")"
 
 ask --add 10:00 "$tomorrow" echo one || fail "--add: $(cat "$home/err")"
 # The request is the user's yes: the whole list the window holds is saved.
