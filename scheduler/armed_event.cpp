@@ -27,11 +27,19 @@ struct SavedEvent {
   std::string command, time, date;
 };
 
+// A value of [armed] without the blanks around it, as the profile functions
+// read it: "EventTime = 23:00 " is 23:00.
+std::string ArmedValue(const TEventApp& app, const char* key) {
+  std::string v = app.GetPrivateProfileString(kArmed, key, "", kSettingsFile);
+  size_t first = v.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return v.substr(first, v.find_last_not_of(" \t") + 1 - first);
+}
+
 // The saved event when it is whole: a command that fits, a time and a date that come.
 std::optional<SavedEvent> ReadSaved(const TEventApp& app) {
-  SavedEvent e{app.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile),
-               app.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile),
-               app.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile)};
+  SavedEvent e{ArmedValue(app, "EventCommand"), ArmedValue(app, "EventTime"),
+               ArmedValue(app, "EventDate")};
   // A cut command would start another program than the one armed. The limit
   // is in characters, as typing counts it; the bytes must fit the buffer too.
   if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
@@ -55,9 +63,8 @@ void EventClock::SaveArmedEvent() {
   std::string time = armed ? app->EventTime : "";
   std::string date = armed ? app->EventDate : "";
   // Written only when it changed: the tick must not write the file.
-  if (app_.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile) == command &&
-      app_.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) == time &&
-      app_.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) == date)
+  if (ArmedValue(app_, "EventCommand") == command && ArmedValue(app_, "EventTime") == time &&
+      ArmedValue(app_, "EventDate") == date)
     return;
   ProfileBatch file(app_, kSettingsFile);
   file.Set(kArmed, "EventCommand", command);

@@ -64,6 +64,9 @@ void TEventApp::ReadOptions() {
 void TEventApp::WriteOptions() {
   ProfileBatch file(*this, kSettingsFile);
   auto put = [this](const char* key, int value) {
+    // A key the run did not change is not written back: "1" stays as the user wrote it.
+    const int unset = value == -32768 ? -32767 : -32768;
+    if (GetPrivateProfileInt(kOptions, key, unset, kSettingsFile) == value) return;
     char text[8];
     std::snprintf(text, sizeof text, "%i", value);
     WritePrivateProfileString(kOptions, key, text, kSettingsFile);

@@ -44,7 +44,7 @@ IniFile::IniFile()
 }
 
 IniFile::Section& IniFile::AddSection(std::string_view header) {
-  sections_.push_back(Section{header, {}, {}, {}});
+  sections_.push_back(Section{header, {}, {}, {}, {}});
   return sections_.back();
 }
 
@@ -61,21 +61,47 @@ IniFile IniFile::Parse(std::string text) {
     f.byteOrderMark_ = true;
     pos = 3;
   }
+  // The first line's end is the file's: LF, CR LF, or CR alone (as an old
+  // Mac editor leaves it), where a CR not before an LF ends a line too.
+  bool crOnly = false;
+  if (size_t first = all.find_first_of("\r\n", pos); first != std::string_view::npos) {
+    size_t k = first;
+    while (k < all.size() && all[k] == '\r') ++k;
+    if (k == first)
+      f.newline_ = "\n";
+    else if (k < all.size() && all[k] == '\n')
+      f.newline_ = "\r\n";
+    else
+      crOnly = true;
+    if (crOnly) f.newline_ = "\r";
+  }
+  const char lineEnd = crOnly ? '\r' : '\n';
   size_t linesLeft = 1;
-  for (size_t at = all.find('\n', pos); at != std::string_view::npos; at = all.find('\n', at + 1))
+  for (size_t at = all.find(lineEnd, pos); at != std::string_view::npos;
+       at = all.find(lineEnd, at + 1))
     ++linesLeft;
   while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
+    size_t end = crOnly ? all.find_first_of("\r\n", pos) : all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
     std::string_view line = all.substr(pos, end - pos);
-    pos = end + 1;
+    size_t next = end + 1;
+    if (crOnly && end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n') ++next;
+    std::string_view ending = all.substr(end, std::min(next, all.size()) - end);
+    pos = next;
     --linesLeft;
-    while (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);  // CR LF, and stray CRs a value cannot keep
+    if (!crOnly) {
+      // CR LF, and stray CRs a value cannot keep: part of the line's end.
+      size_t body = line.size();
+      while (body > 0 && line[body - 1] == '\r') --body;
+      ending = all.substr(end - (line.size() - body), line.size() - body + ending.size());
+      line = line.substr(0, body);
+    }
+    // A last line that ends in nothing but CRs takes the file's end when written.
+    if (!ending.empty() && ending.back() != '\n' && !crOnly) ending = {};
 
     std::string_view name;
     if (SectionName(line, &name)) {
-      f.AddSection(line);
+      f.AddSection(line).headerEnd = ending;
       // A section named twice: the first one is the one read and written.
       f.index_.Add(name, f.sections_.size() - 1);
       continue;
@@ -90,10 +116,10 @@ IniFile IniFile::Parse(std::string text) {
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
     if (key.empty() || key.front() == ';') {
-      s.lines.push_back(Line{{}, line, {}});
+      s.lines.push_back(Line{{}, line, {}, ending});
       continue;
     }
-    s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq)});
+    s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq), ending});
     if (!s.keys.Add(key, s.lines.size() - 1)) s.keyTwice = true;
   }
   for (Section& s : f.sections_) {
@@ -125,23 +151,29 @@ bool IniFile::Writable(std::string_view value) {
   return value.find('\n') == std::string_view::npos && (value.empty() || value.back() != '\r');
 }
 
+bool IniFile::Takes(std::string_view value) const {
+  return Writable(value) && (newline_ != "\r" || value.find('\r') == std::string_view::npos);
+}
+
 std::string IniFile::Serialize() const {
+  auto endOf = [this](std::string_view end) { return end.empty() ? newline_ : end; };
   size_t size = 3;
   for (const Section& s : sections_) {
-    size += s.header.size() + 1;
-    for (const Line& l : s.lines) size += l.written.size() + l.text.size() + 2;
-    for (const Line& l : s.tail) size += l.text.size() + 1;
+    size += s.header.size() + endOf(s.headerEnd).size();
+    for (const Line& l : s.lines)
+      size += l.written.size() + l.text.size() + 1 + endOf(l.end).size();
+    for (const Line& l : s.tail) size += l.text.size() + endOf(l.end).size();
   }
   std::string out;
   out.reserve(size);
   if (byteOrderMark_) out.append("\xEF\xBB\xBF");
   for (const Section& s : sections_) {
-    if (!s.header.empty()) out.append(s.header).push_back('\n');
+    if (!s.header.empty()) out.append(s.header).append(endOf(s.headerEnd));
     for (const Line& l : s.lines) {
       if (!l.key.empty()) out.append(l.written).push_back('=');
-      out.append(l.text).push_back('\n');
+      out.append(l.text).append(endOf(l.end));
     }
-    for (const Line& l : s.tail) out.append(l.text).push_back('\n');
+    for (const Line& l : s.tail) out.append(l.text).append(endOf(l.end));
   }
   return out;
 }
@@ -189,7 +221,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     // A new section goes at the end, after a blank line when the file has text.
     Section* last = &sections_.back();
     bool fileHasText = !last->header.empty() || !last->lines.empty() || !last->tail.empty();
-    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}});
+    if (fileHasText && last->tail.empty()) last->tail.push_back(Line{{}, {}, {}, {}});
     // Appended rather than "[" + std::string: g++ 12 at -O3 warns on the
     // latter with a false -Wrestrict.
     std::string bracketed;
@@ -207,7 +239,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   }
   // A new key follows the section's last line, before the blank lines that close it.
   std::string_view kept = Keep(key);
-  s.lines.push_back(Line{kept, Keep(value), kept});
+  s.lines.push_back(Line{kept, Keep(value), kept, {}});
   s.keys.Add(kept, s.lines.size() - 1);
 }
 
@@ -375,7 +407,7 @@ bool ProfileStore::SetIn(const std::filesystem::path& file, Cached& c, std::stri
   bool same = old && *old == value;
   // A value the file holds was read from one line, so only a new one is checked.
   // A line break would end the line early and make the rest a line of its own.
-  if (!same && !IniFile::Writable(value))
+  if (!same && !c.ini.Takes(value))
     return refuse("the value of " + std::string(key) + " holds a line break");
   if (!same && !KeyWritable(key))
     return refuse("the key \"" + std::string(key) + "\" holds a line break or '=' or is empty");

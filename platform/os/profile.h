@@ -2,7 +2,9 @@
 // without regard to case and kept in the order first written; a value is
 // everything after the first '=' to the line end; lines that are neither a
 // section nor a key (comments, junk) are kept as they stand. A UTF-8
-// byte-order mark at the start is read as nothing and written back.
+// byte-order mark at the start is read as nothing and written back. Lines end
+// in LF or CR LF, or in CR alone in a file whose first line ends so; each
+// line keeps its own end, and a line written new takes the first line's.
 #pragma once
 
 #include <sys/types.h>
@@ -32,6 +34,8 @@ class IniFile {
   // What Set can write so that Parse gives it back unchanged: no line feed,
   // and no CR at the end (a CR ending a line is taken as part of its end).
   static bool Writable(std::string_view value);
+  // The same for this file: where a lone CR ends a line, no CR at all.
+  bool Takes(std::string_view value) const;
 
   // Each section name and key as Get finds them, in file order (twice-named
   // ones too: Get gives the first).
@@ -46,9 +50,12 @@ class IniFile {
     // The key as it stands before its '=', blanks included: written back so,
     // a line reads back the same (a blank before a byte-order mark stays).
     std::string_view written;
+    // The line's end as read (stray CRs before it included); empty: the file's.
+    std::string_view end;
   };
   struct Section {
     std::string_view header;  // the header line; empty for the lines before any
+    std::string_view headerEnd;
     std::vector<Line> lines;
     // The blank lines that close the section, apart: a new key goes before
     // them without moving the lines after it.
@@ -71,6 +78,7 @@ class IniFile {
   std::vector<Section> sections_;
   Index index_;
   bool byteOrderMark_ = false;
+  std::string_view newline_ = "\n";  // what a line written new ends with
   mutable size_t hintSection_ = 0, hintLine_ = 0;
   mutable std::string_view lastSectionName_;
   mutable size_t lastSection_ = std::string_view::npos;

@@ -134,8 +134,15 @@ int Services::GetPrivateProfileInt(std::string_view section, std::string_view ke
   const std::string_view* v = GetPlatform().profiles.Get(ProfilePath(*this, file), section, key);
   // A missing key or one with nothing after '=' gives the default.
   if (!v || v->find_first_not_of(" \t") == std::string_view::npos) return def;
-  // Leading blanks, a sign and digits; anything else ends the number, and no digit is 0.
   std::string_view s = v->substr(v->find_first_not_of(" \t"));
+  s = s.substr(0, s.find_last_not_of(" \t") + 1);
+  // One pair of matching quotes around the value is no part of it: "1" is 1.
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+    s = s.substr(1, s.size() - 2);
+    s.remove_prefix(std::min(s.size(), s.find_first_not_of(" \t")));
+    if (s.empty()) return 0;
+  }
+  // Leading blanks, a sign and digits; anything else ends the number, and no digit is 0.
   bool negative = s.front() == '-';
   if (s.front() == '-' || s.front() == '+') s.remove_prefix(1);
   long long n = 0;

@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (!value.empty() && value.back() == '\r') value.pop_back();
   Check(IniFile::Writable(value), "the writer takes a value without LF and a final CR");
+  // A file whose lines end in a lone CR takes no CR in a value.
+  if (!f.Takes(value)) {
+    Check(value.find('\r') != std::string::npos, "only a CR is refused");
+    return 0;
+  }
   f.Set("fuzzed section", key, value);
   IniFile back = IniFile::Parse(f.Serialize());
   const std::string_view* got = back.Get("FUZZED SECTION", key);

@@ -370,3 +370,57 @@ TEST_F(ArmedEventTest, ASecondStartArmsTheRunningCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file as the profile functions read it, and a run that changes
+// nothing of it leaves it byte for byte; one that adds keys writes them with
+// the file's own line ends.
+TEST_F(ArmedEventTest, HandWrittenValuesAndLineEndsAreReadAsWrittenAndKept) {
+  const std::string all =
+      "Iconize=0\nRunList=0\nRecycleList=0\nWarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\n"
+      "ActLog=0\n";
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;  // empty: before, byte for byte
+    const char* armed;  // "" for nothing armed
+    int clockFast;
+  } cases[] = {
+      {"a number in double quotes", "[options]\nClockFast = \"0\"\n" + all, "", "", 0},
+      {"a number in single quotes", "[options]\nClockFast='0'\n" + all, "", "", 0},
+      {"blanks around [armed] values",
+       "[options]\nClockFast=1\n" + all +
+           "\n[armed]\nEventCommand = calc \nEventTime = 23:00 \nEventDate =\t12/22/26 \n",
+       "", "calc 23:00 12/22/26", 1},
+      {"CR only",
+       "[options]\rClockFast=0\r\r[armed]\rEventCommand=calc\rEventTime=23:00\rEventDate=12/22/"
+       "26\r",
+       "[options]\rClockFast=0\rIconize=0\rRunList=0\rRecycleList=0\rWarnPreEvent=1\r"
+       "WarnPostEvent=1\rUseSound=0\rActLog=0\r\r[armed]\rEventCommand=calc\rEventTime=23:00\r"
+       "EventDate=12/22/26\r",
+       "calc 23:00 12/22/26", 0},
+      {"CR LF", "; mine\r\n[options]\r\nClockFast=0\r\n",
+       "; mine\r\n[options]\r\nClockFast=0\r\nIconize=0\r\nRunList=0\r\nRecycleList=0\r\n"
+       "WarnPreEvent=1\r\nWarnPostEvent=1\r\nUseSound=0\r\nActLog=0\r\n",
+       "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Ini(), c.before);
+    desk.Boxes.clear();
+    if (!*c.armed) desk.Answer("Nothing Armed", IDOK);
+    TEventDialog& w = Launch(true, 1);
+    EXPECT_EQ(app->ClockFast, c.clockFast);
+    if (*c.armed) {
+      EXPECT_EQ(Armed(), c.armed);
+      EXPECT_TRUE(desk.BoxesCaptioned("Nothing Armed").empty());
+      desk.Answer("Event Armed", IDYES);  // leaving while armed asks first
+    }
+    w.UserEscape();
+    EndApp();
+    EXPECT_EQ(ReadFile(Ini()), c.after.empty() ? c.before : c.after);
+  }
+}
+
+}  // namespace

@@ -251,12 +251,14 @@ TEST_F(SettingsFileTest, AByteOrderMarkHidesNoSectionAndStays) {
   desk.Answer("EXIT", IDYES);
   w.UserPress(IdClose);
   EndApp();
+  // The file's CR LF line ends stay, on every line written new too.
   std::string expected =
       bom +
-      "[options]\nClockFast=0\nIconize=0\nRunList=0\nRecycleList=0\n"
-      "WarnPreEvent=1\nWarnPostEvent=1\nUseSound=0\nActLog=0\n\n[cmdlist]\nCmdList1=" +
-      entry + "\n";
-  for (int i = 2; i <= 10; ++i) expected += "CmdList" + std::to_string(i) + "=\n";
+      "[options]\r\nClockFast=0\r\nIconize=0\r\nRunList=0\r\nRecycleList=0\r\n"
+      "WarnPreEvent=1\r\nWarnPostEvent=1\r\nUseSound=0\r\nActLog=0\r\n\r\n[cmdlist]\r\n"
+      "CmdList1=" +
+      entry + "\r\n";
+  for (int i = 2; i <= 10; ++i) expected += "CmdList" + std::to_string(i) + "=\r\n";
   EXPECT_EQ(ReadFile(Ini()), expected);
 }
 

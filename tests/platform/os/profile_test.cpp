@@ -146,7 +146,8 @@ TEST(IniFile, AByteOrderMarkIsReadAsNothingAndKept) {
   ASSERT_NE(f.Get("options", "ClockFast"), nullptr);
   EXPECT_EQ(*f.Get("options", "ClockFast"), "0");
   f.Set("options", "Iconize", "1");
-  EXPECT_EQ(f.Serialize(), bom + "[options]\nClockFast=0\nIconize=1\n");
+  // Its CR LF line ends too, on the line written new.
+  EXPECT_EQ(f.Serialize(), bom + "[options]\r\nClockFast=0\r\nIconize=1\r\n");
   // Only at the very start: elsewhere those bytes are text like any other.
   IniFile later = IniFile::Parse("[a]\nk=" + bom + "x\n");
   EXPECT_EQ(*later.Get("a", "k"), bom + "x");
