@@ -59,7 +59,7 @@ wait_record "$home/TOLVAREK.LOG" "Event Call Successful"
 # How it ended, written by the main loop from what the reaper saw.
 wait_record "$home/TOLVAREK.LOG" "Event Program Ended;"
 tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Event Program Ended;" | tail -1 |
-  grep -qxF "sh -c 'date +%s > \"\$TOLVAREK_HOME/started\"' - Exit Status : 0" ||
+  grep -qxE "sh -c 'date \+%s > \"\\\$TOLVAREK_HOME/started\"' - Exit Status : 0 - [0-9]+ s - no output" ||
   fail "no exit status 0 in the log: $(cat "$home/TOLVAREK.LOG")"
 
 # Nothing armed any more: Escape ends Tolvarek at once, without a question.
