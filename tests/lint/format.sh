@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$1"
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h' 2>/dev/null ||
-  find app bench call fields platform scheduler settings tests ui -name '*.cpp' -o -name '*.h')
+  find app bench call fields platform scheduler settings templates tests ui -name '*.cpp' -o -name '*.h')
 [ ${#files[@]} -gt 0 ] || { echo "FAIL: no C++ files found in $1" >&2; exit 1; }
 clang-format --dry-run -Werror "${files[@]}"
 echo "format: ${#files[@]} files as .clang-format lays them out"
