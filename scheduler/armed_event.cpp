@@ -122,7 +122,7 @@ void EventClock::ArmAtLaunch() {
   // The minute last called stays, so that the list does not pick it again.
   std::optional<SavedEvent> saved = ReadSaved(app_);
   std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
-  bool missed = saved && now && *MomentOf(saved->date, saved->time) < *now;
+  bool missed = saved && now && *RunMomentOf(saved->date, saved->time, app->CurrentYear()) < *now;
   bool runList = app->RunList == 1 && app->RecycleList == 0;
   bool recycle = app->RecycleList == 1;
 

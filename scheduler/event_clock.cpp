@@ -126,7 +126,7 @@ bool EventClock::TimePassedAtStart() {
   }
   bool everyDay = std::strcmp(fields_.DateBuffer, "00/00/00") == 0;
   std::string date = everyDay ? App()->DateText() : std::string(fields_.DateBuffer);
-  std::optional<EventMoment> event = MomentOf(date, fields_.TimeBuffer);
+  std::optional<EventMoment> event = RunMomentOf(date, fields_.TimeBuffer, App()->CurrentYear());
   std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
@@ -168,8 +168,10 @@ void EventClock::TimerTick(unsigned timerId) {
   // that no call starts inside another; the next tick handles it.
   // The walk only when the day changed or the armed event is not plainly later today.
   const TEventApp* event = App();
-  bool maybePast = event->EventTime[0] != '\0' &&
-                   (today != event->EventDate || std::strcmp(event->EventTime, now.c_str()) < 0);
+  std::optional<EventMoment> due =
+      RunMomentOf(event->EventDate, event->EventTime, App()->CurrentYear());
+  bool maybePast =
+      event->EventTime[0] != '\0' && (today != event->EventDate || !due || due->time < now);
   if (!InCall && (today != model_.LastDate() || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
@@ -179,9 +181,11 @@ void EventClock::TimerTick(unsigned timerId) {
   }
 
   TEventApp* app = App();
-  if (std::strcmp(app->EventTime, now.c_str()) != 0) return;
-  if (now == model_.LastCalled()) return;
-  if (std::strcmp(app->EventDate, today.c_str()) != 0) return;
+  // Due at the minute it really runs: one the clock skipped today runs at the
+  // first minute after the gap. The minute last called is the entry's own.
+  due = RunMomentOf(app->EventDate, app->EventTime, App()->CurrentYear());
+  if (!due || due != MomentOf(today, now)) return;
+  if (app->EventTime == model_.LastCalled()) return;
   if (app->ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
 }

@@ -67,7 +67,8 @@ void EventClock::CatchUp() {
       std::optional<EventMoment> now = Now();
       std::optional<long> walkDay = CalendarDay(model_.LastDate(), App()->CurrentYear());
       if (!now || !walkDay) break;
-      std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
+      std::optional<EventMoment> armed =
+          RunMomentOf(App()->EventDate, App()->EventTime, App()->CurrentYear());
       if (armed && *armed < *now && armed->day <= *walkDay) {
         MissEvent();
       } else if (*walkDay == now->day) {
@@ -196,7 +197,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   const MissedEvent* first = nullptr;
   for (MissedEvent& m : run) {
     if (m.skipped) continue;
-    std::optional<EventMoment> at = MomentOf(m.date, m.time);
+    std::optional<EventMoment> at = RunMomentOf(m.date, m.time, App()->CurrentYear());
     m.calledLate = app->LateLimit > 0 && at && now && !app_.Terminating() &&
                    MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
     if (!m.calledLate) continue;

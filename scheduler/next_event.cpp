@@ -5,6 +5,7 @@
 
 #include "fields/calendar_date.h"
 #include "fields/recurrence.h"
+#include "scheduler/event_moment.h"
 
 namespace {
 
@@ -22,6 +23,16 @@ std::string_view Recurring(std::string_view entry) {
 
 bool Usable(std::string_view time, const SelectPoint& at) {
   return time >= at.now && time > at.lastCalled;
+}
+
+// The point with now moved back over a gap that ends at now: entries timed
+// in the minutes the clock skipped run now (RunMoment), so they are still to come.
+SelectPoint RunningFrom(const SelectPoint& point, long day, std::string& now) {
+  if (day == 0) return point;
+  now = FirstTimeRunningAt(day, point.now);
+  SelectPoint at = point;
+  at.now = now;
+  return at;
 }
 
 bool Passed(std::string_view entry, const PassedOver& passed) {
@@ -49,10 +60,12 @@ int FinalChoice(const Candidate& dated, const Candidate& everyDay) {
 
 }  // namespace
 
-int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const SelectPoint& at,
+int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const SelectPoint& point,
                 const PassedOver& passed) {
   // "After today" is judged by the calendar; the text order puts months first.
-  const long todayDay = CalendarDay(at.today, at.year).value_or(0);
+  const long todayDay = CalendarDay(point.today, point.year).value_or(0);
+  std::string now;
+  const SelectPoint at = RunningFrom(point, todayDay, now);
   Candidate dated, everyDay;
   const int count = static_cast<int>(list.size());
   for (int i = 0; i < count; ++i) {
@@ -152,8 +165,10 @@ const ListIndex::Item* ListIndex::FirstUsable(const std::vector<Item>& items, si
   return nullptr;
 }
 
-int ListIndex::Select(SelectMode mode, const SelectPoint& at, const PassedOver& passed) const {
-  const long todayDay = CalendarDay(at.today, at.year).value_or(0);
+int ListIndex::Select(SelectMode mode, const SelectPoint& point, const PassedOver& passed) const {
+  const long todayDay = CalendarDay(point.today, point.year).value_or(0);
+  std::string now;
+  const SelectPoint at = RunningFrom(point, todayDay, now);
   auto byDay = [](const Item& x, long d) { return x.day < d; };
   auto dayFirst = [&](long d) {
     return static_cast<size_t>(std::lower_bound(dated_.begin(), dated_.end(), d, byDay) -

@@ -27,16 +27,19 @@ std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const U
   // The schedule as the advance step leaves it: the armed event, the day the
   // clock is in, and the moment the list is measured from.
   std::optional<UpcomingCall> armed;
+  // The minute the armed event really runs, which is what is listed.
+  EventMoment runs;
   long armedDay = 0;
   auto arm = [&](UpcomingCall c) {
-    std::optional<EventMoment> at = MomentOf(c.date, c.time, from.year);
+    std::optional<EventMoment> at = RunMomentOf(c.date, c.time, from.year);
     if (!at) return false;
+    runs = *at;
     armedDay = at->day;
     armed = std::move(c);
     return true;
   };
   // One whose minute has passed is the next tick's to miss, not a call to come.
-  if (std::optional<EventMoment> at = MomentOf(from.date, from.time, from.year);
+  if (std::optional<EventMoment> at = RunMomentOf(from.date, from.time, from.year);
       at && !(*at < *now))
     arm({from.date, from.time, from.command});
   long day = now->day;
@@ -61,7 +64,7 @@ std::vector<UpcomingCall> Upcoming(const std::vector<std::string>& list, const U
   while (calls.size() < count) {
     if (armed && armedDay <= day) {
       // Called at its minute; the list moves on from it.
-      calls.push_back(*armed);
+      calls.push_back({DateTextOf(runs.day), runs.time, armed->command});
       refDate = armed->date;
       refTime = last = armed->time;
       armed.reset();

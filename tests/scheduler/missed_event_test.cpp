@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "platform/os/local_time.h"
+#include "scheduler/event_clock.h"
+#include "scheduler/upcoming.h"
 #include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 
@@ -124,35 +126,39 @@ TEST_F(MissedEventTest, AClockSetBackCallsOnce) {
   }
 }
 
-// Local wall time of a UTC instant in a zone with a real daylight-saving change.
-class BerlinTime {
+// Local wall time of UTC instants in a zone with real daylight-saving changes,
+// the zone set as TZ for its lifetime.
+class ZoneTime {
  public:
-  BerlinTime() {
+  explicit ZoneTime(const char* zone) {
     const char* tz = std::getenv("TZ");
     had_ = tz != nullptr;
     if (tz) saved_ = tz;
-    ::setenv("TZ", "Europe/Berlin", 1);
+    ::setenv("TZ", zone, 1);
     ::tzset();
   }
-  ~BerlinTime() {
+  ~ZoneTime() {
     if (had_)
       ::setenv("TZ", saved_.c_str(), 1);
     else
       ::unsetenv("TZ");
     ::tzset();
   }
-  static LocalMillis Local(int year, int month, int day, int hour, int minute, int second) {
+  ZoneTime(const ZoneTime&) = delete;
+  ZoneTime& operator=(const ZoneTime&) = delete;
+  static LocalMillis Local(std::time_t utc) {
+    std::tm local{};
+    ::localtime_r(&utc, &local);
+    return (static_cast<LocalMillis>(utc) + local.tm_gmtoff) * 1000;
+  }
+  static std::time_t Utc(int year, int month, int day, int hour, int minute) {
     std::tm utc{};
     utc.tm_year = year - 1900;
     utc.tm_mon = month - 1;
     utc.tm_mday = day;
     utc.tm_hour = hour;
     utc.tm_min = minute;
-    utc.tm_sec = second;
-    std::time_t t = ::timegm(&utc);
-    std::tm local{};
-    ::localtime_r(&t, &local);
-    return (static_cast<LocalMillis>(t) + local.tm_gmtoff) * 1000;
+    return ::timegm(&utc);
   }
 
  private:
@@ -160,38 +166,113 @@ class BerlinTime {
   bool had_ = false;
 };
 
-TEST_F(MissedEventTest, TheDaylightSavingGapNeverBringsItsMinutes) {
-  BerlinTime berlin;
-  // 01:00 UTC on the last Sunday of March 2027: the clocks go from 02:00 to 03:00.
-  ASSERT_EQ(berlin.Local(2027, 3, 28, 0, 59, 59), FromCivil(2027, 3, 28, 1, 59, 59));
-  ASSERT_EQ(berlin.Local(2027, 3, 28, 1, 0, 0), FromCivil(2027, 3, 28, 3, 0, 0));
-  for (int lateLimit : {0, 60}) {
-    WriteFile(Ini(), Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\nLateLimit=" +
-                             std::to_string(lateLimit) + "\n"));
+// A minute the clock skips runs at the first minute after the gap, once, in
+// list order with the others that fall there; one it shows twice runs at
+// its first pass. Upcoming lists those minutes, and nothing is missed.
+TEST_F(MissedEventTest, AMinuteTheClockSkipsRunsAtTheFirstMinuteAfterTheGap) {
+  struct Case {
+    const char* name;
+    const char* zone;
+    std::time_t from;  // UTC
+    int seconds;       // of real time from there
+    std::string options;
+    std::vector<std::string> list;
+    std::vector<std::string> armed;  // command, time, date typed and started, or none
+    std::vector<std::string> runs;   // "MM/DD HH:MM command"
+  } cases[] = {
+      {"Berlin, spring: armed by hand for 02:30",
+       "Europe/Berlin",
+       ZoneTime::Utc(2027, 3, 28, 0, 50),
+       900,
+       "",
+       {},
+       {"nightly", "02:30", "03/28/27"},
+       {"03/28 03:00 nightly"}},
+      {"Berlin, spring: Recycle List through the gap and after it",
+       "Europe/Berlin",
+       ZoneTime::Utc(2027, 3, 28, 0, 50),
+       1500,
+       "RecycleList=1\n",
+       {"+00/00/00  01:55  first", "+00/00/00  02:15  a", "+00/00/00  02:45  b",
+        "+00/00/00  03:00  c", "+00/00/00  03:10  d"},
+       {},
+       {"03/28 01:55 first", "03/28 03:00 a", "03/28 03:00 b", "03/28 03:00 c", "03/28 03:10 d"}},
+      {"Berlin, autumn: 02:55 comes twice and runs once",
+       "Europe/Berlin",
+       ZoneTime::Utc(2027, 10, 31, 0, 50),
+       4200,
+       "RecycleList=1\n",
+       {"+00/00/00  02:52  first", "+00/00/00  02:55  twice"},
+       {},
+       {"10/31 02:52 first", "10/31 02:55 twice"}},
+      {"New York, spring: Call From List, dated entries in the gap",
+       "America/New_York",
+       ZoneTime::Utc(2027, 3, 14, 6, 50),
+       900,
+       "RunList=1\n",
+       {"=03/14/27  01:55  first", "=03/14/27  02:15  a", "=03/14/27  02:45  b",
+        "=03/14/27  03:05  c"},
+       {},
+       {"03/14 01:55 first", "03/14 03:00 a", "03/14 03:00 b", "03/14 03:05 c"}},
+      {"Lord Howe, spring: half an hour skipped, 02:15 runs at 02:30",
+       "Australia/Lord_Howe",
+       ZoneTime::Utc(2027, 10, 2, 15, 20),
+       900,
+       "",
+       {},
+       {"island", "02:15", "10/03/27"},
+       {"10/03 02:30 island"}},
+      {"Havana, spring: midnight skipped, the day change arms 00:30 for 01:00",
+       "America/Havana",
+       ZoneTime::Utc(2027, 3, 14, 4, 50),
+       900,
+       "RecycleList=1\n",
+       {"+00/00/00  00:30  late"},
+       {},
+       {"03/14 01:00 late"}},
+      {"Santiago, spring: midnight skipped, armed by hand the evening before",
+       "America/Santiago",
+       ZoneTime::Utc(2027, 9, 5, 3, 50),
+       900,
+       "",
+       {},
+       {"andes", "00:30", "09/05/27"},
+       {"09/05 01:00 andes"}},
+  };
+  for (const Case& c : cases) {
+    ZoneTime zone(c.zone);
+    WriteFile(Ini(),
+              Options("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n" + c.options) + List(c.list));
     std::filesystem::remove(Log());
     desk.Starts.clear();
-    desk.SetNow(berlin.Local(2027, 3, 28, 0, 50, 0));
-    StartApp();
-    Arm("nightly", "02:30", "03/28/27");
-    // One real second after 01:59:59 the wall clock reads 03:00:00.
-    for (int s = 1; s <= 600; ++s) {
-      LocalMillis next = berlin.Local(2027, 3, 28, 0, 50, s);
-      if (next - desk.Now() > 1000)
+    desk.SetNow(ZoneTime::Local(c.from));
+    desk.AlwaysAnswer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    if (!c.armed.empty()) {
+      Arm(c.armed[0], c.armed[1], c.armed[2]);
+      // The tray names the minute too.
+      ASSERT_FALSE(desk.Tooltips.empty()) << c.name;
+      EXPECT_EQ(desk.Tooltips.back(),
+                "Next: " + c.armed[0] + " at " + c.runs[0].substr(6, 5) + " " + c.armed[2])
+          << c.name;
+    } else if (!c.list.empty() && c.list[0].find("first") != std::string::npos) {
+      w.UserPick(IdCommandBox, 0);
+      w.UserPress(IdStart);
+    }
+    std::vector<std::string> listed;
+    for (const UpcomingCall& u : w.Clock().UpcomingCalls(c.runs.size()))
+      listed.push_back(u.date.substr(0, 5) + " " + u.time + " " + u.command);
+    EXPECT_EQ(listed, c.runs) << c.name << ": Upcoming";
+    // The wall clock a second at a time, stepping where the zone steps.
+    for (int s = 1; s <= c.seconds; ++s) {
+      LocalMillis next = ZoneTime::Local(c.from + s);
+      if (next - desk.Now() > 1000 || next < desk.Now())
         desk.SetNow(next);
       else
         desk.AdvanceTo(next);
     }
-    desk.Advance(5);
-    EXPECT_EQ(ToCivil(desk.Now()).hour, 3);
-    std::vector<std::string> expected{"Event Missed; nightly"};
-    if (lateLimit != 0) expected.push_back("Event Called Late; nightly");
-    EXPECT_EQ(MissRecords(), expected);
-    if (lateLimit == 0) {
-      EXPECT_TRUE(desk.Starts.empty());
-    } else {
-      ASSERT_EQ(desk.Starts.size(), 1u);
-      EXPECT_EQ(desk.Starts[0].at, FromCivil(2027, 3, 28, 3, 0, 0));
-    }
+    EXPECT_EQ(StartedByMinute(), c.runs) << c.name;
+    EXPECT_EQ(MissRecords(), std::vector<std::string>{}) << c.name;
     EndApp();
   }
 }
