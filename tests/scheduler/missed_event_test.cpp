@@ -193,10 +193,12 @@ TEST_F(MissedEventTest, AMinuteTheClockSkipsRunsAtTheFirstMinuteAfterTheGap) {
        ZoneTime::Utc(2027, 3, 28, 0, 50),
        1500,
        "RecycleList=1\n",
-       {"+00/00/00  01:55  first", "+00/00/00  02:15  a", "+00/00/00  02:45  b",
-        "+00/00/00  03:00  c", "+00/00/00  03:10  d"},
+       {"+00/00/00  01:55  first", "+00/00/00  02:15  a", "*Su        02:20  sundays",
+        "***/28/**  02:25  monthly", "+00/00/00  02:45  b", "+00/00/00  03:00  c",
+        "+00/00/00  03:10  d"},
        {},
-       {"03/28 01:55 first", "03/28 03:00 a", "03/28 03:00 b", "03/28 03:00 c", "03/28 03:10 d"}},
+       {"03/28 01:55 first", "03/28 03:00 a", "03/28 03:00 sundays", "03/28 03:00 monthly",
+        "03/28 03:00 b", "03/28 03:00 c", "03/28 03:10 d"}},
       {"Berlin, autumn: 02:55 comes twice and runs once",
        "Europe/Berlin",
        ZoneTime::Utc(2027, 10, 31, 0, 50),
@@ -255,9 +257,14 @@ TEST_F(MissedEventTest, AMinuteTheClockSkipsRunsAtTheFirstMinuteAfterTheGap) {
       EXPECT_EQ(desk.Tooltips.back(),
                 "Next: " + c.armed[0] + " at " + c.runs[0].substr(6, 5) + " " + c.armed[2])
           << c.name;
-    } else if (!c.list.empty() && c.list[0].find("first") != std::string::npos) {
-      w.UserPick(IdCommandBox, 0);
-      w.UserPress(IdStart);
+    } else {
+      // The entry "first", wherever the list's order puts it, started by hand.
+      for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+        if (w.CommandBox->Item(i)->ends_with("  first")) {
+          w.UserPick(IdCommandBox, i);
+          w.UserPress(IdStart);
+          break;
+        }
     }
     std::vector<std::string> listed;
     for (const UpcomingCall& u : w.Clock().UpcomingCalls(c.runs.size()))
