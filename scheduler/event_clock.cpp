@@ -118,7 +118,9 @@ bool EventClock::TimePassedAtStart() {
   if (RecurrenceOf(fields_.DateBuffer)) {
     std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
     if (!now) return false;
-    long from = std::string_view(fields_.TimeBuffer) >= now->time ? now->day : DayAfter(now->day);
+    long from = std::string_view(fields_.TimeBuffer) >= FirstTimeRunningAt(now->day, now->time)
+                    ? now->day
+                    : DayAfter(now->day);
     std::optional<long> day = NextRecurrence(fields_.DateBuffer, from);
     if (!day) return false;
     std::snprintf(fields_.DateBuffer, sizeof fields_.DateBuffer, "%s", DateTextOf(*day).c_str());

@@ -188,6 +188,14 @@ TEST_F(MissedEventTest, AMinuteTheClockSkipsRunsAtTheFirstMinuteAfterTheGap) {
        {},
        {"nightly", "02:30", "03/28/27"},
        {"03/28 03:00 nightly"}},
+      {"Berlin, spring: a weekday time in the gap typed at 03:00 runs at once",
+       "Europe/Berlin",
+       ZoneTime::Utc(2027, 3, 28, 1, 0) + 5,
+       120,
+       "",
+       {},
+       {"sunday", "02:30", "Su"},
+       {"03/28 03:00 sunday"}},
       {"Berlin, spring: Recycle List through the gap and after it",
        "Europe/Berlin",
        ZoneTime::Utc(2027, 3, 28, 0, 50),
@@ -254,8 +262,8 @@ TEST_F(MissedEventTest, AMinuteTheClockSkipsRunsAtTheFirstMinuteAfterTheGap) {
       Arm(c.armed[0], c.armed[1], c.armed[2]);
       // The tray names the minute too.
       ASSERT_FALSE(desk.Tooltips.empty()) << c.name;
-      EXPECT_EQ(desk.Tooltips.back(),
-                "Next: " + c.armed[0] + " at " + c.runs[0].substr(6, 5) + " " + c.armed[2])
+      EXPECT_EQ(desk.Tooltips.back(), "Next: " + c.armed[0] + " at " + c.runs[0].substr(6, 5) +
+                                          " " + c.runs[0].substr(0, 5) + "/27")
           << c.name;
     } else {
       // The entry "first", wherever the list's order puts it, started by hand.
