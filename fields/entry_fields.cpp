@@ -33,23 +33,15 @@ const char* EntryFields::ParseCommand() {
 }
 
 const char* EntryFields::CheckCommand(const char* text) {
-  if (!text)
-    c_.owner.MessageBox(&c_.owner, kCommandWarning.text, kCommandWarning.caption,
-                        MB_OK | MB_ICONEXCLAMATION);
+  if (!text) Warn(kCommandWarning);
   return text;
 }
 
-const char* EntryFields::ReadCommand(bool load) {
+const char* EntryFields::ReadCommand() {
   if (!CheckCommand(ParseCommand())) return nullptr;
-  const char* result = CommandBuffer;
-  if (load) {
-    TEventApp* app = &app_;
-    app->Arm(CommandBuffer, app->EventTime, app->EventDate);
-    result = app->EventCommand;
-  }
   c_.command.SetText("");
-  c_.command.SetText(result);
-  return result;
+  c_.command.SetText(CommandBuffer);
+  return CommandBuffer;
 }
 
 const char* EntryFields::ParseDate() {
@@ -62,23 +54,14 @@ const char* EntryFields::ParseDate() {
 
 const char* EntryFields::CheckDate(const char* text) {
   if (text && DateAccepted(text, app_.CurrentYear())) return text;
-  c_.owner.MessageBox(&c_.owner, kDateWarning.text, kDateWarning.caption,
-                      MB_OK | MB_ICONEXCLAMATION);
+  Warn(kDateWarning);
   return nullptr;
 }
 
-const char* EntryFields::ReadDate(bool load) {
+const char* EntryFields::ReadDate() {
   if (!CheckDate(ParseDate())) return nullptr;
-  if (!load) {
-    Replace(c_.date, DateBuffer);
-    return DateBuffer;
-  }
-  if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", app_.DateText().c_str());
-  TEventApp* app = &app_;
-  app->Arm(app->EventCommand, app->EventTime, DateBuffer);
-  Replace(c_.date, app->EventDate);
-  return app->EventDate;
+  Replace(c_.date, DateBuffer);
+  return DateBuffer;
 }
 
 const char* EntryFields::ParseTime() {
@@ -91,21 +74,18 @@ const char* EntryFields::ParseTime() {
 
 const char* EntryFields::CheckTime(const char* text) {
   if (text && TimeAccepted(text)) return text;
-  c_.owner.MessageBox(&c_.owner, kTimeWarning.text, kTimeWarning.caption,
-                      MB_OK | MB_ICONEXCLAMATION);
+  Warn(kTimeWarning);
   return nullptr;
 }
 
-const char* EntryFields::ReadTime(bool load) {
+const char* EntryFields::ReadTime() {
   if (!CheckTime(ParseTime())) return nullptr;
-  if (!load) {
-    Replace(c_.time, TimeBuffer);
-    return TimeBuffer;
-  }
-  TEventApp* app = &app_;
-  app->Arm(app->EventCommand, TimeBuffer, app->EventDate);
-  Replace(c_.time, app->EventTime);
-  return app->EventTime;
+  Replace(c_.time, TimeBuffer);
+  return TimeBuffer;
+}
+
+void EntryFields::Warn(const FieldWarning& why) {
+  c_.owner.MessageBox(&c_.owner, why.text, why.caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void EntryFields::LoadCheckedFields() {

@@ -7,6 +7,7 @@
 #include "platform/text/utf8_text.h"
 
 class TEventApp;
+struct FieldWarning;
 class TWindow;
 class TComboBox;
 class TEdit;
@@ -20,7 +21,7 @@ class EntryFields {
     TEdit& time;
     TEdit& date;
   };
-  // app: the current event the load mode arms, and the clock's date.
+  // app: the clock's date and year, and the current event LoadCheckedFields arms.
   EntryFields(TEventApp& app, const Controls& controls) : app_(app), c_(controls) {}
   EntryFields(const EntryFields&) = delete;
   EntryFields& operator=(const EntryFields&) = delete;
@@ -30,20 +31,23 @@ class EntryFields {
   char DateBuffer[9] = "";
   char TimeBuffer[6] = "";
 
-  // Load mode copies into the current event, check mode only checks.
-  const char* ReadCommand(bool load);
-  const char* ReadDate(bool load);
-  const char* ReadTime(bool load);
+  // Each reads its field, warns when it refuses it, else writes the normal
+  // form back and keeps it in its buffer: the buffer, or nullptr.
+  const char* ReadCommand();
+  const char* ReadDate();
+  const char* ReadTime();
   const char* ParseCommand();
   const char* ParseDate();
   const char* ParseTime();
   const char* CheckCommand(const char* text);
   const char* CheckDate(const char* text);
   const char* CheckTime(const char* text);
-  // Copies what the three readers accepted in check mode into the current event.
+  // Arms what the three readers accepted (every day, or a recurring date: today).
   void LoadCheckedFields();
 
  private:
+  void Warn(const FieldWarning& why);
+
   TEventApp& app_;
   Controls c_;
 };

@@ -70,7 +70,7 @@ void EventClock::StartEvent() {
   // the armed event as it was; the warnings come in the same order as before.
   [this] {
     const std::string typed = view_.TypedCommand();
-    if (!fields_.ReadCommand(false) || !fields_.ReadDate(false) || !fields_.ReadTime(false)) {
+    if (!fields_.ReadCommand() || !fields_.ReadDate() || !fields_.ReadTime()) {
       // A list line that cannot be armed is said in the log as the list says it.
       if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
       return;

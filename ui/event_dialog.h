@@ -73,12 +73,12 @@ class TEventDialog : public TDialog, public AppWindow {
   void AddEntry();
   void RemoveEntry();
 
-  // Entry fields (fields/entry_fields.h): load mode copies into the current
-  // event, check mode only checks.
+  // Entry fields (fields/entry_fields.h): each reader checks its field and
+  // keeps what it took; LoadCheckedFields arms the three.
   EntryFields& Fields() const { return *fields_; }
-  const char* ReadCommand(bool load);
-  const char* ReadDate(bool load);
-  const char* ReadTime(bool load);
+  const char* ReadCommand();
+  const char* ReadDate();
+  const char* ReadTime();
   void LoadCheckedFields();
 
   // Event call, report and log (call/event_call.h).

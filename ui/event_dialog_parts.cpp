@@ -124,16 +124,16 @@ void TEventDialog::EditOptions() {
   clock_->OptionsEdited(ExecOptionsDialog(this));
 }
 
-const char* TEventDialog::ReadCommand(bool load) {
-  return fields_->ReadCommand(load);
+const char* TEventDialog::ReadCommand() {
+  return fields_->ReadCommand();
 }
 
-const char* TEventDialog::ReadDate(bool load) {
-  return fields_->ReadDate(load);
+const char* TEventDialog::ReadDate() {
+  return fields_->ReadDate();
 }
 
-const char* TEventDialog::ReadTime(bool load) {
-  return fields_->ReadTime(load);
+const char* TEventDialog::ReadTime() {
+  return fields_->ReadTime();
 }
 
 void TEventDialog::LoadCheckedFields() {

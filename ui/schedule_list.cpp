@@ -73,11 +73,11 @@ void ScheduleList::AddEntry() {
     owner_.MessageBox(&owner_, ListFullText(limit), "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  const char* date = fields_.ReadDate(false);
+  const char* date = fields_.ReadDate();
   if (!date) return;
-  const char* time = fields_.ReadTime(false);
+  const char* time = fields_.ReadTime();
   if (!time) return;
-  const char* command = fields_.ReadCommand(false);
+  const char* command = fields_.ReadCommand();
   if (!command) return;
   char entry[Utf8Size(99)];
   // A recurring date stands left-aligned in the 8 characters of a date.

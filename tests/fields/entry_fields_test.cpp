@@ -104,7 +104,7 @@ class EntryFieldsTest : public AppTest {
 
 TEST_F(EntryFieldsTest, TimeExamples) {
   CheckField(
-      IdTimeEdit, "Invalid Time", [this] { return Main().ReadTime(false); }, kTimeCases);
+      IdTimeEdit, "Invalid Time", [this] { return Main().ReadTime(); }, kTimeCases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].text,
             "Please enter a valid time.  Check for an out of range number or leading space.");
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Time")[0].style, MB_OK | MB_ICONEXCLAMATION);
@@ -112,15 +112,20 @@ TEST_F(EntryFieldsTest, TimeExamples) {
 
 TEST_F(EntryFieldsTest, DateExamples) {
   CheckField(
-      IdDateEdit, "Invalid Date", [this] { return Main().ReadDate(false); }, kDateCases);
+      IdDateEdit, "Invalid Date", [this] { return Main().ReadDate(); }, kDateCases);
   EXPECT_EQ(desk.BoxesCaptioned("Invalid Date")[0].text,
             "Please enter a valid date. Check that the format is MM/DD/YY. or 00/00/00");
 }
 
 TEST_F(EntryFieldsTest, EveryDayDateIsArmedForToday) {
   TEventDialog& w = Main();
+  w.UserType(IdCommandBox, "calc");
+  w.UserType(IdTimeEdit, "23:00");
   w.UserType(IdDateEdit, "00/15/93");
-  ASSERT_NE(w.ReadDate(true), nullptr);
+  ASSERT_NE(w.ReadCommand(), nullptr);
+  ASSERT_STREQ(w.ReadDate(), "00/00/00");
+  ASSERT_NE(w.ReadTime(), nullptr);
+  w.LoadCheckedFields();
   EXPECT_STREQ(app->EventDate, "12/22/26");
   EXPECT_EQ(w.DateEdit->GetText(), "12/22/26");
 }
@@ -166,7 +171,7 @@ TEST_F(EntryFieldsTest, CommandBoxExamples) {
     w.DateEdit->SetWindowText("07/07/07");
     w.CommandBox->SetText(c.text);
     size_t before = Warnings("Invalid Command Line");
-    const char* got = w.ReadCommand(false);
+    const char* got = w.ReadCommand();
     if (c.command) {
       ASSERT_NE(got, nullptr) << c.name;
       EXPECT_STREQ(got, c.command) << c.name;
@@ -185,18 +190,21 @@ TEST_F(EntryFieldsTest, CommandsAreTakenWholeUpToEightyCharacters) {
   TEventDialog& w = Main();
   std::string typed(80, 'a');
   w.UserType(IdCommandBox, typed + "bcd");
-  ASSERT_NE(w.ReadCommand(true), nullptr);
-  EXPECT_EQ(std::string(app->EventCommand), typed);
+  const char* got = w.ReadCommand();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::string(got), typed);
 
   std::string longest = "=12/24/26  18:00  " + std::string(80, 'x');  // 98 characters
   w.CommandBox->AddString(longest);
   w.UserPick(IdCommandBox, 0);
-  ASSERT_NE(w.ReadCommand(true), nullptr);
-  EXPECT_EQ(std::string(app->EventCommand), std::string(80, 'x'));
+  got = w.ReadCommand();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(std::string(got), std::string(80, 'x'));
+  Arm(got, "18:00", "12/24/26");
 
   // Only a hand-edited file holds more: refused rather than armed cut.
   w.CommandBox->SetText("=12/24/26  18:00  " + std::string(81, 'y'));
-  EXPECT_EQ(w.ReadCommand(true), nullptr);
+  EXPECT_EQ(w.ReadCommand(), nullptr);
   EXPECT_EQ(std::string(app->EventCommand), std::string(80, 'x'));
 }
 

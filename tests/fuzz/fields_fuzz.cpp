@@ -8,6 +8,7 @@
 #include "app/event_app.h"
 #include "fields/entry_text.h"
 #include "fields/field_readers.h"
+#include "fields/recurrence.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/text/utf8_text.h"
 #include "platform/window_system/services.h"
@@ -54,21 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.desk.Boxes.clear();
 
   p.w->UserType(IdTimeEdit, time);
-  if (const char* t = p.w->ReadTime(false)) {
+  const char* t = p.w->ReadTime();
+  if (t) {
     Check(std::strlen(t) == 5 && Digit(t[0]) && Digit(t[1]) && t[2] == ':' && Digit(t[3]) &&
               Digit(t[4]),
           "time shape");
     Check(std::strncmp(t, "24", 2) < 0 && t[3] <= '5', "time range");
   }
   p.w->UserType(IdDateEdit, date);
-  if (const char* d = p.w->ReadDate(true)) {
-    Check(std::strlen(d) == 8 && d[2] == '/' && d[5] == '/', "date shape");
-    Check(std::strcmp(d, "00/00/00") != 0, "every-day date armed");
-  }
+  const char* d = p.w->ReadDate();
+  if (d)
+    Check((std::strlen(d) == 8 && d[2] == '/' && d[5] == '/') || RecurrenceOf(d), "date shape");
   p.w->CommandBox->SetText("");
   p.w->UserType(IdCommandBox, command);
   std::string typed = p.w->CommandBox->GetText();
-  if (const char* c = p.w->ReadCommand(false)) {
+  if (const char* c = p.w->ReadCommand()) {
+    // All three taken: what they arm is a day, every day and recurring dates for today.
+    if (t && d) {
+      p.w->LoadCheckedFields();
+      const char* armed = p.app->EventDate;
+      Check(std::strlen(armed) == 8 && armed[2] == '/' && armed[5] == '/', "armed date shape");
+      Check(std::strcmp(armed, "00/00/00") != 0, "every-day date armed");
+    }
     Check(Utf8Length(c) <= 80, "command length in characters");
     if (typed[0] == '+' || typed[0] == '=' || typed[0] == '*')
       Check(HasEntryLayout(typed) && typed.compare(18, std::string::npos, c) == 0, "entry split");
