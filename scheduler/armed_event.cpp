@@ -197,17 +197,19 @@ bool EventClock::MayEndArmed() {
   TEventApp* app = App();
   std::string text;
   if (app->EventTime[0] != '\0') {
-    text = std::string("End Tolvarek although ") + app->EventCommand + " is armed for " +
+    // The minute and its day on a line of their own: the wrap never parts them.
+    text = std::string("End Tolvarek although ") + app->EventCommand + "\nis armed for " +
            app->EventTime + " " + app->EventDate + "?";
   } else if (app->RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
     // What the change of day arms, on its day: the first call the schedule makes.
     std::vector<UpcomingCall> next = UpcomingCalls(1);
     if (next.empty()) return true;
     text = "End Tolvarek although Recycle List waits for the day change to arm " + next[0].command +
-           " for " + next[0].time + " " + next[0].date + "?";
+           "\nfor " + next[0].time + " " + next[0].date + "?";
   } else {
     return true;
   }
   text += "\nNothing is called while Tolvarek is not running.";
-  return view_.OpenBox(text, "Event Armed", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  // No is the default: Enter, like Escape, keeps the event.
+  return view_.OpenBox(text, "Event Armed", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
@@ -33,6 +34,31 @@ void AwaitPlaced(QWidget* owner) {
   while (!owner->windowHandle()->isExposed() && backstop.isActive())
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::WaitForMoreEvents);
+}
+
+// A box stands centred over its owner; one of the application's own (no
+// owner) over the main window all the same, or mid-screen before there is
+// one. Placed here, not left to the window manager, which may put it at the
+// screen's edge.
+void CentreBox(TWindow& w, QWidget* window) {
+  QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (TApplication* app = w.GetApplication(); app && !over)
+    if (TWindow* main = app->MainWindow(); main && main != &w) over = QtWindowOf(*main);
+  QRect area;
+  if (over && over->isVisible() && !over->isMinimized()) {
+    AwaitPlaced(over);
+    area = over->frameGeometry();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  } else {
+    return;
+  }
+  // Not yet shown, the box has no frame: it gets the one its owner has.
+  QSize frame = window->size();
+  if (over) frame += over->frameGeometry().size() - over->size();
+  QRect box(QPoint(), frame);
+  box.moveCenter(area.center());
+  window->move(box.topLeft());
 }
 
 }  // namespace
@@ -90,7 +116,7 @@ void QtDesktop::ShowWindow(TWindow& w, int cmd) {
       break;
     default: {
       // A box is centred on its owner's frame, which it waits for.
-      if (w.Template().style & DS_CENTER) AwaitPlaced(window->parentWidget());
+      if ((w.Template().style & DS_CENTER) && !window->isVisible()) CentreBox(w, window);
       if (OpensQuietly()) {
         // Modal to Qt, it would be given the keys as it maps; the window
         // system blocks its owner all the same.

@@ -66,8 +66,12 @@ DialogTemplate MessageBoxTemplate(const std::string& text, const std::string& ca
                         {textX, textY, columns * 4, textHeight},
                         kChild | SS_LEFTNOWORDWRAP});
   int x = (width - row) / 2;
+  // The style names the default button; one it does not have leaves the first.
+  size_t chosen = (style & MB_DEFMASK) / MB_DEFBUTTON2;
+  if (chosen >= buttons.size()) chosen = 0;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    uint32_t s = kChild | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON);
+    uint32_t s = kChild | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                 (i == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     t.controls.push_back({ControlKind::PushButton,
                           buttons[i].second,
                           buttons[i].first,
@@ -89,6 +93,8 @@ TMessageBox::TMessageBox(TApplication& app, TWindow* owner, std::string text,
       int id = c->Id();
       OnCommand(id, [this, id] { EndDialog(id); });
     }
+  // A box opens on its default button, so Enter gives the answer the style chose.
+  if (TButton* b = DefaultButton()) SetFocus(b->Id());
 }
 
 void TMessageBox::DefaultCommand(int id) {

@@ -190,12 +190,29 @@ TControl* TWindow::NextTabStop(const TControl* from, bool back) const {
   size_t at = IndexOf(from);
   // From nowhere, Tab reaches the first stop and Shift+Tab the last.
   if (at == n) at = back ? 0 : n - 1;
+  const bool inRadioGroup = from && from->Kind() == ControlKind::RadioButton;
+  const size_t fromGroup = inRadioGroup ? GroupStart(at) : n;
   for (size_t i = 1; i <= n; ++i) {
     size_t j = back ? (at + n * 2 - i) % n : (at + i) % n;
     TControl* c = controls_[j].get();
-    if (c->Focusable() && c->TabStop()) return c;
+    if (!c->Focusable() || !c->TabStop()) continue;
+    if (c->Kind() != ControlKind::RadioButton) return c;
+    // Tab into a radio group lands on its checked button, as the dialog
+    // manager does; the group the focus is in is passed over.
+    const size_t group = GroupStart(j);
+    if (group == fromGroup) continue;
+    for (size_t k = group; k < n && (k == group || !controls_[k]->StartsGroup()); ++k)
+      if (auto* r = dynamic_cast<TRadioButton*>(controls_[k].get());
+          r && r->Focusable() && r->GetCheck() == 1)
+        return r;
+    return c;
   }
   return nullptr;
+}
+
+size_t TWindow::GroupStart(size_t at) const {
+  while (at > 0 && !controls_[at]->StartsGroup()) --at;
+  return at;
 }
 
 TControl* TWindow::NextInGroup(const TControl* from, bool back) const {

@@ -86,6 +86,8 @@ class TWindow : public Services {
   TControl* NextTabStop(const TControl* from, bool back) const;
   // The next control of from's group (WS_GROUP bounds), round the group's end.
   TControl* NextInGroup(const TControl* from, bool back) const;
+  // The index of the control that starts the group of the control at index at.
+  size_t GroupStart(size_t at) const;
   // The control a mnemonic letter reaches, searching on from the focus: the control
   // carrying the letter, or for a group box or static the next tab stop after it.
   TControl* MnemonicTarget(char letter) const;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With an event armed, Escape and the close box (Alt+F4 through openbox) in the
-# main window ask first; Escape or No at the question keeps Tolvarek running.
+# main window ask first; Escape, Enter or No at the question keeps Tolvarek
+# running, and the question stands centred over the main window.
 # A question left open across the armed minute does not keep the event from
 # being called at its minute. Once nothing is armed, Escape ends Tolvarek at once.
 # Usage: armed_escape.sh PATH_TO_TOLVAREK
@@ -42,8 +43,28 @@ answer() {
   return 0
 }
 
+# The box stands centred over the main window (within a frame's width).
+centre() {
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' |
+    sed 's/^X=/x=/; s/^Y=/y=/; s/^WIDTH=/w=/; s/^HEIGHT=/h=/')"
+  echo $((x + w / 2)) $((y + h / 2))
+}
+centred() {
+  local box main
+  box=$(centre "$(window '^Event Armed$')")
+  main=$(centre "$(xdotool search --name '^Tolvarek - 1.0$' | tail -1)")
+  set -- $box $main
+  [ $(( ($1 - $3) * ($1 - $3) )) -le 400 ] && [ $(( ($2 - $4) * ($2 - $4) )) -le 1600 ] ||
+    fail "the question at $box is not centred over the main window at $main"
+}
+
 question Escape
+centred
 answer Escape
+# Enter takes the default answer, No.
+question Escape
+answer Return
 question alt+F4
 answer alt+n
 [ "$(date +%s)" -lt "$next" ] || fail "the machine is too slow: the minute came before the questions"

@@ -587,3 +587,32 @@ TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
 }
 
 }  // namespace
+
+// A box stands centred over the main window whether the main window owns it
+// or it has no owner (the exit question), wherever the main window is.
+TEST_F(QtDesktopTest, BoxesOpenCentredOverTheMainWindow) {
+  TickApp app(platform);
+  ASSERT_TRUE(app.Start());
+  QWidget* top = Top(*app.MainWindow());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  top->move(16, 24);  // off the screen's middle, so a box centred on the screen misses it
+  ASSERT_TRUE(QTest::qWaitFor([&] { return top->pos() == QPoint(16, 24); }, 5000));
+  for (TWindow* owner : {app.MainWindow(), static_cast<TWindow*>(nullptr)}) {
+    SCOPED_TRACE(owner ? "owned" : "no owner");
+    QRect shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Placed")
+          for (auto* b : w->findChildren<QPushButton*>()) {
+            shown = w->frameGeometry();
+            return b->click();
+          }
+    });
+    look.start(50);
+    EXPECT_EQ(app.MessageBox(owner, "Save Tolvarek list?", "Placed", MB_OK), IDOK);
+    ASSERT_FALSE(shown.isNull());
+    QPoint off = shown.center() - top->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+  }
+}

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/os/local_time.h"
+#include "platform/window_system/message_box.h"
+#include "platform/window_system/text_lines.h"
 #include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
@@ -119,12 +121,12 @@ TEST_P(ArmedExitTest, AsksBeforeAnArmedEventIsLost) {
     desk.AdvanceTo(FromCivil(2026, 12, 22, 7, 31));
     ASSERT_EQ(w.CommandBox->GetText(), "WAITING FOR DAY CHANGE");
     expected =
-        "End Tolvarek although Recycle List waits for the day change to arm backup for "
+        "End Tolvarek although Recycle List waits for the day change to arm backup\nfor "
         "07:30 12/23/26?\nNothing is called while Tolvarek is not running.";
   } else {
     Arm("touch done", "09:45", "12/22/26");
     expected =
-        "End Tolvarek although touch done is armed for 09:45 12/22/26?\n"
+        "End Tolvarek although touch done\nis armed for 09:45 12/22/26?\n"
         "Nothing is called while Tolvarek is not running.";
   }
   if (c.listChanged) AddEntry(w);
@@ -141,7 +143,7 @@ TEST_P(ArmedExitTest, AsksBeforeAnArmedEventIsLost) {
   if (c.answer) {
     EXPECT_EQ(asked[0].text, expected);
     EXPECT_EQ(asked[0].owner, &w) << "owned by the main window";
-    EXPECT_EQ(asked[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(asked[0].style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   }
   EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), c.exitAnswer ? 1u : 0u) << c.name;
   EXPECT_EQ(app->QuitPosted(), !c.staysOpen) << c.name;
@@ -164,6 +166,59 @@ INSTANTIATE_TEST_SUITE_P(
         ArmedExit{"RecycleWaitingEscapeNo", true, false, 0, IDNO, 0, true},
         ArmedExit{"RecycleWaitingCloseBoxYes", true, false, 1, IDYES, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The question is answered by real keys on the box: Enter takes its default,
+// No, as Escape does; only Yes (or Y) ends Tolvarek.
+struct ArmedKeys {
+  const char* name;
+  const char* keys;
+  bool ends;
+};
+
+class ArmedKeysTest : public ListEditTest, public ::testing::WithParamInterface<ArmedKeys> {};
+
+TEST_P(ArmedKeysTest, OnlyYesEndsAnArmedTolvarek) {
+  const ArmedKeys& c = GetParam();
+  WriteFile(Ini(), kFile);
+  desk.SetNow(2026, 12, 22, 7, 0, 0);
+  TEventDialog& w = StartApp();
+  Arm("touch done", "09:45", "12/22/26");
+  desk.AnswerWithKeys("Event Armed", c.keys);
+  w.UserEscape();
+  ASSERT_EQ(desk.BoxesCaptioned("Event Armed").size(), 1u);
+  EXPECT_EQ(desk.BoxesCaptioned("Event Armed")[0].answer, c.ends ? IDYES : IDNO);
+  EXPECT_EQ(app->QuitPosted(), c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ArmedKeysTest,
+                         ::testing::Values(ArmedKeys{"Return", "Return", false},
+                                           ArmedKeys{"Escape", "Escape", false},
+                                           ArmedKeys{"ShiftTabReturn", "Shift+Tab Return", true},
+                                           ArmedKeys{"LetterY", "y", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the command's length, the box shows the minute and its date on one line.
+TEST_F(ListEditTest, TheArmedQuestionNeverPartsTheTimeFromItsDate) {
+  WriteFile(Ini(), kFile);
+  desk.SetNow(2026, 12, 22, 7, 0, 0);
+  TEventDialog& w = StartApp();
+  for (size_t length = 1; length <= 80; ++length) {
+    SCOPED_TRACE(length);
+    std::string command = "touch " + std::string(length > 6 ? length - 6 : 0, 'x');
+    command.resize(length, 'x');
+    Arm(command, "09:45", "12/22/26");
+    desk.Answer("Event Armed", IDNO);
+    w.UserEscape();
+    auto asked = desk.BoxesCaptioned("Event Armed");
+    ASSERT_FALSE(asked.empty());
+    DialogTemplate t = MessageBoxTemplate(asked.back().text, "Event Armed", asked.back().style);
+    bool together = false;
+    for (const ControlTemplate& control : t.controls)
+      for (const std::string& line : WrapWords(control.text, kMessageBoxColumns))
+        together = together || line.find("09:45 12/22/26") != std::string::npos;
+    EXPECT_TRUE(together) << asked.back().text;
+  }
+}
 
 // While Recycle List waits, the question names what the change of day arms,
 // as the Upcoming list does: a recurring entry on its next day, not its form,
@@ -198,11 +253,11 @@ TEST_P(WaitingExitTest, NamesWhatTheDayChangeArms) {
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, WaitingExitTest,
     ::testing::Values(WaitingExit{"WorkdaysOnMonday", "CmdList1=*Mo-Fr     07:30  backup\n",
-                                  "backup for 07:30 12/28/26"},
+                                  "backup\nfor 07:30 12/28/26"},
                       WaitingExit{
                           "EveryDayBeforeAMonthDayThatSortsFirst",
                           "CmdList1=***/15/**  10:00  monthly\nCmdList2=+00/00/00  07:30  backup\n",
-                          "backup for 07:30 12/26/26"}),
+                          "backup\nfor 07:30 12/26/26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a save the list is as last saved: Escape ends at once again.

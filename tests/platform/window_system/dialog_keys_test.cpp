@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,26 +42,34 @@ class DialogKeysTest : public PlatformTest {};
 struct CycleCase {
   const char* name;
   int dialog;
-  std::vector<int> stops;  // from the focus the window opens with
+  std::vector<int> stops;    // from the focus the window opens with
+  std::vector<int> checked;  // radio buttons checked before the first Tab
 };
 
 TEST_F(DialogKeysTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack) {
   const CycleCase cases[] = {
       {"main",
        IdMainDialog,
-       {IdCommandBox, IdTimeEdit, IdDateEdit, IdStart, IdClose, IdOptions, IdAdd, IdRemove,
-        IdHelp}},
-      {"pending", IdPendingDialog, {IdPendingCancel}},
+       {IdCommandBox, IdTimeEdit, IdDateEdit, IdStart, IdClose, IdOptions, IdAdd, IdRemove, IdHelp},
+       {}},
+      {"pending", IdPendingDialog, {IdPendingCancel}, {}},
       {"options",
        IdOptionsDialog,
        {IdPreEvent, IdClockFast, IdCallListYes, IdRecycleYes, IdClose, IdCancel, IdAbout, IdViewLog,
-        IdIconize}},
-      {"about", IdAboutDialog, {IdClose}},
-      {"advisory", IdAdvisoryDialog, {IdCancel}},
+        IdIconize},
+       {}},
+      {"options_tab_lands_on_the_checked_radio_button",
+       IdOptionsDialog,
+       {IdPreEvent, IdClockFast, IdCallListNo, IdRecycleNo, IdClose, IdCancel, IdAbout, IdViewLog,
+        IdIconize},
+       {IdClockFast, IdCallListNo, IdRecycleNo}},
+      {"about", IdAboutDialog, {IdClose}, {}},
+      {"advisory", IdAdvisoryDialog, {IdCancel}, {}},
   };
   for (const CycleCase& c : cases) {
     SCOPED_TRACE(c.name);
     Bench b(desk, c.dialog);
+    for (int id : c.checked) b.w.Control<TCheckBox>(id)->SetCheck(1);
     std::vector<int> forward, backward;
     for (size_t i = 0; i < c.stops.size(); ++i) {
       forward.push_back(b.Focus());
@@ -74,6 +83,37 @@ TEST_F(DialogKeysTest, TabVisitsTheTabStopsInTemplateOrderAndShiftTabGoesBack) {
     }
     EXPECT_EQ(backward, std::vector<int>(c.stops.rbegin(), c.stops.rend()));
     EXPECT_TRUE(b.commands.empty());
+  }
+}
+
+// Every control that can take the focus is reached from the one a dialog
+// opens with, by Tab and Shift+Tab over its tab stops and by arrows inside
+// its groups, whichever radio buttons are checked.
+TEST_F(DialogKeysTest, EveryFocusableControlIsReachedByTabOrArrows) {
+  for (int dialog :
+       {IdMainDialog, IdPendingDialog, IdOptionsDialog, IdAboutDialog, IdAdvisoryDialog}) {
+    for (bool secondChecked : {false, true}) {
+      SCOPED_TRACE(testing::Message() << dialog << (secondChecked ? " second checked" : ""));
+      Bench b(desk, dialog);
+      std::set<int> all, reached;
+      for (const auto& c : b.w.Controls()) {
+        if (c->Focusable()) all.insert(c->Id());
+        if (secondChecked && c->Kind() == ControlKind::RadioButton && !c->StartsGroup())
+          b.w.Control<TCheckBox>(c->Id())->SetCheck(1);
+      }
+      std::vector<int> todo = {b.Focus()};
+      while (!todo.empty()) {
+        int at = todo.back();
+        todo.pop_back();
+        if (!reached.insert(at).second) continue;
+        for (const char* key : {"Tab", "Shift+Tab", "Down", "Up", "Right", "Left"}) {
+          b.w.SetFocus(at);
+          desk.Keys(key);
+          todo.push_back(b.Focus());
+        }
+      }
+      EXPECT_EQ(reached, all);
+    }
   }
 }
 

@@ -45,6 +45,12 @@ TEST_F(MessageBoxTest, TheDialogManagerDecidesTheKeysOfEveryBox) {
       {"yes_no_close_box_is_no", MB_YESNO, "CloseBox", IDNO},
       {"yes_no_letter_n", MB_YESNO, "n", IDNO},
       {"yes_no_tab_round", MB_YESNO, "Tab Tab Return", IDYES},
+      {"default_no_return_is_no", MB_YESNO | MB_DEFBUTTON2, "Return", IDNO},
+      {"default_no_space_is_no", MB_YESNO | MB_DEFBUTTON2, "Space", IDNO},
+      {"default_no_tab_return_is_yes", MB_YESNO | MB_DEFBUTTON2, "Tab Return", IDYES},
+      {"default_no_letter_y", MB_YESNO | MB_DEFBUTTON2, "y", IDYES},
+      {"default_cancel_return", MB_YESNOCANCEL | MB_DEFBUTTON3, "Return", IDCANCEL},
+      {"default_past_the_buttons_is_the_first", MB_YESNO | MB_DEFBUTTON3, "Return", IDYES},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
