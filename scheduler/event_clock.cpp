@@ -88,6 +88,8 @@ void EventClock::StartEvent() {
     if (before.command == after.command && before.time == after.time && before.date == after.date)
       ShowArmed();
     model_.SetLastCalled("");
+    // Armed by hand: the user asks for this minute, called before or not.
+    LastCallMoment.reset();
     view_.Minimize();
   }();
   LogStarted();
@@ -109,7 +111,16 @@ void EventClock::CallEvent(bool late, bool queued) {
   } scope(InCall);
   // First of all, so that ticks inside the dialogs of the call do not call this minute again.
   model_.SetLastCalled(App()->EventTime);
+  if (auto at = MomentOf(App()->EventDate, App()->EventTime);
+      at && (!LastCallMoment || *LastCallMoment < *at))
+    LastCallMoment = at;
   call_.CallEvent(late, queued);
+}
+
+bool EventClock::ArmedWasCalled() const {
+  if (!LastCallMoment) return false;
+  std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
+  return armed && !(*LastCallMoment < *armed);
 }
 
 bool EventClock::TimePassedAtStart() {
@@ -188,6 +199,9 @@ void EventClock::TimerTick(unsigned timerId) {
   due = RunMomentOf(app->EventDate, app->EventTime, App()->CurrentYear());
   if (!due || due != MomentOf(today, now)) return;
   if (app->EventTime == model_.LastCalled()) return;
+  // The clock was set back over a minute already called: the list moves on
+  // from it as after the call, and nothing is started again.
+  if (ArmedWasCalled()) return AdvanceEvent(EventMissed);
   if (app->ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
 }

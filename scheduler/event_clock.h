@@ -109,6 +109,8 @@ class EventClock {
 
  private:
   uint16_t TimerId = 0;
+  // The latest minute called: a clock set back never calls it, or one before it, again.
+  std::optional<EventMoment> LastCallMoment;
   // True while CallEvent runs; a change of day is held back meanwhile.
   bool InCall = false;
   // The moment the selection measures from while time that passed unseen is
@@ -162,6 +164,8 @@ class EventClock {
   // The list entry the armed event came from, -1 when none.
   int ArmedEntry() const;
   void MissEvent();
+  // The armed minute was called already, before the clock was set back.
+  bool ArmedWasCalled() const;
   // Each entry once, at its latest time in the walk; calls those within LateLimit.
   void EndWalk(std::vector<MissedEvent>& run);
   // Sets the reference for its lifetime and restores the one before.

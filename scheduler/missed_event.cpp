@@ -156,6 +156,13 @@ void EventClock::ChangeDay(const std::string& date, const char* refTime) {
 
 void EventClock::MissEvent() {
   TEventApp* app = App();
+  // Called before the clock was set back: not missed, and never called late.
+  if (ArmedWasCalled()) {
+    ReferenceScope ref(*this, app->EventDate, app->EventTime);
+    WalkArmed = -1;
+    AdvanceEvent(EventMissed);
+    return;
+  }
   MissedEvent missed;
   missed.command = app->EventCommand;
   missed.date = app->EventDate;

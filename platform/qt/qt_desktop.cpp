@@ -219,7 +219,11 @@ void QtDesktop::TimersChanged() {
     // The zone file is read again only when its watch speaks.
     if (int zone = ZoneWatchFd(); zone >= 0) {
       zoneNotifier_ = std::make_unique<QSocketNotifier>(zone, QSocketNotifier::Read);
-      QObject::connect(zoneNotifier_.get(), &QSocketNotifier::activated, [] { FollowZoneFile(); });
+      // A new zone moves the local moments: the clock ticks at once in it.
+      QObject::connect(zoneNotifier_.get(), &QSocketNotifier::activated, [this] {
+        FollowZoneFile();
+        FireTimers();
+      });
     }
   }
   auto earliest = Application()->GetPlatform().timers.Earliest();

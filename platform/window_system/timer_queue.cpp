@@ -52,7 +52,7 @@ std::optional<LocalMillis> TimerQueue::Earliest() const {
 
 void TimerQueue::Realign(LocalMillis now) {
   for (Timer& t : timers_)
-    if (t.due - now > static_cast<LocalMillis>(t.period)) t.due = NextDue(now, t.period);
+    if (t.due - now > static_cast<LocalMillis>(t.period)) t.due = now;
 }
 
 void TimerQueue::FireDue(LocalMillis now, const std::function<void()>& rescheduled) {

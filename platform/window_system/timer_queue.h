@@ -24,11 +24,13 @@ class TimerQueue {
   // Fires every timer due at now, earliest first. Each expiry schedules the
   // next from now before its handler runs, so a nested loop sees it pending;
   // a timer set inside a handler waits for the next pass. A timer due further
-  // ahead than its period (the clock was set back) is re-aligned to now.
+  // ahead than its period (the clock was set back) fires at once.
   // rescheduled runs before each handler, so a back end can wake for the next
   // expiry while that handler waits in a box.
   void FireDue(LocalMillis now, const std::function<void()>& rescheduled = {});
-  // Timers due further ahead than their period (the clock was set back) are re-aligned to now.
+  // Timers due further ahead than their period (the clock was set back) are due
+  // at now: the tick sees the new time at once, not a period later, and the
+  // next expiries keep the boundaries of the new time.
   void Realign(LocalMillis now);
   size_t Count() const { return timers_.size(); }
   // From now on no timer fires and none is due: the program is ending.

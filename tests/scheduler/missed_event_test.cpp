@@ -126,6 +126,53 @@ TEST_F(MissedEventTest, AClockSetBackCallsOnce) {
   }
 }
 
+// The list arms the entry's next day after a call; a clock set back over the
+// minute, or to the day before, must not bring the minute called round again.
+TEST_F(MissedEventTest, AClockSetBackCallsAListEntryOnce) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* entry;
+    LocalMillis backAt, backTo;
+    bool nextDay;  // the entry comes again on the 23rd
+  } cases[] = {
+      {"every day, recycled, back over its minute", "RecycleList=1\n", "+00/00/00  09:01  daily",
+       At(9, 1, 30), At(9, 0, 30), true},
+      {"every day, recycled, back to the day before", "RecycleList=1\n", "+00/00/00  09:01  daily",
+       At(9, 1, 30), At(23, 59, 30, 21), true},
+      {"every day, run once, back to the day before", "RunList=1\n", "+00/00/00  09:01  daily",
+       At(9, 1, 30), At(23, 59, 30, 21), false},
+      {"a day of the month, back to the day before", "RunList=1\n", "***/22/**  09:01  daily",
+       At(9, 1, 30), At(23, 59, 30, 21), false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Ini(),
+              Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\nActLog=1\n") + c.options) +
+                  List({c.entry}));
+    std::filesystem::remove(Log());
+    desk.SetNow(At(9, 0));
+    desk.Starts.clear();
+    desk.Answer("Event List Exhausted", IDOK);
+    TEventDialog& w = StartApp();
+    w.UserPick(IdCommandBox, 0);
+    w.UserPress(IdStart);
+    desk.AdvanceTo(c.backAt);
+    ASSERT_EQ(desk.Starts.size(), 1u) << c.name;
+    desk.SetNow(c.backTo);
+    // Up to the minute before the entry's next day: its 09:01 of the 22nd came once.
+    desk.AdvanceTo(At(9, 0, 30, 23));
+    EXPECT_EQ(desk.Starts.size(), 1u) << c.name << ": " << When(desk.Starts.back().at);
+    EXPECT_TRUE(MissRecords().empty()) << c.name;
+    // Its next occurrence is kept.
+    desk.AdvanceTo(At(9, 2, 0, 23));
+    ASSERT_EQ(desk.Starts.size(), c.nextDay ? 2u : 1u) << c.name;
+    if (c.nextDay) {
+      EXPECT_EQ(When(desk.Starts.back().at), "12/23 09:01:00") << c.name;
+    }
+    EndApp();
+  }
+}
+
 // Local wall time of UTC instants in a zone with real daylight-saving changes,
 // the zone set as TZ for its lifetime.
 class ZoneTime {

@@ -60,15 +60,29 @@ TEST_F(TimerTest, TimersFireInTimeOrderAsTheClockAdvances) {
   EXPECT_EQ(fired, (std::vector<std::string>{"a7@09:00:20"}));
 }
 
-TEST_F(TimerTest, ClockSetBackRealignsTheTimer) {
-  TWindow a(shell, DialogResource(IdPendingDialog));
-  int ticks = 0;
-  a.OnTimer([&](unsigned) { ++ticks; });
-  desk.SetNow(2026, 12, 22, 9, 0, 0);
-  SetTimer(&a, 1, 1000);
-  desk.SetNow(2026, 12, 22, 8, 0, 0);  // an hour back
-  desk.Advance(3);
-  EXPECT_EQ(ticks, 3);
+TEST_F(TimerTest, AClockSetBackFiresAtOnceThenOnTheNewBoundaries) {
+  struct Case {
+    unsigned period;
+    std::vector<std::string> fired;
+  } cases[] = {
+      {1000, {"08:00:00.400", "08:00:01.000", "08:00:02.000", "08:00:03.000"}},
+      {10000, {"08:00:00.400", "08:00:10.000", "08:00:20.000"}},
+  };
+  for (const Case& c : cases) {
+    TWindow a(shell, DialogResource(IdPendingDialog));
+    std::vector<std::string> fired;
+    a.OnTimer([&](unsigned) {
+      char ms[8];
+      std::snprintf(ms, sizeof ms, ".%03d", ToCivil(desk.Now()).millisecond);
+      fired.push_back(ClockText() + ms);
+    });
+    desk.SetNow(2026, 12, 22, 9, 0, 0);
+    SetTimer(&a, 1, c.period);
+    desk.SetNow(FromCivil(2026, 12, 22, 8, 0, 0) + 400);  // an hour back
+    desk.Advance(c.period == 1000 ? 3 : 20);
+    EXPECT_EQ(fired, c.fired) << c.period;
+    KillTimer(&a, 1);
+  }
 }
 
 TEST_F(TimerTest, RefusedTimerGivesZero) {
