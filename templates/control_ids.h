@@ -31,6 +31,8 @@ enum ControlId : int {
   IdCommandBox = 700,
   // No control: F5 in the main window, the Upcoming viewer.
   IdUpcoming = 409,
+  // No control: F6 in the main window, the Recent viewer.
+  IdRecent = 410,
 
   // Pending Event (101).
   IdPendingCommand = 202,

@@ -4,6 +4,7 @@
 
 #include "app/event_app.h"
 #include "call/event_call.h"
+#include "call/recent_viewer.h"
 #include "fields/entry_fields.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
@@ -38,6 +39,8 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   OnCommand(IdOptions, [this] { EditOptions(); });
   OnCommand(IdUpcoming, [this] { ShowUpcoming(); });
   SetF5Command(IdUpcoming);
+  OnCommand(IdRecent, [this] { ShowRecent(*GetApplication(), *call_); });
+  SetF6Command(IdRecent);
   OnCommand(IdAdd, [this] { AddEntry(); });
   OnCommand(IdRemove, [this] { RemoveEntry(); });
   OnCommand(IDCANCEL, [this] { QuickClose(); });

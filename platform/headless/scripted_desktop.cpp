@@ -115,6 +115,7 @@ std::vector<KeyPress> ScriptedDesktop::ParseKeys(const std::string& word) {
       {"Delete", Key::Delete}, {"Backspace", Key::Backspace},
       {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
       {"F1", Key::F1},         {"F5", Key::F5},
+      {"F6", Key::F6},
   };
   std::string rest = word;
   unsigned mods = 0;

@@ -2,12 +2,14 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "platform/qt/qt_units.h"
 #include "platform/window_system/text_view.h"
+#include "platform/window_system/window.h"
 
 QtTextView::QtTextView(TTextView& view, QWidget* parent)
     : QAbstractScrollArea(parent), view_(view) {
@@ -48,10 +50,38 @@ void QtTextView::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   QFontMetrics fm(font());
   int y = fm.ascent();
-  for (const std::string& row : view_.VisibleRows()) {
-    p.drawText(2, y, Q(row));
+  int picked = view_.PickedRow();
+  std::vector<std::string> rows = view_.VisibleRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    // The marked line of a view to pick from, over its wrapped rows.
+    bool mark = picked >= 0 && static_cast<size_t>(picked) <= i &&
+                (static_cast<size_t>(picked) == i ||
+                 view_.LineAtRow(static_cast<int>(i)) == view_.Picked());
+    if (mark) {
+      p.fillRect(0, y - fm.ascent(), viewport()->width(), fm.lineSpacing(),
+                 palette().brush(QPalette::Highlight));
+      p.setPen(palette().color(QPalette::HighlightedText));
+    }
+    p.drawText(2, y, Q(rows[i]));
+    if (mark) p.setPen(palette().color(QPalette::Text));
     y += fm.lineSpacing();
   }
+}
+
+void QtTextView::mousePressEvent(QMouseEvent* e) {
+  QAbstractScrollArea::mousePressEvent(e);
+  ClickRow(*e, false);
+}
+
+void QtTextView::mouseDoubleClickEvent(QMouseEvent* e) {
+  QAbstractScrollArea::mouseDoubleClickEvent(e);
+  ClickRow(*e, true);
+}
+
+void QtTextView::ClickRow(const QMouseEvent& e, bool twice) {
+  if (!view_.Picking() || e.button() != Qt::LeftButton || !view_.Parent()) return;
+  int row = static_cast<int>(e.position().y()) / std::max(1, QFontMetrics(font()).lineSpacing());
+  view_.Parent()->UserClickRow(view_.Id(), row, twice);
 }
 
 void QtTextView::keyPressEvent(QKeyEvent* e) {

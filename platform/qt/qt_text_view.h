@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 
+class QMouseEvent;
 class TTextView;
 
 class QtTextView : public QAbstractScrollArea {
@@ -19,8 +20,12 @@ class QtTextView : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  // In a view of lines to pick: a click marks a line, a double click opens it.
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   void TellRoom();
+  void ClickRow(const QMouseEvent& e, bool twice);
   TTextView& view_;
 };

@@ -80,6 +80,7 @@ KeyPress ToKeyPress(const QKeyEvent& e) {
       {Qt::Key_PageDown, Key::PageDown},
       {Qt::Key_F1, Key::F1},
       {Qt::Key_F5, Key::F5},
+      {Qt::Key_F6, Key::F6},
   };
   KeyPress k;
   Qt::KeyboardModifiers m = e.modifiers();

@@ -19,6 +19,7 @@ TWindow* MainWindowNow(Desktop& desktop) {
 TrayIcon::TrayIcon(Desktop& desktop) : desktop_(desktop) {
   show_ = menu_.addAction("Show");
   upcoming_ = menu_.addAction("Upcoming");
+  recent_ = menu_.addAction("Recent");
   login_ = menu_.addAction("Start at Login");
   login_->setCheckable(true);
   wake_ = menu_.addAction("Wake for Event");
@@ -29,6 +30,7 @@ TrayIcon::TrayIcon(Desktop& desktop) : desktop_(desktop) {
   close_ = menu_.addAction("Close");
   QObject::connect(show_, &QAction::triggered, [this] { ShowMain(); });
   QObject::connect(upcoming_, &QAction::triggered, [this] { ShowUpcoming(); });
+  QObject::connect(recent_, &QAction::triggered, [this] { ShowRecent(); });
   QObject::connect(login_, &QAction::triggered, [this](bool on) { SetStartAtLogin(on); });
   QObject::connect(wake_, &QAction::triggered, [this](bool on) { SetWakeForEvent(on); });
   QObject::connect(close_, &QAction::triggered, [this] { CloseMain(); });
@@ -56,6 +58,10 @@ void TrayIcon::ShowMain() {
 
 void TrayIcon::ShowUpcoming() {
   if (TWindow* w = MainWindowNow(desktop_)) w->UserF5();
+}
+
+void TrayIcon::ShowRecent() {
+  if (TWindow* w = MainWindowNow(desktop_)) w->UserF6();
 }
 
 void TrayIcon::SetStartAtLogin(bool on) {
@@ -98,5 +104,6 @@ void TrayIcon::MenuOpening() {
   TWindow* w = MainWindowNow(desktop_);
   // While a box holds the main window it takes no command: greyed, not a click that does nothing.
   upcoming_->setEnabled(w && w->F5Command() != 0 && w->Enabled());
+  recent_->setEnabled(w && w->F6Command() != 0 && w->Enabled());
   close_->setEnabled(w && w->TrayCloseCommand() != 0 && w->Enabled());
 }

@@ -1,5 +1,5 @@
 // The program's icon in the desktop's system tray: the armed event as its
-// tooltip, a click shows the main window, and a menu of Show, Upcoming, Start
+// tooltip, a click shows the main window, and a menu of Show, Upcoming, Recent, Start
 // at Login, Wake for Event and Close. The actions are plain member functions, usable without a
 // tray.
 #pragma once
@@ -23,6 +23,7 @@ class TrayIcon {
   QSystemTrayIcon& Icon() { return icon_; }
   QAction* ShowAction() const { return show_; }
   QAction* UpcomingAction() const { return upcoming_; }
+  QAction* RecentAction() const { return recent_; }
   QAction* LoginAction() const { return login_; }
   QAction* WakeAction() const { return wake_; }
   QAction* CloseAction() const { return close_; }
@@ -31,6 +32,8 @@ class TrayIcon {
   void ShowMain();
   // What F5 in the main window opens (the Upcoming viewer), shown or hidden as that window is.
   void ShowUpcoming();
+  // What F6 opens (the Recent viewer), likewise.
+  void ShowRecent();
   // Writes or removes the autostart entry; a failure is said in a box.
   void SetStartAtLogin(bool on);
   // WakeForEvent from the check item.
@@ -50,6 +53,7 @@ class TrayIcon {
   QSystemTrayIcon icon_;
   QAction* show_;
   QAction* upcoming_;
+  QAction* recent_ = nullptr;
   QAction* login_;
   QAction* wake_;
   QAction* close_;

@@ -51,7 +51,7 @@ void TerminalDesktop::SetUp() {
   nodelay(stdscr, TRUE);  // the loop waits in poll(); reads never block
   typeahead(-1);          // no look for typed keys at each refresh: the loop polls for them
   nonl();
-  mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED, nullptr);
+  mousemask(BUTTON1_CLICKED | BUTTON1_PRESSED | BUTTON1_DOUBLE_CLICKED, nullptr);
   mouseinterval(0);
   curs_set(0);
 }
@@ -327,7 +327,10 @@ void TerminalDesktop::Mouse() {
     if (e.y < r.top || e.y >= r.top + (c.Kind() == ControlKind::TextView ? r.rows : 1) ||
         e.x < r.left || e.x >= r.left + r.cols)
       continue;
-    w.UserClickControl(c.Id());
+    if (c.Kind() == ControlKind::TextView)
+      w.UserClickRow(c.Id(), e.y - r.top, (e.bstate & BUTTON1_DOUBLE_CLICKED) != 0);
+    else
+      w.UserClickControl(c.Id());
     if (auto* box = dynamic_cast<TComboBox*>(&c); box && e.x >= r.left + r.cols - 2)
       box->UserDrop(true);
     Invalidate();

@@ -221,8 +221,12 @@ void TerminalPainter::DrawControl(const TerminalWindow& l, TControl& c, bool top
       view.SetViewSize(r.rows, r.cols);
       Fill(y, x, r.rows, r.cols);
       auto rows = view.VisibleRows();
-      for (int i = 0; i < r.rows && i < static_cast<int>(rows.size()); ++i)
-        Put(y + i, x, rows[static_cast<size_t>(i)], r.cols);
+      int picked = view.PickedRow();
+      for (int i = 0; i < r.rows && i < static_cast<int>(rows.size()); ++i) {
+        // The marked line of a view to pick from, in reverse over its wrapped rows.
+        bool mark = picked >= 0 && i >= picked && view.LineAtRow(i) == view.Picked();
+        Put(y + i, x, rows[static_cast<size_t>(i)], r.cols, -1, mark ? A_REVERSE : A_NORMAL);
+      }
       break;
     }
   }
@@ -249,8 +253,9 @@ void TerminalPainter::DrawWindow(const TerminalWindow& l, bool top) {
   if (FillsScreen(w)) {
     // No scroll bar to take hold of here: the title line says which keys move the text.
     std::string title = " " + w.Caption() + " ";
-    if (dynamic_cast<TTextView*>(w.Focused()))
-      title += "-- arrows and PgUp/PgDn scroll, Esc closes ";
+    if (auto* view = dynamic_cast<TTextView*>(w.Focused()))
+      title += view->Picking() ? "-- arrows mark a line, Enter opens it, Esc closes "
+                               : "-- arrows and PgUp/PgDn scroll, Esc closes ";
     Put(p.top, p.left, title + std::string(static_cast<size_t>(COLS), ' '), p.cols, -1, A_REVERSE);
   } else {
     Frame(p.top, p.left, p.rows, p.cols);

@@ -17,6 +17,7 @@ bool KeyOfCode(wint_t code, KeyPress* k) {
       {KEY_PPAGE, Key::PageUp}, {KEY_NPAGE, Key::PageDown},
       {KEY_ENTER, Key::Return}, {KEY_BTAB, Key::Tab},
       {KEY_F(1), Key::F1},      {KEY_F(5), Key::F5},
+      {KEY_F(6), Key::F6},
   };
   for (auto [c, key] : keys)
     if (c == code) {

@@ -21,6 +21,7 @@ enum class Key {
   PageDown,
   F1,
   F5,
+  F6,
 };
 
 constexpr unsigned kShift = 1, kCtrl = 2, kAlt = 4;

@@ -137,9 +137,72 @@ void TTextView::ScrollToLine(size_t line) {
   Settle();
 }
 
+void TTextView::SetPicking(bool on) {
+  picking_ = on;
+  picked_ = 0;
+  Changed();
+}
+
+void TTextView::Pick(size_t line) {
+  if (LineCount() == 0) return;
+  picked_ = std::min(line, LineCount() - 1);
+  // Into view: from above it stands at the top, from below at the bottom.
+  if (picked_ < top_.line || (picked_ == top_.line && top_.row > 0)) {
+    ScrollToLine(picked_);
+    return;
+  }
+  while (PickedRow() < 0 && top_.line < picked_) ScrollRows(1);
+  Changed();
+}
+
+int TTextView::PickedRow() const {
+  if (!picking_ || picked_ < top_.line) return -1;
+  size_t row = 0;
+  for (size_t i = top_.line; i < picked_; ++i) {
+    row += RowsOf(i) - (i == top_.line ? top_.row : 0);
+    if (row >= static_cast<size_t>(rows_)) return -1;
+  }
+  if (picked_ == top_.line && top_.row > 0) return -1;
+  return static_cast<int>(row);
+}
+
+size_t TTextView::LineAtRow(int row) const {
+  if (row < 0 || row >= rows_) return kNoLine;
+  auto left = static_cast<size_t>(row);
+  for (size_t i = top_.line; i < LineCount(); ++i) {
+    size_t rows = RowsOf(i) - (i == top_.line ? top_.row : 0);
+    if (left < rows) return i;
+    left -= rows;
+  }
+  return kNoLine;
+}
+
 bool TTextView::UserViewKey(const KeyPress& k) {
   if (k.mods & kAlt) return false;
   const long page = std::max(1, rows_ - 1);
+  if (picking_ && LineCount() > 0) {
+    auto by = [&](long n) {
+      long to = static_cast<long>(picked_) + n;
+      Pick(static_cast<size_t>(std::clamp(to, 0L, static_cast<long>(LineCount()) - 1)));
+      return true;
+    };
+    switch (k.key) {
+      case Key::Up:
+        return by(-1);
+      case Key::Down:
+        return by(1);
+      case Key::PageUp:
+        return by(-page);
+      case Key::PageDown:
+        return by(page);
+      case Key::Home:
+        return by(-static_cast<long>(LineCount()));
+      case Key::End:
+        return by(static_cast<long>(LineCount()));
+      default:
+        break;
+    }
+  }
   switch (k.key) {
     case Key::Up:
       ScrollRows(-1);

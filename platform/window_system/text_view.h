@@ -48,7 +48,20 @@ class TTextView : public TControl {
   bool AtEnd() const { return atEnd_; }
 
   // Up, Down, PageUp, PageDown, Space, Home and End; false for other keys.
+  // In a view of lines to pick they move the marked line, the view following it.
   bool UserViewKey(const KeyPress& k);
+
+  // A view of lines to pick (the Recent viewer): one line is marked.
+  static constexpr size_t kNoLine = static_cast<size_t>(-1);
+  void SetPicking(bool on);
+  bool Picking() const { return picking_; }
+  size_t Picked() const { return picked_; }
+  // Marks line (the last one past the end), scrolled into view.
+  void Pick(size_t line);
+  // The marked line's first row among VisibleRows(), or -1 when it is not in view.
+  int PickedRow() const;
+  // The line that row of VisibleRows() belongs to, or kNoLine.
+  size_t LineAtRow(int row) const;
   // A wheel or the scroll bar: by rows, or to a line.
   void ScrollRows(long rows);
   void ScrollToLine(size_t line);
@@ -67,4 +80,6 @@ class TTextView : public TControl {
   int rows_ = 24, cols_ = 80;
   Place top_;
   bool atEnd_ = false;
+  bool picking_ = false;
+  size_t picked_ = 0;
 };

@@ -78,11 +78,14 @@ TTextView& TViewerWindow::View() const {
 void TViewerWindow::SetLines(const std::vector<std::string>& lines) {
   if (lines == lines_) return;
   lines_ = lines;
+  size_t picked = View().Picked();
   View().SetDocument(Joined(lines_));
+  if (View().Picking()) View().Pick(picked);
 }
 
 void TViewerWindow::SetupWindow() {
   if (kind_ == ViewerKind::Lines) {
+    View().SetPicking(open_ != nullptr);
     View().SetDocument(Joined(lines_));
     return;
   }
@@ -152,6 +155,22 @@ TViewerWindow* TViewerWindow::OpenLines(TApplication& app, const std::string& ca
   }
   auto* v = new TViewerWindow(app, caption, ViewerKind::Lines, {}, false);
   v->lines_ = lines;
+  return Open(v);
+}
+
+TViewerWindow* TViewerWindow::OpenPicking(TApplication& app, const std::string& caption,
+                                          const std::vector<std::string>& lines,
+                                          std::function<void(size_t line)> open) {
+  if (TViewerWindow* v = FindLines(app, caption)) {
+    v->SetLines(lines);
+    app.ShowWindow(v, SW_SHOWNORMAL);
+    return v;
+  }
+  auto* v = new TViewerWindow(app, caption, ViewerKind::Lines, {}, false);
+  v->lines_ = lines;
+  v->open_ = std::move(open);
+  // Enter with no default button sends IDOK: here it opens the marked line.
+  v->OnCommand(IDOK, [v] { v->open_(v->View().Picked()); });
   return Open(v);
 }
 

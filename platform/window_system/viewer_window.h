@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class TViewerWindow : private viewer_detail::Holder, public TWindow {
   // The viewer of lines under caption: opened, or raised showing lines.
   static TViewerWindow* OpenLines(TApplication& app, const std::string& caption,
                                   const std::vector<std::string>& lines);
+  // The same, its lines to pick: Up and Down move the mark, Enter or a double
+  // click hands the marked line's index to open.
+  static TViewerWindow* OpenPicking(TApplication& app, const std::string& caption,
+                                    const std::vector<std::string>& lines,
+                                    std::function<void(size_t line)> open);
   // The viewer of app open on file, or help when file is empty; null when none is.
   static TViewerWindow* Find(const TApplication& app, const std::filesystem::path& file);
   // The viewer of lines under caption; null when none is open.
@@ -69,4 +75,5 @@ class TViewerWindow : private viewer_detail::Holder, public TWindow {
   std::filesystem::path file_;
   std::string helpName_;
   std::vector<std::string> lines_;
+  std::function<void(size_t)> open_;
 };

@@ -134,6 +134,24 @@ void TWindow::UserF5() {
   Command(f5Command_);
 }
 
+void TWindow::UserF6() {
+  if (!Enabled() || destroyed_ || !f6Command_) return;
+  Dispatch d(this);
+  Command(f6Command_);
+}
+
+void TWindow::UserClickRow(int id, int row, bool twice) {
+  UserClickControl(id);
+  auto* view = dynamic_cast<TTextView*>(FindControl(id));
+  if (!Enabled() || destroyed_ || !view || !view->Picking()) return;
+  size_t line = view->LineAtRow(row);
+  if (line == TTextView::kNoLine) return;
+  view->Pick(line);
+  if (!twice) return;
+  Dispatch d(this);
+  Command(IDOK);
+}
+
 void TWindow::UserType(int id, const std::string& text) {
   if (!Enabled() || destroyed_) return;
   if (auto* e = dynamic_cast<TEdit*>(FindControl(id)))
@@ -315,6 +333,10 @@ bool TWindow::DialogKey(const KeyPress& k) {
     case Key::F5:
       if (!f5Command_ || alt || ctrl) return false;
       UserF5();
+      return true;
+    case Key::F6:
+      if (!f6Command_ || alt || ctrl) return false;
+      UserF6();
       return true;
     case Key::F1:
       if (!helpCommand_) return false;

@@ -103,6 +103,11 @@ class TWindow : public Services {
   void UserFocus(int id);
   // F5's command, from the key or from what stands for it (the tray's menu).
   void UserF5();
+  // F6's, likewise.
+  void UserF6();
+  // A click on row (of its VisibleRows) of text view id: a view of lines to
+  // pick marks that line; a double click also opens it (the window's IDOK, as Enter).
+  void UserClickRow(int id, int row, bool twice);
   // The user moved to this window (a click on it, Alt+Tab): a window that
   // opened without the keys takes them now; one disabled under such a window
   // hands the user on to it.
@@ -117,6 +122,8 @@ class TWindow : public Services {
   // The command F5 sends; 0: none.
   void SetF5Command(int id) { f5Command_ = id; }
   int F5Command() const { return f5Command_; }
+  void SetF6Command(int id) { f6Command_ = id; }
+  int F6Command() const { return f6Command_; }
 
   // Modal dialogs: end with a result.
   void EndDialog(int result);
@@ -174,6 +181,7 @@ class TWindow : public Services {
   TControl* focus_ = nullptr;
   int helpCommand_ = 0;
   int f5Command_ = 0;
+  int f6Command_ = 0;
   std::vector<std::unique_ptr<TControl>> controls_;
   std::map<int, CommandResponse> commands_;
   TimerResponse timer_;

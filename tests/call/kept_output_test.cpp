@@ -13,8 +13,10 @@
 #include "app/recent_print.h"
 #include "call/call_report.h"
 #include "call/recent_calls.h"
+#include "call/recent_viewer.h"
 #include "platform/os/call_output.h"
 #include "platform/os/local_time.h"
+#include "platform/window_system/viewer_window.h"
 #include "tests/support/app_fixture.h"
 
 namespace {
@@ -88,6 +90,18 @@ TEST_F(RealOutputTest, AFailingCallsOutputIsKeptNamedListedAndNoticed) {
   EXPECT_EQ(desk.Notices[0], (std::pair<std::string, std::string>{"Program Failed - " + command,
                                                                   "Exit Status : 4\nerr"}));
   EXPECT_EQ(desk.NoticeOutputs, std::vector<fs::path>{Output() / name});
+  // F6: the same line in the Recent viewer; Enter shows the output.
+  desk.Keys("F6");
+  TViewerWindow* recent = TViewerWindow::FindLines(*app, kRecentCaption);
+  ASSERT_NE(recent, nullptr);
+  ASSERT_EQ(recent->View().LineCount(), 1u);
+  EXPECT_EQ(recent->View().Line(0), "12/22/26 09:01  4  1 min 0 s  " + command);
+  desk.KeysTo(*recent, "Return");
+  TViewerWindow* shown = TViewerWindow::Find(*app, Output() / name);
+  ASSERT_NE(shown, nullptr) << "Enter opened no viewer of the output";
+  ASSERT_EQ(shown->View().LineCount(), 2u);
+  EXPECT_EQ(shown->View().Line(0), "out");
+  EXPECT_EQ(shown->View().Line(1), "err");
 }
 
 TEST_F(RealOutputTest, OutputPastOneMebibyteIsCountedNotKept) {
@@ -174,6 +188,37 @@ TEST_F(KeptOutputTest, KeepOutputZeroHandsTheProgramNoFile) {
         << keep;
     EndApp();
   }
+}
+
+// The viewer's marked line is the call opened: by arrows and Enter, or a double click.
+TEST_F(KeptOutputTest, TheRecentViewerOpensTheMarkedCallsOutput) {
+  std::vector<RecentCall> calls = {
+      {"20261222-090300-c", "12/22/26 09:03", "0", 1, "output/20261222-090300-c.out", "c"},
+      {"20261222-090200-b", "12/22/26 09:02", "1", 2, "output/20261222-090200-b.out", "b"},
+      {"20261222-090100-a", "12/22/26 09:01", "File Not found.", -1, "", "a"},
+  };
+  fs::create_directories(Output());
+  WriteFile(dir.Path() / kRecentFile, RecentListText(calls));
+  WriteFile(Output() / "20261222-090300-c.out", "from c\n");
+  WriteFile(Output() / "20261222-090200-b.out", "from b\n");
+  desk.AlwaysAnswer(kRecentCaption, IDOK);
+  TEventDialog& w = StartApp();
+  w.UserF6();
+  TViewerWindow* v = TViewerWindow::FindLines(*app, kRecentCaption);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->View().Picked(), 0u) << "the newest is marked first";
+  desk.KeysTo(*v, "Down Return");
+  TViewerWindow* b = TViewerWindow::Find(*app, Output() / "20261222-090200-b.out");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->View().Line(0), "from b");
+  b->ShutDownWindow();
+  v->UserClickRow(kViewerText, 0, true);
+  EXPECT_NE(TViewerWindow::Find(*app, Output() / "20261222-090300-c.out"), nullptr);
+  // A call that left nothing says so.
+  desk.Boxes.clear();
+  desk.KeysTo(*v, "End Return");
+  ASSERT_EQ(desk.BoxesCaptioned(kRecentCaption).size(), 1u);
+  EXPECT_EQ(desk.BoxesCaptioned(kRecentCaption)[0].text, "This call left no output.");
 }
 
 TEST(LastErrorLinesTest, TheNoticeShowsTheLastLinesReadably) {

@@ -46,15 +46,16 @@ class TrayIconTest : public AppTest {
   bool hadConfig_ = false;
 };
 
-TEST_F(TrayIconTest, TheMenuHasShowUpcomingStartAtLoginWakeForEventAndClose) {
+TEST_F(TrayIconTest, TheMenuHasShowUpcomingRecentStartAtLoginWakeForEventAndClose) {
   TrayIcon tray(desk);
   std::vector<std::string> texts;
   for (QAction* a : tray.Menu().actions())
     if (!a->isSeparator()) texts.push_back(a->text().toStdString());
-  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Upcoming", "Start at Login", "Wake for Event",
-                                             "Close"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Show", "Upcoming", "Recent", "Start at Login",
+                                             "Wake for Event", "Close"}));
   emit tray.Menu().aboutToShow();
   EXPECT_FALSE(tray.UpcomingAction()->isEnabled()) << "no main window to ask";
+  EXPECT_FALSE(tray.RecentAction()->isEnabled()) << "no main window to ask";
   EXPECT_TRUE(tray.LoginAction()->isCheckable());
   EXPECT_TRUE(tray.WakeAction()->isCheckable());
   EXPECT_FALSE(tray.ShowAction()->isCheckable());
@@ -147,15 +148,35 @@ TEST_F(TrayIconTest, UpcomingOpensTheViewerOverTheMinimizedWindow) {
   EXPECT_EQ(desk.Viewed, std::vector<std::string>{"Upcoming"});
 }
 
-TEST_F(TrayIconTest, UpcomingAndCloseAreGreyedWhileABoxHoldsTheMainWindow) {
+// Recent opens what F6 opens, once, and leaves the main window minimized.
+TEST_F(TrayIconTest, RecentOpensTheViewerOverTheMinimizedWindow) {
+  TEventDialog& w = StartApp();
+  Arm("calc", "23:00", DateText());
+  ASSERT_TRUE(w.Minimized());
+  TrayIcon tray(desk);
+  emit tray.Menu().aboutToShow();
+  ASSERT_TRUE(tray.RecentAction()->isEnabled());
+  tray.RecentAction()->trigger();
+  TViewerWindow* v = TViewerWindow::FindLines(*app, "Recent Calls");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->View().LineCount(), 1u);
+  EXPECT_EQ(v->View().Line(0), "No program has been called yet.");
+  EXPECT_TRUE(w.Minimized());
+  tray.RecentAction()->trigger();
+  EXPECT_EQ(TViewerWindow::FindLines(*app, "Recent Calls"), v);
+}
+
+TEST_F(TrayIconTest, UpcomingRecentAndCloseAreGreyedWhileABoxHoldsTheMainWindow) {
   TEventDialog& w = StartApp();
   TrayIcon tray(desk);
   emit tray.Menu().aboutToShow();
   EXPECT_TRUE(tray.UpcomingAction()->isEnabled());
   EXPECT_TRUE(tray.CloseAction()->isEnabled());
+  EXPECT_TRUE(tray.RecentAction()->isEnabled());
   WindowState::Enable(w, false);
   emit tray.Menu().aboutToShow();
   EXPECT_FALSE(tray.UpcomingAction()->isEnabled());
+  EXPECT_FALSE(tray.RecentAction()->isEnabled());
   EXPECT_FALSE(tray.CloseAction()->isEnabled());
   EXPECT_TRUE(tray.ShowAction()->isEnabled()) << "Show brings the window and its box forward";
   WindowState::Enable(w, true);
