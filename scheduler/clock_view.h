@@ -1,6 +1,6 @@
 // What the event clock shows and asks of the screen, in its own terms: the
 // clock, an entry or the armed event in the entry fields, the wait for
-// tomorrow, the window minimized or restored, a box, the timer it ticks by.
+// tomorrow, the view minimized or restored, a box, the timer it ticks by.
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ class ClockView {
   virtual bool Shown() const = 0;
   virtual bool Minimized() const = 0;
 
-  // A box over the window; the button that closed it.
+  // A box over the view; the button that closed it.
   virtual int OpenBox(const std::string& text, const std::string& caption, unsigned style) = 0;
 
   // The clock's timer every periodMs: its id, 0 when none could be had.

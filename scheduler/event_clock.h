@@ -1,7 +1,7 @@
 // The event clock: the timer, Start, the tick with its due test, the advance
 // step, the walk through time that passed unseen and the armed event kept
-// across a restart. It owns what it saw at its last tick and the call it is
-// in; the main window forwards its operations here.
+// across a restart: a controller over the schedule model (which holds what
+// the last tick saw) that shows what it does through its view (clock_view.h).
 #pragma once
 
 #include <cstdint>
@@ -87,7 +87,7 @@ class EventClock {
   void StartAfterNotice();
   // "tolvarek --start": arms from the list or the saved event, or says why not.
   void ArmAtLaunch();
-  // Why --start armed nothing, once the main window is shown.
+  // Why --start armed nothing, once the view is shown.
   void ShowNothingArmed();
   // A second "tolvarek --start" while this copy runs: arms at the next tick.
   void ArmOnRequest();
@@ -122,12 +122,12 @@ class EventClock {
   // False once the timer restarts after a stop: the days it was stopped are one change.
   bool StepDays = true;
   // Started with --start: to arm at the first tick (or when the notice closes);
-  // armed then, so the window ends minimized.
+  // armed then, so the view ends minimized.
   bool PendingLaunch = false;
   bool launchArmed_ = false;
   // --start armed a saved event already missed: logged once the walk has moved on from it.
   bool StartedAfterWalk = false;
-  // Why --start armed nothing, until it is said over the main window.
+  // Why --start armed nothing, until it is said over the view.
   std::string NothingArmed;
 
   // What a walk through missed time met: an event whose minute passed, or a
