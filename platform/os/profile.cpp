@@ -75,11 +75,16 @@ IniFile IniFile::Parse(std::string text) {
       crOnly = true;
     if (crOnly) f.newline_ = "\r";
   }
-  const char lineEnd = crOnly ? '\r' : '\n';
+  // Lines left, for the long section's room: at most one a line end byte.
   size_t linesLeft = 1;
-  for (size_t at = all.find(lineEnd, pos); at != std::string_view::npos;
-       at = all.find(lineEnd, at + 1))
-    ++linesLeft;
+  if (crOnly) {
+    for (size_t at = all.find_first_of("\r\n", pos); at != std::string_view::npos;
+         at = all.find_first_of("\r\n", at + 1))
+      ++linesLeft;
+  } else {
+    for (size_t at = all.find('\n', pos); at != std::string_view::npos; at = all.find('\n', at + 1))
+      ++linesLeft;
+  }
   while (pos < all.size()) {
     size_t end = crOnly ? all.find_first_of("\r\n", pos) : all.find('\n', pos);
     if (end == std::string_view::npos) end = all.size();
@@ -88,7 +93,7 @@ IniFile IniFile::Parse(std::string text) {
     if (crOnly && end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n') ++next;
     std::string_view ending = all.substr(end, std::min(next, all.size()) - end);
     pos = next;
-    --linesLeft;
+    if (linesLeft > 0) --linesLeft;
     if (!crOnly) {
       // CR LF, and stray CRs a value cannot keep: part of the line's end.
       size_t body = line.size();

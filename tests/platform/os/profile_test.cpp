@@ -122,6 +122,25 @@ TEST(IniFile, SurvivesMangledText) {
   EXPECT_NE(f.Serialize().find(huge), std::string::npos);
 }
 
+TEST(IniFile, AFileWhoseFirstLineEndsInCRReadsEveryLineEnd) {
+  // The first line ends in CR alone, the rest in LF or CR LF: a long section
+  // of them, each line read, each end kept.
+  std::string text = "; notes\r";
+  for (int i = 0; i < 200; ++i) text += "; more\n";
+  text += "[cmdlist]\n";
+  for (int i = 1; i <= 200; ++i)
+    text += "CmdList" + std::to_string(i) + "=+e" + (i % 10 ? "\n" : "\r\n");
+  IniFile f = IniFile::Parse(text);
+  for (int i = 1; i <= 200; ++i) {
+    const std::string_view* v = f.Get("cmdlist", "CmdList" + std::to_string(i));
+    ASSERT_NE(v, nullptr) << i;
+    EXPECT_EQ(*v, "+e") << i;
+  }
+  EXPECT_EQ(f.Serialize(), text);
+  f.Set("cmdlist", "CmdList201", "+new");
+  EXPECT_EQ(f.Serialize(), text + "CmdList201=+new\r") << "a new line ends as the first";
+}
+
 TEST(IniFile, NewKeysGoBeforeTheBlankLinesThatCloseTheirSection) {
   // The layout the program itself writes: the list first, a blank line, the options.
   IniFile f = IniFile::Parse("[cmdlist]\nCmdList1=+a\n\n\n[options]\nClockFast=1\n");
