@@ -85,6 +85,14 @@ std::vector<ControlName> ControlNames(const DialogTemplate& t) {
       names[i].group = static_cast<int>(g);
     }
   }
+  // One that stands inside a frame but comes later in the template (Iconize
+  // Event after the buttons) is still read inside it, where it is seen.
+  for (size_t i = 0; i < cs.size(); ++i) {
+    if (names[i].group >= 0 || cs[i].kind == ControlKind::GroupBox) continue;
+    for (size_t g = 0; g < i; ++g)
+      if (cs[g].kind == ControlKind::GroupBox && Inside(cs[g].rect, cs[i].rect))
+        names[i].group = static_cast<int>(g);
+  }
   for (size_t i = 0; i < cs.size(); ++i) {
     if (HasOwnText(cs[i])) {
       names[i].name = SpokenText(cs[i].text);

@@ -87,9 +87,11 @@ def key(*keys):
     subprocess.run(["xdotool", "key", *keys], check=True)
 
 
-def check_tab_order(title, tree):
+def check_tab_order(title, tree, read_elsewhere=()):
     # The reader's order is the order Tab goes: once round, each Tab lands
     # further on, but for the one step from the last stop back to the first.
+    # read_elsewhere: stops read inside the frame they stand in, though the
+    # template puts them later in the tab order; Tab must still reach them.
     order = [(r, n, p) for r, n, p, _ in tree if r in FOCUSABLE]
     seen = []
     for _ in range(len(order) + 1):
@@ -106,7 +108,10 @@ def check_tab_order(title, tree):
     for s in seen:
         if s not in order:
             fail(f"{title}: Tab went to {s}, which a reader does not find")
-    places = [order.index(s) for s in seen]
+    for s in read_elsewhere:
+        if s not in seen:
+            fail(f"{title}: Tab never reaches {s}: {seen}")
+    places = [order.index(s) for s in seen if s not in read_elsewhere]
     first = places.index(min(places))
     round_trip = places[first:] + places[:first]
     if round_trip != sorted(round_trip) or len(seen) < 2:
@@ -131,6 +136,8 @@ def main():
     tree = walk(options)
     check_names("Options", tree)
     expect("Options", tree, "check box", "Pre-Event", "Misc")
+    # Last in the tab order, but inside the Misc frame on screen.
+    expect("Options", tree, "check box", "Iconize Event", "Misc")
     for panel, buttons in (("Clock", ("Fast", "Slow")), ("Call From List", ("Yes", "No")),
                            ("Recycle List", ("Yes", "No"))):
         expect("Options", tree, "panel", panel, "Options")
@@ -138,7 +145,7 @@ def main():
             expect("Options", tree, "radio button", b, panel)
     if any(r == "check box" and n in ("Yes", "No", "Fast", "Slow") for r, n, _, _ in tree):
         fail("Options: a radio button is exposed as a check box")
-    check_tab_order("Options", tree)
+    check_tab_order("Options", tree, [("check box", "Iconize Event", "Misc")])
     key("Escape")
     print("screen reader: the tree is named and ordered")
 

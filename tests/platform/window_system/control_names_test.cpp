@@ -50,8 +50,8 @@ TEST(ControlNamesTest, EveryControlIsCalledAfterItsTextItsLabelOrItsGroup) {
       {"yes_of_recycle_list", IdOptionsDialog, IdRecycleYes, "Yes", "", "Recycle List"},
       {"no_of_recycle_list", IdOptionsDialog, IdRecycleNo, "No", "", "Recycle List"},
       {"clock_rate", IdOptionsDialog, IdClockSlow, "Slow", "", "Clock"},
-      // Inside the Misc frame but last in the template, and last in the tab order.
-      {"iconize_after_the_buttons", IdOptionsDialog, IdIconize, "Iconize Event", "", ""},
+      // Last in the template (and the tab order), but read inside the Misc frame it stands in.
+      {"iconize_after_the_buttons", IdOptionsDialog, IdIconize, "Iconize Event", "", "Misc"},
       {"countdown_cancel", IdPendingDialog, IdPendingCancel, "Cancel", "", ""},
       {"countdown_seconds_shown", IdPendingDialog, IdPendingSeconds, "", "", ""},
   };
@@ -72,18 +72,25 @@ TEST(ControlNamesTest, SpokenTextsLoseMarksDashesAndStrayBlanks) {
   EXPECT_EQ(SpokenText("---"), "");
 }
 
-// A group's members end at the first control outside its frame, so the
-// order a reader walks is the template's, which is the tab order.
-TEST(ControlNamesTest, GroupsHoldOnlyWhatFollowsThemInsideTheirFrame) {
+// A group holds exactly the controls after it that stand inside its frame:
+// what a reader finds in a group is what the eye sees in it.
+TEST(ControlNamesTest, GroupsHoldWhatStandsInsideTheirFrame) {
   for (int dialog :
        {IdMainDialog, IdPendingDialog, IdOptionsDialog, IdAboutDialog, IdAdvisoryDialog}) {
     const DialogTemplate& t = DialogResource(dialog);
     std::vector<ControlName> names = ControlNames(t);
     for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i].group < 0) continue;
-      auto g = static_cast<size_t>(names[i].group);
-      EXPECT_EQ(t.controls[g].kind, ControlKind::GroupBox) << dialog << " " << i;
-      for (size_t j = g + 1; j < i; ++j) EXPECT_EQ(names[j].group, names[i].group) << dialog;
+      const ControlTemplate& c = t.controls[i];
+      if (c.kind == ControlKind::GroupBox) continue;
+      int frame = -1;
+      for (size_t g = 0; g < i; ++g) {
+        const DialogRect& r = t.controls[g].rect;
+        // Its top within the frame: a combo box's rectangle includes its drop-down list.
+        if (t.controls[g].kind == ControlKind::GroupBox && c.rect.x >= r.x && c.rect.y >= r.y &&
+            c.rect.x + c.rect.cx <= r.x + r.cx && c.rect.y < r.y + r.cy)
+          frame = static_cast<int>(g);
+      }
+      EXPECT_EQ(names[i].group, frame) << dialog << " control " << c.id;
     }
   }
 }
