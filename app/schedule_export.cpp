@@ -106,6 +106,22 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& text, std:
   return ok;
 }
 
+// A unit an earlier export left for entry N that this one did not write: gone,
+// so a removed entry's timer no longer runs its command. Only a plain file
+// that begins as ours; anything else of that name is the user's.
+void RemoveStaleUnit(const std::filesystem::path& file, const std::string& n) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  std::string head = "[Unit]\nDescription=Tolvarek list entry " + n + ", at ";
+  std::string seen(head.size(), '\0');
+  bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              ::read(fd, seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) &&
+              seen == head;
+  ::close(fd);
+  if (ours) ::unlink(file.c_str());
+}
+
 }  // namespace
 
 std::optional<std::string> CalendarOf(const std::string& entry, int currentYear) {
@@ -230,9 +246,27 @@ RequestAnswer ExportSystemd(const std::vector<std::string>& entries, int current
   }
   const char* pathEnv = std::getenv("PATH");
   std::string path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string& e = entries[i];
+  // Numbers an earlier export may have used beyond the list's end.
+  size_t highest = entries.size();
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = f.path().filename().string();
+    if (name.rfind("tolvarek-", 0) != 0) continue;
+    size_t dot = name.find('.');
+    std::string digits = name.substr(9, dot == std::string::npos ? std::string::npos : dot - 9);
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    highest = std::max(highest, static_cast<size_t>(std::stoul(digits)));
+  }
+  for (size_t i = 0; i < highest; ++i) {
     std::string n = std::to_string(i + 1);
+    if (i >= entries.size()) {
+      RemoveStaleUnit(dir / ("tolvarek-" + n + ".timer"), n);
+      RemoveStaleUnit(dir / ("tolvarek-" + n + ".service"), n);
+      continue;
+    }
+    const std::string& e = entries[i];
     std::optional<std::string> calendar = CalendarOf(e, currentYear);
     std::vector<std::string> argv;
     std::string why;
@@ -241,6 +275,8 @@ RequestAnswer ExportSystemd(const std::vector<std::string>& entries, int current
     if (!calendar) {
       a.status = 1;
       a.err += "tolvarek: entry " + n + " is not exported: " + why + "\n";
+      RemoveStaleUnit(dir / ("tolvarek-" + n + ".timer"), n);
+      RemoveStaleUnit(dir / ("tolvarek-" + n + ".service"), n);
       continue;
     }
     std::string name = "tolvarek-" + n;

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
@@ -160,3 +163,26 @@ TEST(ScheduleExportTest, SystemdAcceptsTheUnitsAndAgreesWithUpcoming) {
 }
 
 }  // namespace
+
+// Exported again after an entry went, the folder holds no timer for it: only
+// units an export wrote go, and the user's own files stay byte for byte.
+TEST(ScheduleExportTest, AnEarlierExportsUnitsForEntriesNoLongerThereGo) {
+  TempDir dir;
+  const std::vector<std::string> three = {"+00/00/00  07:30  true", "+00/00/00  08:00  true",
+                                          "+00/00/00  09:00  true"};
+  ASSERT_EQ(ExportSystemd(three, 2027, dir.Path()).status, 0);
+  const std::string mine = "[Unit]\nDescription=my own\n";
+  WriteFile(dir.Path() / "tolvarek-9.timer", mine);
+  WriteFile(dir.Path() / "other.timer", mine);
+  // One entry removed, another refused: neither keeps the timer it had.
+  RequestAnswer a = ExportSystemd({three[0], "+00/00/00  25:00  true"}, 2027, dir.Path());
+  EXPECT_EQ(a.status, 1) << a.err;
+  std::vector<std::string> names;
+  for (const auto& f : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.timer", "tolvarek-1.service",
+                                             "tolvarek-1.timer", "tolvarek-9.timer"}));
+  EXPECT_EQ(ReadFile(dir.Path() / "tolvarek-9.timer"), mine);
+  EXPECT_EQ(ReadFile(dir.Path() / "other.timer"), mine);
+}
