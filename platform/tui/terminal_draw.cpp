@@ -67,7 +67,52 @@ double NeedCells(const ControlTemplate& c, const MarkedText& m) {
   return static_cast<double>(TextColumns(m.plain) + static_cast<size_t>(pad));
 }
 
+bool Inside(const DialogRect& in, const DialogRect& r) {
+  return r.x >= in.x && r.y >= in.y && r.x + r.cx <= in.x + in.cx && r.y + r.cy <= in.y + in.cy;
+}
+
 }  // namespace
+
+Cells PlacedCells(const DialogTemplate& t, const ControlTemplate& c, double sx) {
+  Cells cells = ToCells(c.rect, sx);
+  if (c.kind == ControlKind::GroupBox) return cells;
+  // The smallest group box around it: the control stays inside its frame,
+  // which a rounding down to cells could put it on.
+  const ControlTemplate* group = nullptr;
+  for (const ControlTemplate& g : t.controls)
+    if (g.kind == ControlKind::GroupBox && &g != &c && Inside(g.rect, c.rect) &&
+        (!group || Inside(group->rect, g.rect)))
+      group = &g;
+  std::optional<Cells> frame;
+  if (group) {
+    frame = ToCells(group->rect, sx);
+    // Moved off the frame's edge whole, then cut at the other edge.
+    int shift = std::max(0, frame->left + 1 - cells.left);
+    int right = std::min(cells.left + cells.cols + shift, frame->left + frame->cols - 1);
+    cells.left += shift;
+    cells.cols = std::max(1, right - cells.left);
+  }
+  // A column of like controls at one step (check boxes under each other) is
+  // drawn at one step of rows, not at the rows its units happen to round to.
+  std::vector<int> ys;
+  for (const ControlTemplate& o : t.controls)
+    if (o.kind == c.kind && o.rect.x == c.rect.x && o.rect.cx == c.rect.cx &&
+        o.rect.cy == c.rect.cy && o.rect.cy <= 8 * 2 && (!group || Inside(group->rect, o.rect)))
+      ys.push_back(o.rect.y);
+  std::sort(ys.begin(), ys.end());
+  if (ys.size() < 2) return cells;
+  int unit = ys[1] - ys[0];
+  for (size_t i = 1; i < ys.size(); ++i)
+    if (ys[i] - ys[i - 1] != unit || unit <= 0) return cells;
+  int step = std::max(1, unit / 8), n = static_cast<int>(ys.size());
+  int index = static_cast<int>(std::find(ys.begin(), ys.end(), c.rect.y) - ys.begin());
+  int first = ys[0] / 8, span = (n - 1) * step + 1;
+  // Centred in its frame, with as many blank rows above as below, where it fits.
+  if (frame && span <= frame->rows - 2) first = frame->top + 1 + (frame->rows - 2 - span) / 2;
+  cells.top = first + index * step;
+  cells.rows = 1;
+  return cells;
+}
 
 double WideningOf(const TWindow& w) {
   return WideningRatio(w.Template(), 0.25, NeedCells);
@@ -88,14 +133,22 @@ void TerminalPainter::Frame(int top, int left, int rows, int cols) const {
   mvvline(top + 1, left + cols - 1, v, rows - 2);
 }
 
+int TerminalPainter::Rows() const {
+  // A minimized window's line at the foot is never drawn over.
+  bool line = std::any_of(stack_.begin(), stack_.end(),
+                          [](const auto& l) { return l->shown && l->minimized; });
+  return std::max(1, LINES - (line ? 1 : 0));
+}
+
 Cells TerminalPainter::WindowCells(const TerminalWindow& l) const {
-  if (FillsScreen(l.w)) return Cells{0, 0, LINES, COLS};
+  int lines = Rows();
+  if (FillsScreen(l.w)) return Cells{0, 0, lines, COLS};
   const DialogTemplate& t = l.w.Template();
   Cells c = ToCells(t.rect);
   c.cols = ToCells(DialogRect{0, 0, t.rect.cx, 8}, l.sx).cols;
   Cells p{c.top, c.left, c.rows + 2, c.cols + 2};
   if (t.style & DS_CENTER)
-    return Cells{std::max(0, (LINES - p.rows) / 2), std::max(0, (COLS - p.cols) / 2), p.rows,
+    return Cells{std::max(0, (lines - p.rows) / 2), std::max(0, (COLS - p.cols) / 2), p.rows,
                  p.cols};
   for (const auto& o : stack_)
     if (&o->w == l.w.Parent()) {
@@ -104,7 +157,7 @@ Cells TerminalPainter::WindowCells(const TerminalWindow& l) const {
       p.left += parent.left + 1;
     }
   // Kept on the screen, where there is room.
-  p.top = std::max(0, std::min(p.top, LINES - p.rows));
+  p.top = std::max(0, std::min(p.top, lines - p.rows));
   p.left = std::max(0, std::min(p.left, COLS - p.cols));
   return p;
 }
@@ -120,7 +173,7 @@ Cells TerminalPainter::ControlCells(const TerminalWindow& l, const TControl& c) 
   Cells client = ClientCells(l);
   DialogRect r = c.Template().rect;
   if (FillsScreen(l.w)) r = Anchored(l.w.Template(), r, client.cols * 4, client.rows * 8);
-  Cells cells = ToCells(r, FillsScreen(l.w) ? 1 : l.sx);
+  Cells cells = FillsScreen(l.w) ? ToCells(r) : PlacedCells(l.w.Template(), c.Template(), l.sx);
   cells.top += client.top;
   cells.left += client.left;
   return cells;
@@ -134,9 +187,9 @@ std::string TerminalPainter::TooSmall() const {
       rows = std::max(rows, p.rows);
       cols = std::max(cols, p.cols);
     }
-  if (rows <= LINES && cols <= COLS) return {};
+  if (rows <= Rows() && cols <= COLS) return {};
   return "The terminal is too small for Tolvarek: it needs " + std::to_string(cols) + "x" +
-         std::to_string(rows) + ", this one is " + std::to_string(COLS) + "x" +
+         std::to_string(rows + LINES - Rows()) + ", this one is " + std::to_string(COLS) + "x" +
          std::to_string(LINES) + ".";
 }
 
@@ -237,7 +290,7 @@ void TerminalPainter::DrawOpenList(const TerminalWindow& l) {
   if (!box || !box->Dropped()) return;
   Cells r = ControlCells(l, *box);
   int y = r.top + 1, x = r.left;
-  int rows = std::min(std::max(1, box->GetCount()), std::max(3, LINES - y - 2));
+  int rows = std::min(std::max(1, box->GetCount()), std::max(3, Rows() - y - 2));
   int first = std::max(0, std::min(box->DropIndex() - rows + 1, box->GetCount() - rows));
   Fill(y, x, rows + 2, r.cols);
   Frame(y, x, rows + 2, r.cols);

@@ -16,6 +16,10 @@ using WindowStack = std::vector<std::unique_ptr<TerminalWindow>>;
 
 // How much wider than its template a window is drawn so that its fixed texts fit.
 double WideningOf(const TWindow& w);
+// A control's cells in its window's client area, a window widened sx times:
+// inside the frame of the group box around it, and a column of like controls
+// at an even step of rows.
+Cells PlacedCells(const DialogTemplate& t, const ControlTemplate& c, double sx);
 
 class TerminalPainter {
  public:
@@ -42,6 +46,8 @@ class TerminalPainter {
 
  private:
   void Frame(int top, int left, int rows, int cols) const;
+  // The rows windows may take: all but a minimized window's line.
+  int Rows() const;
 
   const WindowStack& stack_;
   bool ascii_;
