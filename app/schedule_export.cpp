@@ -246,26 +246,26 @@ RequestAnswer ExportSystemd(const std::vector<std::string>& entries, int current
   }
   const char* pathEnv = std::getenv("PATH");
   std::string path = pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-  // Numbers an earlier export may have used beyond the list's end.
-  size_t highest = entries.size();
+  // Numbers an earlier export used beyond the list's end, as the folder shows them.
+  std::vector<unsigned long> beyond;
   std::error_code ec;
   for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
     std::string name = f.path().filename().string();
     if (name.rfind("tolvarek-", 0) != 0) continue;
     size_t dot = name.find('.');
     std::string digits = name.substr(9, dot == std::string::npos ? std::string::npos : dot - 9);
-    if (digits.empty() || digits.size() > 6 ||
+    if (digits.empty() || digits.size() > 9 ||
         digits.find_first_not_of("0123456789") != std::string::npos)
       continue;
-    highest = std::max(highest, static_cast<size_t>(std::stoul(digits)));
+    unsigned long n = std::stoul(digits);
+    if (n > entries.size()) beyond.push_back(n);
   }
-  for (size_t i = 0; i < highest; ++i) {
+  for (unsigned long n : beyond) {
+    RemoveStaleUnit(dir / ("tolvarek-" + std::to_string(n) + ".timer"), std::to_string(n));
+    RemoveStaleUnit(dir / ("tolvarek-" + std::to_string(n) + ".service"), std::to_string(n));
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
     std::string n = std::to_string(i + 1);
-    if (i >= entries.size()) {
-      RemoveStaleUnit(dir / ("tolvarek-" + n + ".timer"), n);
-      RemoveStaleUnit(dir / ("tolvarek-" + n + ".service"), n);
-      continue;
-    }
     const std::string& e = entries[i];
     std::optional<std::string> calendar = CalendarOf(e, currentYear);
     std::vector<std::string> argv;
