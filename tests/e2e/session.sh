@@ -86,10 +86,10 @@ focus '^Tolvarek - 1.0$'
 xdotool key alt+s
 wait_record "$home/TOLVAREK.LOG" "Tolvarek Started, Next Event;" 2
 xdotool key Escape
-# The entry is armed now: Escape asks first, and Yes (the default) ends Tolvarek.
+# The entry is armed now: Escape asks first, and Yes (not the default) ends Tolvarek.
 window '^Event Armed$' >/dev/null || fail "Escape asked nothing with an event armed"
 focus '^Event Armed$'
-xdotool key Return
+xdotool key alt+y
 wait_exit "$app"
 wait "$app" || fail "second run: exit code $?"
 tr -d '\r' < "$home/TOLVAREK.LOG" | grep -A1 -x "Tolvarek Started, Next Event;" | tail -1 |
