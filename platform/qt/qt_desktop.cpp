@@ -19,6 +19,7 @@
 #include "platform/window_system/application.h"
 #include "platform/window_system/event_loop.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/viewer_window.h"
 #include "platform/window_system/win_types.h"
 #include "platform/window_system/window.h"
 
@@ -302,6 +303,13 @@ void QtDesktop::WarningBeep() {
 }
 
 void QtDesktop::Notify(const std::string& summary, const std::string& body,
-                       const std::filesystem::path& /*output*/) {
-  if (SessionBusIsThere()) PostNotification(QDBusConnection::sessionBus(), Q(summary), Q(body));
+                       const std::filesystem::path& output) {
+  if (!SessionBusIsThere()) return;
+  if (!notices_)
+    notices_ = std::make_unique<OutputNotices>(QDBusConnection::sessionBus(),
+                                               [this](const std::filesystem::path& file) {
+                                                 if (TApplication* app = Application())
+                                                   TViewerWindow::OpenFile(*app, file);
+                                               });
+  notices_->Post(Q(summary), Q(body), output);
 }

@@ -39,6 +39,8 @@ class QObject;
 class QSocketNotifier;
 class QWidget;
 
+class OutputNotices;
+
 class QtDesktop : public Desktop {
  public:
   // A QApplication must exist.
@@ -88,6 +90,7 @@ class QtDesktop : public Desktop {
   bool trayLooked_ = false;
   std::unique_ptr<QObject> trayAsk_;  // the tray watcher's answers end with it
   std::string lastTooltip_;
-  std::unique_ptr<SoundBeep> sound_;       // made at the first beep
-  std::unique_ptr<X11Iconizer> iconizer_;  // on X11 alone
+  std::unique_ptr<SoundBeep> sound_;        // made at the first beep
+  std::unique_ptr<X11Iconizer> iconizer_;   // on X11 alone
+  std::unique_ptr<OutputNotices> notices_;  // made at the first notice
 };

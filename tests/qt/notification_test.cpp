@@ -21,12 +21,27 @@ class FakeNotifications : public QDBusVirtualObject {
  public:
   QString introspect(const QString&) const override { return QString(); }
   bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override {
+    if (m.member() == "GetCapabilities") {
+      bus.send(m.createReply(QVariantList{capabilities}));
+      return true;
+    }
     if (m.member() != "Notify") return false;
     calls.push_back(m.arguments());
-    bus.send(m.createReply(QVariantList{static_cast<uint>(calls.size())}));
+    auto id = static_cast<uint>(calls.size());
+    bus.send(m.createReply(QVariantList{id}));
+    // The user picks the notice's first action at once (after the reply, as a server sends it).
+    QStringList actions = m.arguments().value(5).toStringList();
+    if (pick && !actions.isEmpty()) {
+      QDBusMessage picked = QDBusMessage::createSignal(
+          "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+      picked << id << actions[0];
+      bus.send(picked);
+    }
     return true;
   }
   std::vector<QVariantList> calls;
+  QStringList capabilities{"body"};
+  bool pick = false;
 };
 
 class NotificationTest : public ::testing::Test {
@@ -78,6 +93,42 @@ TEST_F(NotificationTest, NoServiceMeansNoNoticeAndNoWait) {
   desk.Notify("Event Missed", "report at 09:30 12/22/26");
   ASSERT_TRUE(Received(1));
   EXPECT_EQ(fake_.calls[0][4].toString(), "report at 09:30 12/22/26");
+}
+
+TEST_F(NotificationTest, AFailedProgramsNoticeOpensItsOutputWhereTheServerHasActions) {
+  ASSERT_TRUE(ok_);
+  struct Case {
+    const char* name;
+    QStringList capabilities;
+    std::filesystem::path output;
+    QStringList actions;
+  } cases[] = {
+      {"actions offered",
+       {"actions", "body"},
+       "/home/u/output/x.out",
+       {"show-output", "Show Output"}},
+      {"no actions", {"body"}, "/home/u/output/x.out", {}},
+      {"no output", {"actions", "body"}, "", {}},
+  };
+  for (const Case& c : cases) {
+    fake_.calls.clear();
+    fake_.capabilities = c.capabilities;
+    fake_.pick = true;
+    std::vector<std::filesystem::path> opened;
+    OutputNotices notices(QDBusConnection::sessionBus(),
+                          [&](const std::filesystem::path& f) { opened.push_back(f); });
+    notices.Post("Program Failed - sh", "Exit Status : 4\nerr", c.output);
+    ASSERT_TRUE(Received(1)) << c.name;
+    EXPECT_EQ(fake_.calls[0][4].toString(), "Exit Status : 4\nerr") << c.name;
+    EXPECT_EQ(fake_.calls[0][5].toStringList(), c.actions) << c.name;
+    if (c.actions.isEmpty()) {
+      QTest::qWait(200);
+      EXPECT_TRUE(opened.empty()) << c.name;
+    } else {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 10000)) << c.name;
+      EXPECT_EQ(opened, std::vector<std::filesystem::path>{c.output}) << c.name;
+    }
+  }
 }
 
 }  // namespace
