@@ -147,6 +147,12 @@ void TViewerWindow::CloseHelp(TApplication& app) {
 
 TViewerWindow* TViewerWindow::OpenLines(TApplication& app, const std::string& caption,
                                         const std::vector<std::string>& lines) {
+  return OpenPicking(app, caption, lines, nullptr);
+}
+
+TViewerWindow* TViewerWindow::OpenPicking(TApplication& app, const std::string& caption,
+                                          const std::vector<std::string>& lines,
+                                          std::function<void(size_t line)> open) {
   // One a caption: asked for again, it is raised with the lines as they are now.
   if (TViewerWindow* v = FindLines(app, caption)) {
     v->SetLines(lines);
@@ -155,22 +161,11 @@ TViewerWindow* TViewerWindow::OpenLines(TApplication& app, const std::string& ca
   }
   auto* v = new TViewerWindow(app, caption, ViewerKind::Lines, {}, false);
   v->lines_ = lines;
-  return Open(v);
-}
-
-TViewerWindow* TViewerWindow::OpenPicking(TApplication& app, const std::string& caption,
-                                          const std::vector<std::string>& lines,
-                                          std::function<void(size_t line)> open) {
-  if (TViewerWindow* v = FindLines(app, caption)) {
-    v->SetLines(lines);
-    app.ShowWindow(v, SW_SHOWNORMAL);
-    return v;
+  if (open) {
+    v->open_ = std::move(open);
+    // Enter with no default button sends IDOK: here it opens the marked line.
+    v->OnCommand(IDOK, [v] { v->open_(v->View().Picked()); });
   }
-  auto* v = new TViewerWindow(app, caption, ViewerKind::Lines, {}, false);
-  v->lines_ = lines;
-  v->open_ = std::move(open);
-  // Enter with no default button sends IDOK: here it opens the marked line.
-  v->OnCommand(IDOK, [v] { v->open_(v->View().Picked()); });
   return Open(v);
 }
 
