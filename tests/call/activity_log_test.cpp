@@ -13,6 +13,21 @@ namespace {
 class ActivityLogTest : public AppTest {
  protected:
   static constexpr size_t kBareRecord = 35;  // CR LF, "Log Entry -- MM/DD/YY  HH:MM:SS", CR LF
+
+  // Starts as a login does (--start, nobody to answer) or as a user does, who
+  // answers the log's box.
+  void StartTelling(bool launchStart) {
+    if (launchStart) {
+      desk.Answer("Tolvarek 1.0", IDOK, 20);
+      desk.Answer("Nothing Armed", IDOK);
+      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
+      app->LaunchStart = true;
+      ASSERT_TRUE(app->Start());
+    } else {
+      desk.Answer("Log Not Written", IDOK);
+      StartApp();
+    }
+  }
 };
 
 TEST_F(ActivityLogTest, RecordLayout) {
@@ -175,16 +190,7 @@ TEST_F(ActivityLogTest, AFailedWriteIsToldOnceARunWithItsReason) {
     desk.Notices.clear();
     faulty.*c.fault = true;
     testing::internal::CaptureStderr();
-    if (c.launchStart) {
-      desk.Answer("Tolvarek 1.0", IDOK, 20);
-      desk.Answer("Nothing Armed", IDOK);
-      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-      app->LaunchStart = true;
-      ASSERT_TRUE(app->Start());
-    } else {
-      desk.Answer("Log Not Written", IDOK);
-      StartApp();
-    }
+    ASSERT_NO_FATAL_FAILURE(StartTelling(c.launchStart));
     TEventDialog& w = Main();
     w.WriteLog("lost too", nullptr);
     std::string err = testing::internal::GetCapturedStderr();
@@ -241,16 +247,7 @@ TEST_F(ActivityLogTest, AnotherUsersLogIsRefusedAndTheLogIsOff) {
     desk.Boxes.clear();
     desk.Notices.clear();
     testing::internal::CaptureStderr();
-    if (c.launchStart) {
-      desk.Answer("Tolvarek 1.0", IDOK, 20);
-      desk.Answer("Nothing Armed", IDOK);
-      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-      app->LaunchStart = true;
-      ASSERT_TRUE(app->Start());
-    } else {
-      desk.Answer("Log Not Written", IDOK);
-      StartApp();
-    }
+    ASSERT_NO_FATAL_FAILURE(StartTelling(c.launchStart));
     TEventDialog& w = Main();
     w.WriteLog("more", nullptr);
     std::string err = testing::internal::GetCapturedStderr();
