@@ -18,6 +18,7 @@
 #include "platform/window_system/desktop.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/window.h"
+#include "scheduler/current_event.h"
 #include "scheduler/event_moment.h"
 #include "ui/schedule_list.h"
 
@@ -75,9 +76,10 @@ class FileHolder : private FilePlatform, public ScheduleHolder {
   bool Disarm(std::string* error) override { return SetArmed("", "", "", error); }
   std::vector<UpcomingCall> Upcoming(size_t count) override {
     UpcomingFrom from;
-    from.command = app_.GetPrivateProfileString(kArmed, "EventCommand", "", kSettingsFile);
-    from.time = app_.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile);
-    from.date = app_.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile);
+    // Read as --start reads them, so that what is listed is what arms.
+    from.command = Armed("EventCommand");
+    from.time = Armed("EventTime");
+    from.date = Armed("EventDate");
     // One that does not fit was never armed, and --start would not arm it.
     if (!FitsCommand(from.command)) from.time.clear();
     from.today = app_.DateText();
@@ -89,6 +91,9 @@ class FileHolder : private FilePlatform, public ScheduleHolder {
   }
 
  private:
+  std::string Armed(const char* key) const {
+    return ArmedValueText(app_.GetPrivateProfileString(kArmed, key, "", kSettingsFile));
+  }
   bool SetArmed(const std::string& command, const std::string& time, const std::string& date,
                 std::string* error) {
     ProfileBatch file(app_, kSettingsFile);
@@ -209,11 +214,12 @@ std::string UpcomingText(ScheduleHolder& holder, bool json) {
   if (!calls.empty()) {
     // The first call is the armed event's when the holder has one to come at that minute.
     armedFirst =
-        app.Main() ? app.Armed() && calls[0].time == app.EventTime && calls[0].date == app.EventDate
-                   : app.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile) ==
-                             calls[0].time &&
-                         app.GetPrivateProfileString(kArmed, "EventDate", "", kSettingsFile) ==
-                             calls[0].date;
+        app.Main()
+            ? app.Armed() && calls[0].time == app.EventTime && calls[0].date == app.EventDate
+            : ArmedValueText(app.GetPrivateProfileString(kArmed, "EventTime", "", kSettingsFile)) ==
+                      calls[0].time &&
+                  ArmedValueText(app.GetPrivateProfileString(kArmed, "EventDate", "",
+                                                             kSettingsFile)) == calls[0].date;
   }
   out = "[";
   for (size_t i = 0; i < calls.size(); ++i) {

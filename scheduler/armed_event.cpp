@@ -27,13 +27,8 @@ struct SavedEvent {
   std::string command, time, date;
 };
 
-// A value of [armed] without the blanks around it, as the profile functions
-// read it: "EventTime = 23:00 " is 23:00.
 std::string ArmedValue(const TEventApp& app, const char* key) {
-  std::string v = app.GetPrivateProfileString(kArmed, key, "", kSettingsFile);
-  size_t first = v.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return v.substr(first, v.find_last_not_of(" \t") + 1 - first);
+  return ArmedValueText(app.GetPrivateProfileString(kArmed, key, "", kSettingsFile));
 }
 
 // The saved event when it is whole: a command that fits, a time and a date that come.

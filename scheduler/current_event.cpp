@@ -27,3 +27,9 @@ void CurrentEvent::Tell(const Fields& before) {
   bool same = before.command == now.command && before.time == now.time && before.date == now.date;
   if (!same && Changed) Changed();
 }
+
+std::string ArmedValueText(std::string_view value) {
+  size_t first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(value.substr(first, value.find_last_not_of(" \t") + 1 - first));
+}

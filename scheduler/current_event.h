@@ -8,12 +8,17 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "fields/field_readers.h"
 #include "platform/text/utf8_text.h"
 
 // The characters a command may have: as many as the command reader takes.
 inline constexpr size_t kEventCommandChars = kCommandChars;
+
+// A value of [armed] as the profile functions read it, without the blanks
+// around it: "EventTime = 23:00 " is 23:00.
+std::string ArmedValueText(std::string_view value);
 
 class CurrentEvent {
  public:

@@ -107,6 +107,17 @@ TEST_F(ScheduleRequestTest, ArmAndDisarmKeepTheArmedEventThatStartWouldLeave) {
   EXPECT_EQ(Run("upcoming", {}, true).out, "[]\n");
 }
 
+TEST_F(ScheduleRequestTest, AHandWrittenArmedEventIsListedAsStartWouldArmIt) {
+  std::string day = DateTextAt(SystemLocalNow() + 86400000LL);
+  // Blanks around the values, as a hand edit leaves them.
+  Write("[options]\n[armed]\nEventCommand = echo hi \nEventTime = 12:00 \nEventDate = " + day +
+        " \n");
+  EXPECT_EQ(Run("upcoming").out, day + "  12:00  echo hi\n");
+  EXPECT_EQ(Run("upcoming", {}, true).out,
+            "[{\"date\": \"" + day +
+                "\", \"time\": \"12:00\", \"kind\": \"armed\", \"command\": \"echo hi\"}]\n");
+}
+
 TEST_F(ScheduleRequestTest, ListAsJsonNamesEachEntrysParts) {
   Write(
       "[cmdlist]\nCmdList1==01/05/27  07:30  say \"hi\"\\now\nCmdList2=***/15/**  10:00  m\n"
