@@ -141,15 +141,16 @@ void TWindow::UserF6() {
 }
 
 void TWindow::UserClickRow(int id, int row, bool twice) {
+  // The click may end the window; it is freed only once this is done with it.
+  Dispatch d(this);
   UserClickControl(id);
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDelete): held by d, as the analyzer cannot see
   auto* view = dynamic_cast<TTextView*>(FindControl(id));
   if (!Enabled() || destroyed_ || !view || !view->Picking()) return;
   size_t line = view->LineAtRow(row);
   if (line == TTextView::kNoLine) return;
   view->Pick(line);
-  if (!twice) return;
-  Dispatch d(this);
-  Command(IDOK);
+  if (twice) Command(IDOK);
 }
 
 void TWindow::UserType(int id, const std::string& text) {
