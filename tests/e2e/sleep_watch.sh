@@ -13,16 +13,18 @@ logind=$2
 libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$') ||
   fail "libfaketime is not installed (scripts/install-deps)"
 
-bus_pid= logind_pid= qt_pid=
+bus= bus_pid= logind_pid= qt_pid=
 end_all() {
   for p in $qt_pid $logind_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
   for p in $qt_pid $logind_pid $bus_pid; do wait "$p" 2>/dev/null || true; done
+  [ -z "$bus" ] || rm -rf "$bus"
   tmux_cleanup
 }
 trap 'set +e; end_all; true' EXIT
 
-bus=$home/bus
-mkdir -m 700 "$bus"
+# Its socket's path must fit, whatever TMPDIR is.
+bus=$(socket_temp_dir)
+chmod 700 "$bus"
 cat >"$bus/system.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -60,7 +62,8 @@ check_back_end() {
   # The armed event three minutes ahead of the fake clock, which starts at the real one.
   echo "+0" >"$clock"
   local at=$(($(date +%s) / 60 * 60 + 180))
-  local command="touch $dir/called"
+  # Through TOLVAREK_HOME, so that the command fits its field whatever TMPDIR is.
+  local command="sh -c 'touch \"\$TOLVAREK_HOME/called\"'"
   printf '[options]\nActLog=1\nWarnPreEvent=0\nWarnPostEvent=0\nClockFast=1\n' >"$dir/Tolvarek.INI"
   printf '[armed]\nEventCommand=%s\nEventTime=%s\nEventDate=%s\n' "$command" \
     "$(date -d "@$at" +%H:%M)" "$(date -d "@$at" +%m/%d/%y)" >>"$dir/Tolvarek.INI"

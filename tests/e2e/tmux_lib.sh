@@ -4,6 +4,7 @@
 # and waits on the screen with generous deadlines, so that a loaded machine is
 # only slower. Source it with $program set, then call tmux_start.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/temp_lib.sh"
 
 # How long any one wait may take, in seconds; a loaded machine may need many.
 deadline=${E2E_DEADLINE:-60}

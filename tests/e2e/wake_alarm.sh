@@ -17,6 +17,7 @@ app=
 cleanup() {
   [ -z "$app" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; } || true
   rm -rf "$home"
+  [ -z "${user:-}" ] || rm -rf "$user"
 }
 trap cleanup EXIT
 fail() {
@@ -100,9 +101,10 @@ for wrong in $(($(date +%s) - 5)) $(($(date +%s) + 367 * 86400)) soon; do
   [ "$code" = 2 ] || fail "the helper took $wrong (exit $code)"
 done
 # Another user: the Qt program beside a helper with the capability, as the package installs them.
-user=$home/user
-chmod 711 "$home"
-mkdir -m 755 "$user"
+# Its folder is one the other user can reach: TMPDIR may lie under a home
+# folder only we may enter.
+user=$(mktemp -d -p /tmp tolvarek-wake-XXXXXX)
+chmod 755 "$user"
 cp "$(dirname "$program")/tolvarek-qt" "$helper" "$user/"
 setcap cap_wake_alarm+ep "$user/tolvarek-wake" || fail "setcap could not give the helper its capability"
 mkdir -m 700 "$user/home"

@@ -6,13 +6,7 @@ set -euo pipefail
 # How long any one wait may take, in seconds; a loaded machine may need many.
 E2E_DEADLINE=${E2E_DEADLINE:-60}
 
-# A new folder for a test whose sockets live in it: a socket's path must fit
-# 108 bytes, so a long TMPDIR gives way to /tmp.
-socket_temp_dir() {
-  local base=${TMPDIR:-/tmp}
-  [ ${#base} -le 50 ] || base=/tmp
-  mktemp -d -p "$base"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/temp_lib.sh"
 
 # Runs "$@" every tenth of a second until it succeeds or $1 seconds pass.
 wait_until() {
