@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
   const char* end = argv[1] + std::strlen(argv[1]);
   auto [stop, error] = std::from_chars(argv[1], end, at);
   if (error != std::errc() || stop != end || !WakeTimeAllowed(at, std::time(nullptr))) return 2;
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(at);
-  if (::timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return 1;
+  itimerspec setting{};
+  setting.it_value.tv_sec = static_cast<time_t>(at);
+  if (::timerfd_settime(timer, TFD_TIMER_ABSTIME, &setting, nullptr) != 0) return 1;
   pollfd fds[2] = {{0, POLLIN, 0}, {timer, POLLIN, 0}};
   for (;;) {
     int ready = ::poll(fds, 2, -1);

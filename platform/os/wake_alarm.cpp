@@ -95,9 +95,9 @@ class SystemAlarm : public WakeAlarm {
     held_ = at;
     if (own_) {
       timer_ = ::timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC);
-      itimerspec spec{};
-      spec.it_value.tv_sec = static_cast<time_t>(when);
-      if (timer_ >= 0 && ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+      itimerspec setting{};
+      setting.it_value.tv_sec = static_cast<time_t>(when);
+      if (timer_ >= 0 && ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &setting, nullptr) != 0) {
         ::close(timer_);
         timer_ = -1;
       }

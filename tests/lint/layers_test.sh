@@ -16,10 +16,10 @@ case_() {
   local tree=$tmp/$name
   mkdir -p "$tree"
   printf 'top\nmid side\nlow\n' >"$tree/LAYERS"
-  for spec in "$@"; do
-    local file=${spec%%=*}
+  for entry in "$@"; do
+    local file=${entry%%=*}
     mkdir -p "$tree/$(dirname "$file")"
-    printf '%b' "${spec#*=}" >"$tree/$file"
+    printf '%b' "${entry#*=}" >"$tree/$file"
   done
   local out got
   out=$(python3 "$check" "$tree" 2>&1)
