@@ -15,6 +15,8 @@
 // asks it to do so.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +32,13 @@ inline constexpr const char* kLockFile = ".Tolvarek.lock";
 // 0700, when missing). False only when another copy holds it; a folder that
 // cannot be locked at all is no reason to refuse a start.
 bool LockSettingsFolder(const std::filesystem::path& folder);
+
+// What the lock and the socket agree on. The folder the settings file
+// resolves into through its links (the folder itself when they lead nowhere).
+std::filesystem::path LockedFolder(const std::filesystem::path& folder);
+// A folder of ours and closed to everyone else: only then can nobody else
+// bind or lock a name in it first. mask: the permission bits others may keep.
+bool OnlyOurs(const std::filesystem::path& p, bool followLinks, mode_t mask);
 
 // The running copy: a socket for show requests, -1 when none can be had.
 int ListenForShowRequests(const std::filesystem::path& folder);
