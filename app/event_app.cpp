@@ -13,7 +13,7 @@ TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform, MainWind
 TEventApp::~TEventApp() {
   // The window reads the settings while it goes, so it goes before they do.
   DestroyMainWindow();
-  if (!ReadOnly) WriteOptions();
+  if (!settings_.ReadOnly) WriteOptions();
 }
 
 void TEventApp::InitInstance() {
@@ -58,13 +58,13 @@ void TEventApp::ProgramsEnded() {
 }
 
 void TEventApp::PrepareForSleep(bool sleeping) {
-  if (sleeping && !ReadOnly) WriteOptions();
+  if (sleeping && !settings_.ReadOnly) WriteOptions();
   if (AppWindow* w = Main()) w->PrepareForSleep(sleeping);
 }
 
 void TEventApp::SetWakeForEvent(bool on) {
-  WakeForEvent = on ? 1 : 0;
-  if (!ReadOnly) WriteOptions();
+  settings_.WakeForEvent = on ? 1 : 0;
+  if (!settings_.ReadOnly) WriteOptions();
   if (AppWindow* w = Main()) w->WakeForEventChanged();
 }
 

@@ -11,19 +11,16 @@
 #include "app/app_window.h"
 #include "platform/window_system/application.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
 class TEventApp;
 // Makes the main window; the program's entry names the window class.
 using MainWindowMaker = AppWindow* (*)(TEventApp& app);
 
-inline constexpr const char* kSettingsFile = "Tolvarek.INI";
-inline constexpr const char* kLogFile = "TOLVAREK.LOG";
-// LateLimit reaches a week at most.
-inline constexpr unsigned kMostLateLimit = 10080;
-
 class TEventApp : public TApplication {
  private:
   ScheduleModel schedule_;
+  Settings settings_;
 
  public:
   // makeMain null: no main window (only reading the settings).
@@ -39,7 +36,7 @@ class TEventApp : public TApplication {
   // Before sleep the options and the armed event are written; after it the
   // time not seen is walked through at once.
   void PrepareForSleep(bool sleeping) override;
-  int WakeForEventState() const override { return WakeForEvent == 1 ? 1 : 0; }
+  int WakeForEventState() const override { return settings_.WakeForEvent == 1 ? 1 : 0; }
   // From the tray: kept at once, and the wake alarm follows.
   void SetWakeForEvent(bool on) override;
   // A request from the command line, run on the main window as if typed there.
@@ -50,8 +47,8 @@ class TEventApp : public TApplication {
   int CurrentYear() const;
 
   // Settings file.
-  void ReadOptions();
-  void WriteOptions();
+  void ReadOptions() { ::ReadOptions(*this, settings_); }
+  void WriteOptions() const { ::WriteOptions(*this, settings_); }
   // The saved entries in the order of their keys.
   std::vector<std::string> ReadList();
   // Reads the saved entries into the schedule.
@@ -81,31 +78,9 @@ class TEventApp : public TApplication {
   void Disarm() { schedule_.Armed().Disarm(); }
   void Clear() { schedule_.Armed().Clear(); }
 
-  // Only reading the settings (tolvarek --upcoming): nothing is written at the end.
-  bool ReadOnly = false;
-
-  // Started as "tolvarek --start": arm at once, without waiting for the start-up notice.
-  bool LaunchStart = false;
-
-  // The settings, named like their keys.
-  int16_t WarnPreEvent = 1;
-  int16_t WarnPostEvent = 1;
-  int16_t UseSound = 0;
-  int16_t RunList = 0;
-  int16_t RecycleList = 0;
-  int16_t ClockFast = 1;
-  int16_t Iconize = 0;
-  int16_t ActLog = 0;
-  uint16_t MaxLog = 20000;
-  uint16_t MaxList = 10;
-  // Minutes a missed event may be late and still be called, 0 to kMostLateLimit;
-  // 0: never. Set by hand.
-  uint16_t LateLimit = 0;
-  // 1: each call's standard output and error are kept under output/; 0: not. Set by hand.
-  int16_t KeepOutput = 1;
-  // 1: the armed event holds a wake alarm a minute before its minute, where
-  // the process may set one.
-  int16_t WakeForEvent = 0;
+  // The settings, read at start and written at the end (settings/settings.h).
+  Settings& Options() { return settings_; }
+  const Settings& Options() const { return settings_; }
 
  protected:
   void InitInstance() override;

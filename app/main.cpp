@@ -275,7 +275,7 @@ int RunProgram(Desktop& desktop) {
   // reaches the application through the desktop's loop.
   SleepWatch sleep;
   TEventApp app("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-  app.LaunchStart = theStart.launchStart;
+  app.Options().LaunchStart = theStart.launchStart;
   return app.Run();
 }
 

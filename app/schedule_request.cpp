@@ -55,7 +55,7 @@ class FileHolder : private FilePlatform, public ScheduleHolder {
  public:
   FileHolder() : app_("Tolvarek", SW_HIDE, platform, nullptr) {
     // Nothing but what a request changes is written: the options stay as the user left them.
-    app_.ReadOnly = true;
+    app_.Options().ReadOnly = true;
     app_.ReadOptions();
     app_.LoadList();
   }
@@ -84,8 +84,8 @@ class FileHolder : private FilePlatform, public ScheduleHolder {
     if (!FitsCommand(from.command)) from.time.clear();
     from.today = app_.DateText();
     from.now = app_.ClockText().substr(0, 5);
-    from.runList = app_.RunList == 1 && app_.RecycleList == 0;
-    from.recycle = app_.RecycleList == 1;
+    from.runList = app_.Options().RunList == 1 && app_.Options().RecycleList == 0;
+    from.recycle = app_.Options().RecycleList == 1;
     from.year = app_.CurrentYear();
     return ::Upcoming(app_.Schedule().Entries(), from, count);
   }
@@ -305,8 +305,8 @@ RequestAnswer RunRequest(const ScheduleRequest& request, ScheduleHolder& holder)
     if (const FieldWarning* w = std::get_if<FieldWarning>(&read)) return refuse(2, Reason(*w));
     TypedFields fields = std::get<TypedFields>(read);
     if (verb == "add") {
-      if (holder.Entries().size() >= app.MaxList)
-        return refuse(2, "List Full: " + OneLine(ListFullText(app.MaxList)));
+      if (holder.Entries().size() >= app.Options().MaxList)
+        return refuse(2, "List Full: " + OneLine(ListFullText(app.Options().MaxList)));
       if (!holder.AddEntry(EntryOf(fields), &error)) return unsaved();
       a.out = ListText(holder.Entries(), false);
     } else {

@@ -85,8 +85,8 @@ void EventCall::ReportCall(unsigned result) {
                  owner_.ClockText().substr(0, 5).c_str());
     else
       FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
-    if (app->ActLog == 1) WriteLog("Event Call Successful", details);
-    if (app->WarnPostEvent == 1 && !queued_)
+    if (app->Options().ActLog == 1) WriteLog("Event Call Successful", details);
+    if (app->Options().WarnPostEvent == 1 && !queued_)
       app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, "Event Call Successful", details));
     return;
   }
@@ -99,7 +99,7 @@ void EventCall::ReportCall(unsigned result) {
   owner_.Notify(summary, details);
   NoteCall(CallFailureText(result));
   app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, summary, details));
-  if (app->ActLog == 1) WriteLog(summary, details);
+  if (app->Options().ActLog == 1) WriteLog(summary, details);
 }
 
 std::string LastErrorLines(std::string_view tail) {
@@ -144,7 +144,7 @@ void EventCall::ReportProgramEnd(const ProgramEnd& end) {
   } else if (!call.output.empty()) {
     detail += " - no output";
   }
-  if (app_.ActLog == 1) WriteLog("Event Program Ended;", detail.c_str());
+  if (app_.Options().ActLog == 1) WriteLog("Event Program Ended;", detail.c_str());
   NoteEnd(call.id,
           end.signaled ? "signal " + std::to_string(end.number) : std::to_string(end.number),
           seconds);

@@ -21,22 +21,23 @@ void EventCall::CallEvent(bool late, bool queued) {
   // A call starts clean, also after one that was cancelled: its caller reads it after.
   Canceled = 0;
   // A late queue's countdown was its first call's.
-  if (app->WarnPreEvent == 1 && !queued) {
+  if (app->Options().WarnPreEvent == 1 && !queued) {
     app_.ExecDialog(std::make_unique<TPendingDialog>(&owner_, *this));
     if (Canceled != 0) {
       canceled = true;
       owner_.MessageBeep(0);
-      if (app->ActLog == 1) WriteLog("Event Call Canceled by User.", app->EventCommand);
+      if (app->Options().ActLog == 1) WriteLog("Event Call Canceled by User.", app->EventCommand);
       owner_.MessageBox(&owner_, "Event Call Canceled by User.", "Event Call", MB_ICONINFORMATION);
     }
-  } else if (app->UseSound != 0) {
+  } else if (app->Options().UseSound != 0) {
     owner_.MessageBeep(0);
   }
 
   if (!canceled) {
     PrepareOutput();
     ReportCall(owner_.WinExec(app->EventCommand,
-                              app->Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL, callOutput_));
+                              app->Options().Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL,
+                              callOutput_));
   }
 
   app->Disarm();

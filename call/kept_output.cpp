@@ -68,7 +68,7 @@ void EventCall::PrepareOutput() {
   }
   callId_ = id;
   callStarted_ = owner_.LocalNow();
-  if (app_.KeepOutput != 1 || !OutputFolderSafe(owner_, dir)) return;
+  if (app_.Options().KeepOutput != 1 || !OutputFolderSafe(owner_, dir)) return;
   callOutput_ = dir / (id + ".out");
 }
 

@@ -48,7 +48,7 @@ void TPendingDialog::CountDown(unsigned timerId) {
     std::snprintf(number, sizeof number, "%i", PendingCount);
     SecondsText->SetText("");
     SecondsText->SetText(number);
-    if (App()->UseSound == 1) MessageBeep(0);
+    if (App()->Options().UseSound == 1) MessageBeep(0);
     return;
   }
   Call.Canceled = 0;

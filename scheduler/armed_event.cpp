@@ -76,7 +76,7 @@ void EventClock::ShowArmed() const {
 void EventClock::HoldWakeAlarm() const {
   const TEventApp* app = App();
   std::optional<LocalMillis> at;
-  if (app->WakeForEvent == 1 && app->EventTime[0] != '\0')
+  if (app->Options().WakeForEvent == 1 && app->EventTime[0] != '\0')
     if (std::optional<EventMoment> m = MomentOf(app->EventDate, app->EventTime)) {
       int hour = 0, minute = 0;
       std::sscanf(m->time.c_str(), "%d:%d", &hour, &minute);
@@ -99,7 +99,7 @@ void EventClock::PrepareForSleep(bool sleeping) {
 }
 
 void EventClock::StartBeforeNotice() {
-  if (!app_.LaunchStart) return;
+  if (!app_.Options().LaunchStart) return;
   PendingLaunch = true;
   ActivateTimer();
 }
@@ -107,7 +107,7 @@ void EventClock::StartBeforeNotice() {
 void EventClock::StartAfterNotice() {
   ShowArmed();
   if (PendingLaunch) ArmAtLaunch();
-  if (!app_.LaunchStart || TimerId == 0) ActivateTimer();
+  if (!app_.Options().LaunchStart || TimerId == 0) ActivateTimer();
 }
 
 void EventClock::ArmAtLaunch() {
@@ -118,15 +118,15 @@ void EventClock::ArmAtLaunch() {
   std::optional<SavedEvent> saved = ReadSaved(app_);
   std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
   bool missed = saved && now && *RunMomentOf(saved->date, saved->time, app->CurrentYear()) < *now;
-  bool runList = app->RunList == 1 && app->RecycleList == 0;
-  bool recycle = app->RecycleList == 1;
+  bool runList = app->Options().RunList == 1 && app->Options().RecycleList == 0;
+  bool recycle = app->Options().RecycleList == 1;
 
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
     app->Arm(saved->command, saved->time, saved->date);
     view_.ShowEvent(saved->command, saved->time, saved->date);
     model_.SetWaiting(false);
-    if (app->ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
+    if (app->Options().ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
     launchArmed_ = true;
   };
   // A saved event missed while Tolvarek was not running is taken by the first
@@ -195,7 +195,7 @@ bool EventClock::MayEndArmed() {
     // The minute and its day on a line of their own: the wrap never parts them.
     text = std::string("End Tolvarek although ") + app->EventCommand + "\nis armed for " +
            app->EventTime + " " + app->EventDate + "?";
-  } else if (app->RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
+  } else if (app->Options().RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
     // What the change of day arms, on its day: the first call the schedule makes.
     std::vector<UpcomingCall> next = UpcomingCalls(1);
     if (next.empty()) return true;

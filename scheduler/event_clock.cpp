@@ -49,17 +49,17 @@ int EventClock::ActivateTimer() {
   if (TimerId == 0 && !model_.FirstTick()) StepDays = false;
   view_.StopTimer(TimerId);
   TimerId = 0;
-  TimerId =
-      static_cast<uint16_t>(view_.StartTimer(kEventTimerId, App()->ClockFast == 1 ? 1000 : 10000));
+  TimerId = static_cast<uint16_t>(
+      view_.StartTimer(kEventTimerId, App()->Options().ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
-    if (App()->ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
+    if (App()->Options().ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
   view_.OpenBox(
       "All Windows Timers are in use.\n    Close an application that uses a timer then press "
       "Start",
       "System Timer Unavailable", MB_OK | MB_ICONSTOP);
-  if (App()->ActLog == 1) call_.WriteLog("Event Timer Failed", nullptr);
+  if (App()->Options().ActLog == 1) call_.WriteLog("Event Timer Failed", nullptr);
   return -1;
 }
 
@@ -98,7 +98,7 @@ void EventClock::StartEvent() {
 void EventClock::LogStarted() {
   // Once armed, so that it names what this Start armed (or left armed), not the event before.
   const TEventApp* app = App();
-  if (app->ActLog == 1)
+  if (app->Options().ActLog == 1)
     call_.WriteLog("Tolvarek Started, Next Event;", app->EventTime[0] ? app->EventCommand : "");
 }
 
@@ -159,7 +159,7 @@ bool EventClock::TimePassedAtStart() {
 void EventClock::TimerTick(unsigned timerId) {
   std::string clock = App()->ClockText();
   std::string today = App()->DateText();
-  view_.ShowClock(App()->ClockFast == 1 ? clock : clock.substr(0, 5));
+  view_.ShowClock(App()->Options().ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId == kLateTimerId) return RunLateQueue();
   if (timerId != kEventTimerId) return;
@@ -202,7 +202,7 @@ void EventClock::TimerTick(unsigned timerId) {
   // The clock was set back over a minute already called: the list moves on
   // from it as after the call, and nothing is started again.
   if (ArmedWasCalled()) return AdvanceEvent(EventMissed);
-  if (app->ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
+  if (app->Options().ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
   AdvanceEvent(EventDue);
 }
 
@@ -242,8 +242,9 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
   hooks.armedFirst = [this](int i) { return ComesFirst(*model_.Entry(i)); };
   // Whatever the step finds, the wait it ends or begins is its own.
   model_.SetWaiting(false);
-  ListStep step = AdvanceList(reason == DayChange, app->RunList == 1 && app->RecycleList == 0,
-                              app->RecycleList == 1, hooks);
+  ListStep step = AdvanceList(reason == DayChange,
+                              app->Options().RunList == 1 && app->Options().RecycleList == 0,
+                              app->Options().RecycleList == 1, hooks);
   if (step.outcome == ListOutcome::KeptArmed) {
     ShowArmed();
   } else if (step.outcome == ListOutcome::Waiting) {
@@ -257,7 +258,7 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     view_.StopTimer(TimerId);
     TimerId = 0;
     SaveArmedEvent();
-    TellExhausted(app->RecycleList == 1 ? RecycleExhausted : RunListExhausted);
+    TellExhausted(app->Options().RecycleList == 1 ? RecycleExhausted : RunListExhausted);
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
@@ -268,7 +269,7 @@ void EventClock::TellExhausted(Exhausted which) {
     WalkExhausted = which;
     return;
   }
-  bool log = App()->ActLog == 1;
+  bool log = App()->Options().ActLog == 1;
   if (which == RunListExhausted) {
     if (log) call_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
     view_.OpenBox("All events in the list have been called.  Tolvarek is idle.",
@@ -307,7 +308,7 @@ int EventClock::LoadFromList(const std::function<int()>& choose,
 }
 
 void EventClock::LogSkipped(const std::string& line) {
-  if (App()->ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
+  if (App()->Options().ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
 }
 
 void EventClock::SkipEntry(const std::string& line, const char* why) {
@@ -340,7 +341,7 @@ int EventClock::LoadNextEvent(int index) {
   ArmEntry(index, text);
   view_.ShowEvent(App()->EventCommand, App()->EventTime, App()->EventDate);
   SaveArmedEvent();
-  if (App()->ActLog == 1) call_.WriteLog("Next Event Loaded;", App()->EventCommand);
+  if (App()->Options().ActLog == 1) call_.WriteLog("Next Event Loaded;", App()->EventCommand);
   return 1;
 }
 
@@ -351,7 +352,7 @@ void EventClock::OptionsEdited(bool paceChanged) {
     TimerTick(0);
   }
   RefreshUpcoming();
-  if (App()->RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
+  if (App()->Options().RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
     view_.OpenBox("You have selected Recycle List with no recyclable items in list.", "WARNING",
                   MB_OK | MB_ICONEXCLAMATION);
 }

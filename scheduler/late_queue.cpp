@@ -9,7 +9,7 @@
 #include "scheduler/schedule_model.h"
 
 void EventClock::LogLate(const std::string& command) {
-  if (App()->ActLog != 1) return;
+  if (App()->Options().ActLog != 1) return;
   call_.WriteLog("Event Missed;", command.c_str());
   call_.WriteLog("Event Called Late;", command.c_str());
 }
@@ -46,7 +46,7 @@ void EventClock::RunLateQueue() {
   if (app_.Terminating()) {
     // Nothing more is started; what was not called is on record as missed.
     for (const LateCall& c : late_.calls)
-      if (app->ActLog == 1) call_.WriteLog("Event Missed;", c.command.c_str());
+      if (app->Options().ActLog == 1) call_.WriteLog("Event Missed;", c.command.c_str());
     QueueLate({}, 0);
     return;
   }

@@ -205,8 +205,8 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   for (MissedEvent& m : run) {
     if (m.skipped) continue;
     std::optional<EventMoment> at = RunMomentOf(m.date, m.time, App()->CurrentYear());
-    m.calledLate = app->LateLimit > 0 && at && now && !app_.Terminating() &&
-                   MinutesBetween(*at, *now) <= static_cast<long>(app->LateLimit);
+    m.calledLate = app->Options().LateLimit > 0 && at && now && !app_.Terminating() &&
+                   MinutesBetween(*at, *now) <= static_cast<long>(app->Options().LateLimit);
     if (!m.calledLate) continue;
     if (first)
       queued.push_back({m.command, m.date, m.time});
@@ -220,7 +220,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     }
     if (m.calledLate && &m != first) continue;
     if (!m.calledLate) {
-      if (app->ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
+      if (app->Options().ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
       continue;
     }
     LogLate(m.command);
@@ -234,7 +234,8 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     if (call_.Canceled != 0) {
       for (const LateCall& c : late_.calls) {
         LogLate(c.command);
-        if (app->ActLog == 1) call_.WriteLog("Event Call Canceled by User.", c.command.c_str());
+        if (app->Options().ActLog == 1)
+          call_.WriteLog("Event Call Canceled by User.", c.command.c_str());
       }
       QueueLate({}, 0);
     }
@@ -270,5 +271,6 @@ void EventClock::ShowMissed(const std::vector<MissedEvent>& run) {
     text += "\n\n... and " + std::to_string(run.size() - kMostNamed) + " more.";
   // The notice stays for a user who was away; the box only when advisories are wanted.
   App()->Notify("Event Missed", text);
-  if (App()->WarnPostEvent == 1) view_.OpenBox(text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
+  if (App()->Options().WarnPostEvent == 1)
+    view_.OpenBox(text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
 }

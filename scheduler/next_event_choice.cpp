@@ -38,8 +38,8 @@ std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
   from.today = App()->DateText();
   from.now = App()->ClockText().substr(0, 5);
   from.lastCalled = model_.LastCalled();
-  from.runList = app->RunList == 1 && app->RecycleList == 0;
-  from.recycle = app->RecycleList == 1;
+  from.runList = app->Options().RunList == 1 && app->Options().RecycleList == 0;
+  from.recycle = app->Options().RecycleList == 1;
   from.year = App()->CurrentYear();
   return Upcoming(model_.Entries(), from, count);
 }

@@ -40,31 +40,31 @@ TEventApp* TOptionsDialog::App() const {
 void TOptionsDialog::SetupWindow() {
   TDialog::SetupWindow();
   TEventApp* app = App();
-  PreEventBox->SetCheck(app->WarnPreEvent);
-  PostEventBox->SetCheck(app->WarnPostEvent);
-  UseSoundBox->SetCheck(app->UseSound);
-  LogActivityBox->SetCheck(app->ActLog);
-  IconizeBox->SetCheck(app->Iconize);
+  PreEventBox->SetCheck(app->Options().WarnPreEvent);
+  PostEventBox->SetCheck(app->Options().WarnPostEvent);
+  UseSoundBox->SetCheck(app->Options().UseSound);
+  LogActivityBox->SetCheck(app->Options().ActLog);
+  IconizeBox->SetCheck(app->Options().Iconize);
   // The setting is kept as it is; it only cannot act here.
   if (!DesktopCapabilities().startMinimized) {
     IconizeBox->Enable(false);
     IconizeBox->SetTip(kCannotIconizeTip);
   }
-  (app->ClockFast == 1 ? FastButton : SlowButton)->SetCheck(1);
-  (app->RunList == 1 ? CallListYesButton : CallListNoButton)->SetCheck(1);
-  (app->RecycleList == 1 ? RecycleYesButton : RecycleNoButton)->SetCheck(1);
+  (app->Options().ClockFast == 1 ? FastButton : SlowButton)->SetCheck(1);
+  (app->Options().RunList == 1 ? CallListYesButton : CallListNoButton)->SetCheck(1);
+  (app->Options().RecycleList == 1 ? RecycleYesButton : RecycleNoButton)->SetCheck(1);
 }
 
 void TOptionsDialog::CloseOptions() {
   TEventApp* app = App();
-  app->WarnPreEvent = static_cast<int16_t>(PreEventBox->GetCheck());
-  app->WarnPostEvent = static_cast<int16_t>(PostEventBox->GetCheck());
-  app->UseSound = static_cast<int16_t>(UseSoundBox->GetCheck());
-  app->ActLog = static_cast<int16_t>(LogActivityBox->GetCheck());
-  app->Iconize = static_cast<int16_t>(IconizeBox->GetCheck());
-  app->ClockFast = FastButton->GetCheck() == 1 ? 1 : 0;
-  app->RunList = CallListYesButton->GetCheck() == 1 ? 1 : 0;
-  app->RecycleList = RecycleYesButton->GetCheck() == 1 ? 1 : 0;
+  app->Options().WarnPreEvent = static_cast<int16_t>(PreEventBox->GetCheck());
+  app->Options().WarnPostEvent = static_cast<int16_t>(PostEventBox->GetCheck());
+  app->Options().UseSound = static_cast<int16_t>(UseSoundBox->GetCheck());
+  app->Options().ActLog = static_cast<int16_t>(LogActivityBox->GetCheck());
+  app->Options().Iconize = static_cast<int16_t>(IconizeBox->GetCheck());
+  app->Options().ClockFast = FastButton->GetCheck() == 1 ? 1 : 0;
+  app->Options().RunList = CallListYesButton->GetCheck() == 1 ? 1 : 0;
+  app->Options().RecycleList = RecycleYesButton->GetCheck() == 1 ? 1 : 0;
   app->WriteOptions();
   EndDialog(IDCANCEL);
 }
@@ -89,9 +89,9 @@ void TOptionsDialog::ViewLog() {
 
 bool ExecOptionsDialog(TWindow* owner) {
   auto* app = static_cast<TEventApp*>(owner->GetApplication());
-  int16_t paceWas = app->ClockFast;
+  int16_t paceWas = app->Options().ClockFast;
   app->ExecDialog(std::make_unique<TOptionsDialog>(owner));
-  return app->ClockFast != paceWas;
+  return app->Options().ClockFast != paceWas;
 }
 
 TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(IdAboutDialog)) {

@@ -41,48 +41,48 @@ uint16_t LateLimitOf(std::string_view text) {
 
 }  // namespace
 
-void TEventApp::ReadOptions() {
-  ProfileBatch file(*this, kSettingsFile);
-  auto get = [this](const char* key, int def) {
-    return GetPrivateProfileInt(kOptions, key, def, kSettingsFile);
+void ReadOptions(const Services& on, Settings& s) {
+  ProfileBatch file(on, kSettingsFile);
+  auto get = [&on](const char* key, int def) {
+    return on.GetPrivateProfileInt(kOptions, key, def, kSettingsFile);
   };
-  ClockFast = Signed16(get("ClockFast", 1));
-  Iconize = Signed16(get("Iconize", 0));
-  RunList = Signed16(get("RunList", 0));
-  RecycleList = Signed16(get("RecycleList", 0));
-  WarnPreEvent = Signed16(get("WarnPreEvent", 1));
-  WarnPostEvent = Signed16(get("WarnPostEvent", 1));
-  UseSound = Signed16(get("UseSound", 0));
-  ActLog = Signed16(get("ActLog", 0));
-  MaxLog = Unsigned16(get("MaxLog", 20000));
-  MaxList = Unsigned16(get("MaxList", 10));
-  KeepOutput = Signed16(get("KeepOutput", 1));
-  LateLimit = LateLimitOf(GetPrivateProfileString(kOptions, "LateLimit", "", kSettingsFile));
-  WakeForEvent = Signed16(get("WakeForEvent", 0));
+  s.ClockFast = Signed16(get("ClockFast", 1));
+  s.Iconize = Signed16(get("Iconize", 0));
+  s.RunList = Signed16(get("RunList", 0));
+  s.RecycleList = Signed16(get("RecycleList", 0));
+  s.WarnPreEvent = Signed16(get("WarnPreEvent", 1));
+  s.WarnPostEvent = Signed16(get("WarnPostEvent", 1));
+  s.UseSound = Signed16(get("UseSound", 0));
+  s.ActLog = Signed16(get("ActLog", 0));
+  s.MaxLog = Unsigned16(get("MaxLog", 20000));
+  s.MaxList = Unsigned16(get("MaxList", 10));
+  s.KeepOutput = Signed16(get("KeepOutput", 1));
+  s.LateLimit = LateLimitOf(on.GetPrivateProfileString(kOptions, "LateLimit", "", kSettingsFile));
+  s.WakeForEvent = Signed16(get("WakeForEvent", 0));
 }
 
-void TEventApp::WriteOptions() {
-  ProfileBatch file(*this, kSettingsFile);
-  auto put = [this](const char* key, int value) {
+void WriteOptions(const Services& on, const Settings& s) {
+  ProfileBatch file(on, kSettingsFile);
+  auto put = [&on](const char* key, int value) {
     // A key the run did not change is not written back: "1" stays as the user wrote it.
     const int unset = value == -32768 ? -32767 : -32768;
-    if (GetPrivateProfileInt(kOptions, key, unset, kSettingsFile) == value) return;
+    if (on.GetPrivateProfileInt(kOptions, key, unset, kSettingsFile) == value) return;
     char text[8];
     std::snprintf(text, sizeof text, "%i", value);
-    WritePrivateProfileString(kOptions, key, text, kSettingsFile);
+    on.WritePrivateProfileString(kOptions, key, text, kSettingsFile);
   };
-  put("ClockFast", ClockFast);
-  put("Iconize", Iconize);
-  put("RunList", RunList);
-  put("RecycleList", RecycleList);
-  put("WarnPreEvent", WarnPreEvent);
-  put("WarnPostEvent", WarnPostEvent);
-  put("UseSound", UseSound);
-  put("ActLog", ActLog);
+  put("ClockFast", s.ClockFast);
+  put("Iconize", s.Iconize);
+  put("RunList", s.RunList);
+  put("RecycleList", s.RecycleList);
+  put("WarnPreEvent", s.WarnPreEvent);
+  put("WarnPostEvent", s.WarnPostEvent);
+  put("UseSound", s.UseSound);
+  put("ActLog", s.ActLog);
   // Only once it was set: a file that never named it stays as it was.
-  if (WakeForEvent != 0 ||
-      !GetPrivateProfileString(kOptions, "WakeForEvent", "", kSettingsFile).empty())
-    put("WakeForEvent", WakeForEvent);
+  if (s.WakeForEvent != 0 ||
+      !on.GetPrivateProfileString(kOptions, "WakeForEvent", "", kSettingsFile).empty())
+    put("WakeForEvent", s.WakeForEvent);
 }
 
 std::vector<std::string> TEventApp::ReadList() {
@@ -90,7 +90,7 @@ std::vector<std::string> TEventApp::ReadList() {
   std::vector<std::string> entries;
   // Every key up to MaxList: a hole left by hand hides nothing after it, and
   // every line read is a line saved again, so Yes at exit erases none of them.
-  for (unsigned i = 1; i <= MaxList; ++i) {
+  for (unsigned i = 1; i <= settings_.MaxList; ++i) {
     // Each value whole: a cut would lose the end of a command at every start.
     const std::string_view* value = file.Get(kList, ListKey(i));
     if (!value || value->empty()) continue;
@@ -106,7 +106,7 @@ void TEventApp::LoadList() {
 bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* error) {
   ProfileBatch file(*this, kSettingsFile);
   // One refused key refuses the batch: the file keeps the whole old list.
-  for (unsigned i = 1; i <= MaxList; ++i) {
+  for (unsigned i = 1; i <= settings_.MaxList; ++i) {
     std::string_view value = i <= list.size() ? std::string_view(list[i - 1]) : std::string_view();
     if (!file.Set(kList, ListKey(i), value)) break;
   }

@@ -49,7 +49,7 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
 
 TEventDialog::~TEventDialog() {
   WinHelp(this, kHelpFile, HELP_QUIT, 0);
-  if (App()->ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
+  if (App()->Options().ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
 }
 
 AppWindow* TEventDialog::Make(TEventApp& app) {
@@ -71,7 +71,7 @@ void TEventDialog::SetupWindow() {
   ClockDate->SetText(date);
   DateEdit->Insert(date);
 
-  if (App()->ActLog == 1) WriteLog("Tolvarek Initialized", nullptr);
+  if (App()->Options().ActLog == 1) WriteLog("Tolvarek Initialized", nullptr);
 
   std::string notice = "NOT FOR USE WITH CRITICAL APPLICATIONS!!!\n";
   notice += "  See TOLVAREK.TXT or HELP for details.\n";

@@ -68,7 +68,7 @@ std::string ListFullText(unsigned limit) {
 
 void ScheduleList::AddEntry() {
   // The settings file keeps MaxList entries; one more would be dropped unseen at exit.
-  unsigned limit = app_.MaxList;
+  unsigned limit = app_.Options().MaxList;
   if (static_cast<unsigned>(model_.Count()) >= limit) {
     owner_.MessageBox(&owner_, ListFullText(limit), "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;

@@ -38,12 +38,14 @@ TEST_F(StartupTest, SetsUpInOrderWithTheNoticeBeforeTheWindowShows) {
 
 TEST_F(StartupTest, DefaultsWithoutASettingsFile) {
   StartApp();
-  EXPECT_EQ(app->ClockFast, 1);
-  EXPECT_EQ(app->WarnPreEvent, 1);
-  EXPECT_EQ(app->WarnPostEvent, 1);
-  EXPECT_EQ(app->UseSound + app->RunList + app->RecycleList + app->Iconize + app->ActLog, 0);
-  EXPECT_EQ(app->MaxLog, 20000);
-  EXPECT_EQ(app->MaxList, 10);
+  EXPECT_EQ(app->Options().ClockFast, 1);
+  EXPECT_EQ(app->Options().WarnPreEvent, 1);
+  EXPECT_EQ(app->Options().WarnPostEvent, 1);
+  EXPECT_EQ(app->Options().UseSound + app->Options().RunList + app->Options().RecycleList +
+                app->Options().Iconize + app->Options().ActLog,
+            0);
+  EXPECT_EQ(app->Options().MaxLog, 20000);
+  EXPECT_EQ(app->Options().MaxList, 10);
   EXPECT_EQ(app->Schedule().Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(Log()));
 }

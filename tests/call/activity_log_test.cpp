@@ -21,7 +21,7 @@ class ActivityLogTest : public AppTest {
       desk.Answer("Tolvarek 1.0", IDOK, 20);
       desk.Answer("Nothing Armed", IDOK);
       app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-      app->LaunchStart = true;
+      app->Options().LaunchStart = true;
       ASSERT_TRUE(app->Start());
     } else {
       desk.Answer("Log Not Written", IDOK);

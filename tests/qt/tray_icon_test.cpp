@@ -118,10 +118,10 @@ TEST_F(TrayIconTest, WakeForEventIsGreyedWithTheReasonWhereNoWakeAlarmMayBeSet) 
     } else {
       tray.WakeAction()->trigger();
       EXPECT_TRUE(tray.WakeAction()->isChecked());
-      EXPECT_EQ(app->WakeForEvent, 1);
+      EXPECT_EQ(app->Options().WakeForEvent, 1);
       EXPECT_TRUE(alarm.held.has_value()) << "the armed event holds the alarm at once";
       tray.WakeAction()->trigger();
-      EXPECT_EQ(app->WakeForEvent, 0);
+      EXPECT_EQ(app->Options().WakeForEvent, 0);
       EXPECT_FALSE(alarm.held.has_value());
     }
     EndApp();

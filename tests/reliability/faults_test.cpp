@@ -47,7 +47,7 @@ class FaultsTest : public AppTest {
     desk.Answer("Log Not Written", IDOK);
     TEventDialog& w = StartApp();
     EXPECT_EQ(w.CommandBox->GetCount(), 1) << "the list on disk was read";
-    EXPECT_EQ(app->ActLog, 1);
+    EXPECT_EQ(app->Options().ActLog, 1);
     Arm("echo called", "09:01", "");
     desk.Advance(60 + 25);
     EXPECT_EQ(desk.Starts.size(), 1u) << "the program keeps working";

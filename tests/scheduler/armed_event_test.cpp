@@ -23,7 +23,7 @@ class ArmedEventTest : public AppTest {
   TEventDialog& Launch(bool start, double noticeSeconds) {
     desk.Answer("Tolvarek 1.0", IDOK, noticeSeconds);
     app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-    app->LaunchStart = start;
+    app->Options().LaunchStart = start;
     if (!app->Start()) throw std::runtime_error("the program did not start");
     return Main();
   }
@@ -411,7 +411,7 @@ TEST_F(ArmedEventTest, HandWrittenValuesAndLineEndsAreReadAsWrittenAndKept) {
     desk.Boxes.clear();
     if (!*c.armed) desk.Answer("Nothing Armed", IDOK);
     TEventDialog& w = Launch(true, 1);
-    EXPECT_EQ(app->ClockFast, c.clockFast);
+    EXPECT_EQ(app->Options().ClockFast, c.clockFast);
     if (*c.armed) {
       EXPECT_EQ(Armed(), c.armed);
       EXPECT_TRUE(desk.BoxesCaptioned("Nothing Armed").empty());

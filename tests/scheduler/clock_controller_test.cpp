@@ -55,9 +55,9 @@ class ClockControllerTest : public PlatformTest {
   // The clock over a schedule of entries, with the options given and no advisories.
   void Make(const std::vector<std::string>& entries, bool runList, bool recycle) {
     app = std::make_unique<TEventApp>("Tolvarek", SW_HIDE, platform, nullptr);
-    app->WarnPreEvent = app->WarnPostEvent = 0;
-    app->RunList = runList;
-    app->RecycleList = recycle;
+    app->Options().WarnPreEvent = app->Options().WarnPostEvent = 0;
+    app->Options().RunList = runList;
+    app->Options().RecycleList = recycle;
     app->Schedule().SetEntries(entries);
     // The fields and the call stand over a window of the main window's form,
     // which the clock itself never sees.

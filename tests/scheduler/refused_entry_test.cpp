@@ -42,7 +42,7 @@ class RefusedEntryTest : public AppTest {
   void LaunchToArm() {
     desk.Answer("Tolvarek 1.0", IDOK, 20);
     app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
-    app->LaunchStart = true;
+    app->Options().LaunchStart = true;
     if (!app->Start()) throw std::runtime_error("the program did not start");
   }
 };

@@ -41,8 +41,8 @@ TEST_F(OptionsDialogTest, CancelEscapeAndCloseBoxChangeNothing) {
       w.UserClick(IdUseSound);
       end(w);
     });
-    EXPECT_EQ(app->ClockFast, 1);
-    EXPECT_EQ(app->UseSound, 0);
+    EXPECT_EQ(app->Options().ClockFast, 1);
+    EXPECT_EQ(app->Options().UseSound, 0);
     EXPECT_FALSE(std::filesystem::exists(Ini()));
     Main().UserEscape();
     EndApp();
@@ -55,10 +55,10 @@ TEST_F(OptionsDialogTest, OddValuesShowAsTheyAreAndRadiosComeBackAsZeroOrOne) {
   auto states =
       StatesWhenOpened([](TWindow& w) { w.UserEnter(IdIconize); });  // Enter on a check box
   EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 0, 0, 0, 1, 0, 1, 0, 1}));
-  EXPECT_EQ(app->ClockFast, 0);
-  EXPECT_EQ(app->RunList, 0);
-  EXPECT_EQ(app->RecycleList, 0);
-  EXPECT_EQ(app->UseSound, 2) << "a check box gives back the state it was given";
+  EXPECT_EQ(app->Options().ClockFast, 0);
+  EXPECT_EQ(app->Options().RunList, 0);
+  EXPECT_EQ(app->Options().RecycleList, 0);
+  EXPECT_EQ(app->Options().UseSound, 2) << "a check box gives back the state it was given";
   std::string ini = ReadFile(Ini());
   EXPECT_EQ(ini,
             "[options]\nClockFast=0\nRunList=0\nRecycleList=0\nUseSound=2\nWarnPreEvent=0\n"
@@ -80,7 +80,7 @@ TEST_F(OptionsDialogTest, AboutOpensOverOptionsAndChangesSurviveIt) {
     w.UserPress(IdCancel);
   });
   EXPECT_EQ(soundAfterAbout, 1);
-  EXPECT_EQ(app->UseSound, 0) << "only Close saves";
+  EXPECT_EQ(app->Options().UseSound, 0) << "only Close saves";
   ASSERT_EQ(about.size(), 7u);
   EXPECT_EQ(about[0], "&Close");
   EXPECT_EQ(about[4], "NOT for use in CRITICAL applications.");
@@ -163,7 +163,7 @@ TEST_F(OptionsDialogTest, IconizeIsGreyedWithItsReasonWhereNoProgramCanStartMini
       EXPECT_EQ(box->GetCheck(), c.canStartMinimized ? 0 : 1) << c.name;
       w.UserPress(IdClose);
     });
-    EXPECT_EQ(app->Iconize, c.canStartMinimized ? 0 : 1) << c.name << ": kept as it was";
+    EXPECT_EQ(app->Options().Iconize, c.canStartMinimized ? 0 : 1) << c.name << ": kept as it was";
     Main().UserEscape();
     EndApp();
   }

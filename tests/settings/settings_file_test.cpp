@@ -27,11 +27,11 @@ TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
             "MaxList=-5\nMyOwnKey=kept\n");
   app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
   app->ReadOptions();
-  EXPECT_EQ(app->ClockFast, 2);
-  EXPECT_EQ(app->UseSound, -1);
-  EXPECT_EQ(app->WarnPreEvent, 32767);  // as far as 16 bits reach
-  EXPECT_EQ(app->MaxLog, 40000);
-  EXPECT_EQ(app->MaxList, 65531);  // -5 as an unsigned 16-bit number
+  EXPECT_EQ(app->Options().ClockFast, 2);
+  EXPECT_EQ(app->Options().UseSound, -1);
+  EXPECT_EQ(app->Options().WarnPreEvent, 32767);  // as far as 16 bits reach
+  EXPECT_EQ(app->Options().MaxLog, 40000);
+  EXPECT_EQ(app->Options().MaxList, 65531);  // -5 as an unsigned 16-bit number
   app->WriteOptions();
   std::string ini = ReadFile(Ini());
   EXPECT_NE(ini.find("ClockFast=2\n"), std::string::npos);
@@ -52,8 +52,8 @@ TEST_F(SettingsFileTest, MaxListAndMaxLogAreUnsignedSixteenBitNumbers) {
     WriteFile(Ini(), before);
     app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
-    EXPECT_EQ(app->MaxList, c.value) << c.text;
-    EXPECT_EQ(app->MaxLog, c.value) << c.text;
+    EXPECT_EQ(app->Options().MaxList, c.value) << c.text;
+    EXPECT_EQ(app->Options().MaxLog, c.value) << c.text;
     app.reset();
     // Never written by us: the user's text stays as it was.
     std::string after = ReadFile(Ini());
@@ -87,7 +87,7 @@ TEST_F(SettingsFileTest, LateLimitIsReadAsZeroToAWeekOfMinutes) {
     WriteFile(Ini(), before);
     app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
     app->ReadOptions();
-    EXPECT_EQ(app->LateLimit, c.value) << c.name;
+    EXPECT_EQ(app->Options().LateLimit, c.value) << c.name;
     app.reset();
     EXPECT_EQ(ReadFile(Ini()).substr(0, before.size()), before) << c.name << ": kept as typed";
   }
@@ -218,7 +218,7 @@ TEST_F(SettingsFileTest, BrokenFilesStartOnDefaultsAndLoseNothing) {
   for (const std::string& text : cases) {
     WriteFile(Ini(), text);
     TEventDialog& w = StartApp();
-    EXPECT_EQ(app->MaxList, 10);
+    EXPECT_EQ(app->Options().MaxList, 10);
     w.UserEscape();
     EndApp();
     std::string after = ReadFile(Ini());
@@ -232,7 +232,7 @@ TEST_F(SettingsFileTest, MissingUnwritableSettingsFolderRunsOnDefaults) {
   WriteFile(dir.Path() / "blocker", "x");
   platform.settingsDir = dir.Path() / "blocker" / "tolvarek";
   TEventDialog& w = StartApp();
-  EXPECT_EQ(app->ClockFast, 1);
+  EXPECT_EQ(app->Options().ClockFast, 1);
   Arm("calc", "09:01", "");
   desk.Advance(61 + 11);
   EXPECT_EQ(desk.Starts.size(), 1u);
@@ -246,7 +246,7 @@ TEST_F(SettingsFileTest, AByteOrderMarkHidesNoSectionAndStays) {
       "=12/24/27  18:00  caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
   WriteFile(Ini(), bom + "[options]\r\nClockFast=0\r\n\r\n[cmdlist]\r\nCmdList1=" + entry + "\r\n");
   TEventDialog& w = StartApp();
-  EXPECT_EQ(app->ClockFast, 0);
+  EXPECT_EQ(app->Options().ClockFast, 0);
   EXPECT_EQ(w.CommandBox->Items(), std::vector<std::string>{entry});
   desk.Answer("EXIT", IDYES);
   w.UserPress(IdClose);
@@ -441,8 +441,8 @@ TEST_F(RefusedSettingsTest, NothingIsWrittenToARefusedFile) {
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_NE(boxes[0].text.find(Ini().string()), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(app->ClockFast, 1) << "the defaults";
-    EXPECT_EQ(app->ActLog, 0);
+    EXPECT_EQ(app->Options().ClockFast, 1) << "the defaults";
+    EXPECT_EQ(app->Options().ActLog, 0);
     EXPECT_EQ(w.CommandBox->GetCount(), 0);
 
     w.UserType(IdCommandBox, "+00/00/00  07:00  new");
