@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 
 long long AppendLogRecord(FileSystem& files, const std::filesystem::path& file,
                           const std::string& stamp, const char* message, const char* second,
@@ -33,7 +33,7 @@ void EventCall::WriteLog(const char* message, const char* second) {
     }
   }
   std::string stamp = owner_.DateText() + "  " + owner_.ClockText();
-  unsigned limit = app_.Options().MaxLog;
+  unsigned limit = settings_.MaxLog;
   std::string error;
   long long size = AppendLogRecord(owner_.Files(), file, stamp, message, second, &error);
   if (size < 0) TellLogTrouble(error, false);
@@ -50,7 +50,7 @@ void EventCall::TellLogTrouble(const std::string& why, bool off) {
                           : "Records that cannot be written are lost; each next one is tried.");
   // Started with --start nobody may be there to answer a box: standard
   // error, and a notice that waits on nobody.
-  if (app_.Options().LaunchStart) {
+  if (settings_.LaunchStart) {
     std::fprintf(stderr, "tolvarek: %s\n", text.c_str());
     owner_.Notify("Log Not Written", text);
     return;
@@ -64,6 +64,6 @@ void EventCall::TellLogFull() {
   if (LogFull != 1) return;
   char text[81];
   std::snprintf(text, sizeof text, "Your log file has exceeded %u K Bytes",
-                static_cast<unsigned>(app_.Options().MaxLog) / 1000u);
+                static_cast<unsigned>(settings_.MaxLog) / 1000u);
   owner_.MessageBox(&owner_, text, "Log Size", MB_OK | MB_ICONINFORMATION);
 }

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/event_app.h"
 #include "call/advisory_dialog.h"
 #include "call/event_call.h"
 #include "call/recent_calls.h"
 #include "platform/os/program_ends.h"
 #include "platform/text/utf8_text.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 
 std::string CallFailureText(unsigned code) {
@@ -69,7 +69,6 @@ std::string CallFailureText(unsigned code) {
 }
 
 void EventCall::ReportCall(unsigned result) {
-  TEventApp* app = &app_;
   ++Starts;
   LastStart = result;
   LastStartAt = owner_.LocalNow();
@@ -77,21 +76,21 @@ void EventCall::ReportCall(unsigned result) {
   char details[Utf8Size(179)] = "";
   if (result > 32) {
     // Before any box: a program that ends at once is told of in the box's loop.
-    Running[result] = {app->EventCommand, callStarted_, callId_, callOutput_};
+    Running[result] = {event_.command, callStarted_, callId_, callOutput_};
     NoteCall("running");
     // A late call names the minute it really started.
     if (late_)
-      FormatText(details, sizeof details, "%s - Called late at : %s", app->EventCommand,
+      FormatText(details, sizeof details, "%s - Called late at : %s", event_.command,
                  owner_.ClockText().substr(0, 5).c_str());
     else
-      FormatText(details, sizeof details, "%s - Called at : %s", app->EventCommand, app->EventTime);
-    if (app->Options().ActLog == 1) WriteLog("Event Call Successful", details);
-    if (app->Options().WarnPostEvent == 1 && !queued_)
+      FormatText(details, sizeof details, "%s - Called at : %s", event_.command, event_.time);
+    if (settings_.ActLog == 1) WriteLog("Event Call Successful", details);
+    if (settings_.WarnPostEvent == 1 && !queued_)
       app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, "Event Call Successful", details));
     return;
   }
   FormatText(details, sizeof details, "%s", CallFailureText(result).c_str());
-  FormatText(summary, sizeof summary, "Call Failed - %s", app->EventCommand);
+  FormatText(summary, sizeof summary, "Call Failed - %s", event_.command);
   // Two beeps, whatever UseSound holds; the desktop's warning sound where it has one.
   owner_.MessageBeep(MB_ICONEXCLAMATION);
   owner_.MessageBeep(MB_ICONEXCLAMATION);
@@ -99,7 +98,7 @@ void EventCall::ReportCall(unsigned result) {
   owner_.Notify(summary, details);
   NoteCall(CallFailureText(result));
   app_.ExecDialog(std::make_unique<TAdvisoryDialog>(&owner_, summary, details));
-  if (app->Options().ActLog == 1) WriteLog(summary, details);
+  if (settings_.ActLog == 1) WriteLog(summary, details);
 }
 
 std::string LastErrorLines(std::string_view tail) {
@@ -144,7 +143,7 @@ void EventCall::ReportProgramEnd(const ProgramEnd& end) {
   } else if (!call.output.empty()) {
     detail += " - no output";
   }
-  if (app_.Options().ActLog == 1) WriteLog("Event Program Ended;", detail.c_str());
+  if (settings_.ActLog == 1) WriteLog("Event Program Ended;", detail.c_str());
   NoteEnd(call.id,
           end.signaled ? "signal " + std::to_string(end.number) : std::to_string(end.number),
           seconds);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/event_app.h"
 #include "call/pending_dialog.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 
 void EventCall::CallEvent(bool late, bool queued) {
-  TEventApp* app = &app_;
   struct LateScope {
     bool& flag;
     bool was;
@@ -21,24 +20,21 @@ void EventCall::CallEvent(bool late, bool queued) {
   // A call starts clean, also after one that was cancelled: its caller reads it after.
   Canceled = 0;
   // A late queue's countdown was its first call's.
-  if (app->Options().WarnPreEvent == 1 && !queued) {
+  if (settings_.WarnPreEvent == 1 && !queued) {
     app_.ExecDialog(std::make_unique<TPendingDialog>(&owner_, *this));
     if (Canceled != 0) {
       canceled = true;
       owner_.MessageBeep(0);
-      if (app->Options().ActLog == 1) WriteLog("Event Call Canceled by User.", app->EventCommand);
+      if (settings_.ActLog == 1) WriteLog("Event Call Canceled by User.", event_.command);
       owner_.MessageBox(&owner_, "Event Call Canceled by User.", "Event Call", MB_ICONINFORMATION);
     }
-  } else if (app->Options().UseSound != 0) {
+  } else if (settings_.UseSound != 0) {
     owner_.MessageBeep(0);
   }
 
   if (!canceled) {
     PrepareOutput();
-    ReportCall(owner_.WinExec(app->EventCommand,
-                              app->Options().Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL,
-                              callOutput_));
+    ReportCall(owner_.WinExec(
+        event_.command, settings_.Iconize == 1 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL, callOutput_));
   }
-
-  app->Disarm();
 }

@@ -10,16 +10,25 @@
 #include <vector>
 
 #include "platform/os/local_time.h"
+#include "settings/settings.h"
 
-class TEventApp;
+class TApplication;
 class TWindow;
 struct ProgramEnd;
 
+// The armed event's command and minute, where the schedule keeps them: read
+// each time a call is made and reported.
+struct CalledEvent {
+  const char* command;
+  const char* time;
+};
+
 class EventCall {
  public:
-  // app: the event called and the settings; owner: the window the countdown,
-  // the advisory and the boxes stand over.
-  EventCall(TEventApp& app, TWindow& owner) : app_(app), owner_(owner) {}
+  // app: runs the countdown and the advisory; settings: what they ask for;
+  // event: what is called; owner: the window the boxes stand over.
+  EventCall(TApplication& app, const Settings& settings, CalledEvent event, TWindow& owner)
+      : app_(app), settings_(settings), event_(event), owner_(owner) {}
   EventCall(const EventCall&) = delete;
   EventCall& operator=(const EventCall&) = delete;
 
@@ -30,7 +39,11 @@ class EventCall {
 
   // Calls the armed event; late: its minute passed unseen and it is called within LateLimit;
   // queued: a later call of a late queue, without countdown or success advisory.
+  // The caller disarms it after.
   void CallEvent(bool late = false, bool queued = false);
+  // The command called, and the options the countdown reads.
+  const char* Command() const { return event_.command; }
+  const Settings& Options() const { return settings_; }
   // The starts reported so far (a failed start counts), the result of the last
   // one and the clock then; whether a program it started runs still.
   size_t Starts = 0;
@@ -49,7 +62,9 @@ class EventCall {
   void TellLogTrouble(const std::string& why, bool off);
 
  private:
-  TEventApp& app_;
+  TApplication& app_;
+  const Settings& settings_;
+  CalledEvent event_;
   TWindow& owner_;
   // True while a late call runs: its report names the minute it really started.
   bool late_ = false;

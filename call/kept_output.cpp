@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "call/recent_calls.h"
 #include "call/recent_viewer.h"
 #include "platform/os/command_line.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void EventCall::PrepareOutput() {
                 t.minute, t.second);
   std::filesystem::path dir = owner_.GetWindowsDirectory() / kOutputFolder;
   std::vector<RecentCall> calls = ReadRecentCalls(owner_.Files(), owner_.GetWindowsDirectory());
-  std::string base = std::string(stamp) + "-" + FirstWord(app_.EventCommand);
+  std::string base = std::string(stamp) + "-" + FirstWord(event_.command);
   std::string id = base;
   FileInfo info;
   std::string error;
@@ -68,7 +68,7 @@ void EventCall::PrepareOutput() {
   }
   callId_ = id;
   callStarted_ = owner_.LocalNow();
-  if (app_.Options().KeepOutput != 1 || !OutputFolderSafe(owner_, dir)) return;
+  if (settings_.KeepOutput != 1 || !OutputFolderSafe(owner_, dir)) return;
   callOutput_ = dir / (id + ".out");
 }
 
@@ -84,7 +84,7 @@ void EventCall::NoteCall(const std::string& result) {
   call.result = result;
   if (!callOutput_.empty())
     call.file = std::string(kOutputFolder) + "/" + callOutput_.filename().string();
-  call.command = app_.EventCommand;
+  call.command = event_.command;
   calls.insert(calls.begin(), call);
   std::vector<RecentCall> gone;
   if (calls.size() > kRecentKept) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "platform/window_system/services.h"
 #include "templates/control_ids.h"
@@ -24,10 +23,6 @@ TPendingDialog::TPendingDialog(TWindow* parent, EventCall& call)
   OnTimer([this](unsigned id) { CountDown(id); });
 }
 
-TEventApp* TPendingDialog::App() const {
-  return static_cast<TEventApp*>(GetApplication());
-}
-
 TPendingDialog::~TPendingDialog() {
   KillTimer(this, CountTimerId);
 }
@@ -36,7 +31,7 @@ void TPendingDialog::SetupWindow() {
   TDialog::SetupWindow();
   CountTimerId = SetTimer(this, kCountTimerId, 1000);
   if (CountTimerId == 0) EndDialog(IDCANCEL);
-  CommandText->SetText(App()->EventCommand);
+  CommandText->SetText(Call.Command());
   SecondsText->SetText("10");
 }
 
@@ -48,7 +43,7 @@ void TPendingDialog::CountDown(unsigned timerId) {
     std::snprintf(number, sizeof number, "%i", PendingCount);
     SecondsText->SetText("");
     SecondsText->SetText(number);
-    if (App()->Options().UseSound == 1) MessageBeep(0);
+    if (Call.Options().UseSound == 1) MessageBeep(0);
     return;
   }
   Call.Canceled = 0;

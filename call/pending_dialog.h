@@ -4,7 +4,6 @@
 #include "platform/window_system/window.h"
 
 class EventCall;
-class TEventApp;
 
 class TPendingDialog : public TDialog {
  public:
@@ -20,7 +19,4 @@ class TPendingDialog : public TDialog {
   unsigned CountTimerId = 0;
   TStatic* CommandText;
   TStatic* SecondsText;
-
- private:
-  TEventApp* App() const;
 };

@@ -115,6 +115,7 @@ void EventClock::CallEvent(bool late, bool queued) {
       at && (!LastCallMoment || *LastCallMoment < *at))
     LastCallMoment = at;
   call_.CallEvent(late, queued);
+  model_.Armed().Disarm();
 }
 
 bool EventClock::ArmedWasCalled() const {

@@ -26,7 +26,8 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   // Each feature is handed the controls it reads and the features it calls, nothing more.
   fields_ = std::make_unique<EntryFields>(
       app, EntryFields::Controls{*this, *CommandBox, *TimeEdit, *DateEdit});
-  call_ = std::make_unique<EventCall>(app, *this);
+  call_ = std::make_unique<EventCall>(app, app.Options(),
+                                      CalledEvent{app.EventCommand, app.EventTime}, *this);
   view_ = std::make_unique<MainClockView>(
       MainClockView::Controls{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate});
   clock_ = std::make_unique<EventClock>(app, app.Schedule(), *view_, *fields_, *call_);

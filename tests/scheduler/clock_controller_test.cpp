@@ -66,7 +66,8 @@ class ClockControllerTest : public PlatformTest {
         *app, EntryFields::Controls{*owner, *owner->Control<TComboBox>(IdCommandBox),
                                     *owner->Control<TEdit>(IdTimeEdit),
                                     *owner->Control<TEdit>(IdDateEdit)});
-    call = std::make_unique<EventCall>(*app, *owner);
+    call = std::make_unique<EventCall>(*app, app->Options(),
+                                       CalledEvent{app->EventCommand, app->EventTime}, *owner);
     clock = std::make_unique<EventClock>(*app, app->Schedule(), view, *fields, *call);
   }
   // A tick of the event timer at that moment of 12/22/26 (or a later day).
