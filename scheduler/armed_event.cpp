@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/field_readers.h"
 #include "platform/os/local_time.h"
 #include "platform/text/utf8_text.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/platform.h"
 #include "platform/window_system/services.h"
 #include "scheduler/clock_view.h"
@@ -18,6 +18,7 @@
 #include "scheduler/event_moment.h"
 #include "scheduler/schedule_model.h"
 #include "scheduler/tray_status.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -27,19 +28,18 @@ struct SavedEvent {
   std::string command, time, date;
 };
 
-std::string ArmedValue(const TEventApp& app, const char* key) {
-  return ArmedValueText(app.GetPrivateProfileString(kArmed, key, "", kSettingsFile));
+std::string ArmedValue(const Services& on, const char* key) {
+  return ArmedValueText(on.GetPrivateProfileString(kArmed, key, "", kSettingsFile));
 }
 
 // The saved event when it is whole: a command that fits, a time and a date that come.
-std::optional<SavedEvent> ReadSaved(const TEventApp& app) {
-  SavedEvent e{ArmedValue(app, "EventCommand"), ArmedValue(app, "EventTime"),
-               ArmedValue(app, "EventDate")};
+std::optional<SavedEvent> ReadSaved(const Services& on, int year) {
+  SavedEvent e{ArmedValue(on, "EventCommand"), ArmedValue(on, "EventTime"),
+               ArmedValue(on, "EventDate")};
   // A cut command would start another program than the one armed. The limit
   // is in characters, as typing counts it; the bytes must fit the buffer too.
   if (e.command.empty() || Utf8Length(e.command) > kEventCommandChars ||
-      e.command.size() >= Utf8Size(kEventCommandChars) ||
-      !MomentOf(e.date, e.time, app.CurrentYear()))
+      e.command.size() >= Utf8Size(kEventCommandChars) || !MomentOf(e.date, e.time, year))
     return std::nullopt;
   for (unsigned char c : e.command)
     if (c < 32 || c == 127) return std::nullopt;
@@ -52,11 +52,10 @@ void EventClock::SaveArmedEvent() {
   // A walk through a long gap may load many entries: it saves once, at its end.
   if (CatchingUp) return;
   ShowArmed();
-  TEventApp* app = App();
-  bool armed = app->EventTime[0] != '\0';
-  std::string command = armed ? app->EventCommand : "";
-  std::string time = armed ? app->EventTime : "";
-  std::string date = armed ? app->EventDate : "";
+  bool armed = model_.Armed().EventTime[0] != '\0';
+  std::string command = armed ? model_.Armed().EventCommand : "";
+  std::string time = armed ? model_.Armed().EventTime : "";
+  std::string date = armed ? model_.Armed().EventDate : "";
   // Written only when it changed: the tick must not write the file.
   if (ArmedValue(app_, "EventCommand") == command && ArmedValue(app_, "EventTime") == time &&
       ArmedValue(app_, "EventDate") == date)
@@ -68,16 +67,16 @@ void EventClock::SaveArmedEvent() {
 }
 
 void EventClock::ShowArmed() const {
-  ShowArmedInTray(app_);
+  ShowArmedInTray(app_, model_, CurrentYear());
   RefreshUpcoming();
   HoldWakeAlarm();
 }
 
 void EventClock::HoldWakeAlarm() const {
-  const TEventApp* app = App();
   std::optional<LocalMillis> at;
-  if (app->Options().WakeForEvent == 1 && app->EventTime[0] != '\0')
-    if (std::optional<EventMoment> m = MomentOf(app->EventDate, app->EventTime)) {
+  if (settings_.WakeForEvent == 1 && model_.Armed().EventTime[0] != '\0')
+    if (std::optional<EventMoment> m =
+            MomentOf(model_.Armed().EventDate, model_.Armed().EventTime)) {
       int hour = 0, minute = 0;
       std::sscanf(m->time.c_str(), "%d:%d", &hour, &minute);
       // A minute early: the machine is awake and the program running at the minute.
@@ -99,7 +98,7 @@ void EventClock::PrepareForSleep(bool sleeping) {
 }
 
 void EventClock::StartBeforeNotice() {
-  if (!app_.Options().LaunchStart) return;
+  if (!settings_.LaunchStart) return;
   PendingLaunch = true;
   ActivateTimer();
 }
@@ -107,26 +106,25 @@ void EventClock::StartBeforeNotice() {
 void EventClock::StartAfterNotice() {
   ShowArmed();
   if (PendingLaunch) ArmAtLaunch();
-  if (!app_.Options().LaunchStart || TimerId == 0) ActivateTimer();
+  if (!settings_.LaunchStart || TimerId == 0) ActivateTimer();
 }
 
 void EventClock::ArmAtLaunch() {
   PendingLaunch = false;
   launchArmed_ = false;
-  TEventApp* app = App();
   // The minute last called stays, so that the list does not pick it again.
-  std::optional<SavedEvent> saved = ReadSaved(app_);
-  std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
-  bool missed = saved && now && *RunMomentOf(saved->date, saved->time, app->CurrentYear()) < *now;
-  bool runList = app->Options().RunList == 1 && app->Options().RecycleList == 0;
-  bool recycle = app->Options().RecycleList == 1;
+  std::optional<SavedEvent> saved = ReadSaved(app_, CurrentYear());
+  std::optional<EventMoment> now = MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
+  bool missed = saved && now && *RunMomentOf(saved->date, saved->time, CurrentYear()) < *now;
+  bool runList = settings_.RunList == 1 && settings_.RecycleList == 0;
+  bool recycle = settings_.RecycleList == 1;
 
   auto restore = [&] {
     // Whole, as read above; were a text ever cut, it would end on a character.
-    app->Arm(saved->command, saved->time, saved->date);
+    model_.Armed().Arm(saved->command, saved->time, saved->date);
     view_.ShowEvent(saved->command, saved->time, saved->date);
     model_.SetWaiting(false);
-    if (app->Options().ActLog == 1) call_.WriteLog("Next Event Loaded;", app->EventCommand);
+    if (settings_.ActLog == 1) call_.WriteLog("Next Event Loaded;", model_.Armed().EventCommand);
     launchArmed_ = true;
   };
   // A saved event missed while Tolvarek was not running is taken by the first
@@ -189,13 +187,12 @@ void EventClock::ArmOnRequest() {
 
 bool EventClock::MayEndArmed() {
   // Nothing is called once Tolvarek has ended: one stray key must not cost the event.
-  TEventApp* app = App();
   std::string text;
-  if (app->EventTime[0] != '\0') {
+  if (model_.Armed().EventTime[0] != '\0') {
     // The minute and its day on a line of their own: the wrap never parts them.
-    text = std::string("End Tolvarek although ") + app->EventCommand + "\nis armed for " +
-           app->EventTime + " " + app->EventDate + "?";
-  } else if (app->Options().RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
+    text = std::string("End Tolvarek although ") + model_.Armed().EventCommand + "\nis armed for " +
+           model_.Armed().EventTime + " " + model_.Armed().EventDate + "?";
+  } else if (settings_.RecycleList == 1 && TimerId != 0 && model_.Waiting()) {
     // What the change of day arms, on its day: the first call the schedule makes.
     std::vector<UpcomingCall> next = UpcomingCalls(1);
     if (next.empty()) return true;

@@ -8,34 +8,36 @@
 #include <optional>
 #include <utility>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_fields.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
+#include "platform/os/local_time.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/list_step.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
-TEventApp* EventClock::App() const {
-  return &app_;
+int EventClock::CurrentYear() const {
+  return ToCivil(app_.LocalNow()).year;
 }
 
 std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
                                                 std::string_view time) const {
-  return ::MomentOf(date, time, App()->CurrentYear());
+  return ::MomentOf(date, time, CurrentYear());
 }
 
 std::optional<EventMoment> EventClock::Now() const {
-  return MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
+  return MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
 }
 
-EventClock::EventClock(TEventApp& app, ScheduleModel& model, ClockView& view, EntryFields& fields,
-                       EventCall& call)
-    : app_(app), model_(model), view_(view), fields_(fields), call_(call) {
+EventClock::EventClock(TApplication& app, const Settings& settings, ScheduleModel& model,
+                       ClockView& view, EntryFields& fields, EventCall& call)
+    : app_(app), settings_(settings), model_(model), view_(view), fields_(fields), call_(call) {
   // Whatever changes the armed event, the tray and the [armed] section hear of it.
   model_.Armed().Changed = [this] { SaveArmedEvent(); };
 }
@@ -50,16 +52,16 @@ int EventClock::ActivateTimer() {
   view_.StopTimer(TimerId);
   TimerId = 0;
   TimerId = static_cast<uint16_t>(
-      view_.StartTimer(kEventTimerId, App()->Options().ClockFast == 1 ? 1000 : 10000));
+      view_.StartTimer(kEventTimerId, settings_.ClockFast == 1 ? 1000 : 10000));
   if (TimerId != 0) {
-    if (App()->Options().ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
+    if (settings_.ActLog == 1) call_.WriteLog("Event Timer Activated", nullptr);
     return 1;
   }
   view_.OpenBox(
       "All Windows Timers are in use.\n    Close an application that uses a timer then press "
       "Start",
       "System Timer Unavailable", MB_OK | MB_ICONSTOP);
-  if (App()->Options().ActLog == 1) call_.WriteLog("Event Timer Failed", nullptr);
+  if (settings_.ActLog == 1) call_.WriteLog("Event Timer Failed", nullptr);
   return -1;
 }
 
@@ -78,11 +80,12 @@ void EventClock::StartEvent() {
     if (TimePassedAtStart()) return;
     // Every day, or a day a recurring date names, that is still to come today.
     std::string date = fields_.DateBuffer;
-    if (date == "00/00/00" || RecurrenceOf(date)) date = App()->DateText();
+    if (date == "00/00/00" || RecurrenceOf(date)) date = app_.DateText();
     model_.SetWaiting(false);
     CurrentEvent::Fields before = model_.Armed().Saved();
     model_.Armed().Arm(fields_.CommandBuffer, fields_.TimeBuffer, date);
-    view_.ShowEvent(App()->EventCommand, App()->EventTime, App()->EventDate);
+    view_.ShowEvent(model_.Armed().EventCommand, model_.Armed().EventTime,
+                    model_.Armed().EventDate);
     // A change is saved and shown as it is told; the same event again is only shown.
     CurrentEvent::Fields after = model_.Armed().Saved();
     if (before.command == after.command && before.time == after.time && before.date == after.date)
@@ -97,9 +100,9 @@ void EventClock::StartEvent() {
 
 void EventClock::LogStarted() {
   // Once armed, so that it names what this Start armed (or left armed), not the event before.
-  const TEventApp* app = App();
-  if (app->Options().ActLog == 1)
-    call_.WriteLog("Tolvarek Started, Next Event;", app->EventTime[0] ? app->EventCommand : "");
+  if (settings_.ActLog == 1)
+    call_.WriteLog("Tolvarek Started, Next Event;",
+                   model_.Armed().EventTime[0] ? model_.Armed().EventCommand : "");
 }
 
 void EventClock::CallEvent(bool late, bool queued) {
@@ -110,8 +113,8 @@ void EventClock::CallEvent(bool late, bool queued) {
     ~CallScope() { flag = was; }
   } scope(InCall);
   // First of all, so that ticks inside the dialogs of the call do not call this minute again.
-  model_.SetLastCalled(App()->EventTime);
-  if (auto at = MomentOf(App()->EventDate, App()->EventTime);
+  model_.SetLastCalled(model_.Armed().EventTime);
+  if (auto at = MomentOf(model_.Armed().EventDate, model_.Armed().EventTime);
       at && (!LastCallMoment || *LastCallMoment < *at))
     LastCallMoment = at;
   call_.CallEvent(late, queued);
@@ -120,7 +123,7 @@ void EventClock::CallEvent(bool late, bool queued) {
 
 bool EventClock::ArmedWasCalled() const {
   if (!LastCallMoment) return false;
-  std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
+  std::optional<EventMoment> armed = MomentOf(model_.Armed().EventDate, model_.Armed().EventTime);
   return armed && !(*LastCallMoment < *armed);
 }
 
@@ -128,7 +131,7 @@ bool EventClock::TimePassedAtStart() {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
   if (RecurrenceOf(fields_.DateBuffer)) {
-    std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
+    std::optional<EventMoment> now = MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
     if (!now) return false;
     long from = std::string_view(fields_.TimeBuffer) >= FirstTimeRunningAt(now->day, now->time)
                     ? now->day
@@ -139,9 +142,9 @@ bool EventClock::TimePassedAtStart() {
     return false;
   }
   bool everyDay = std::strcmp(fields_.DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? App()->DateText() : std::string(fields_.DateBuffer);
-  std::optional<EventMoment> event = RunMomentOf(date, fields_.TimeBuffer, App()->CurrentYear());
-  std::optional<EventMoment> now = MomentOf(App()->DateText(), App()->ClockText().substr(0, 5));
+  std::string date = everyDay ? app_.DateText() : std::string(fields_.DateBuffer);
+  std::optional<EventMoment> event = RunMomentOf(date, fields_.TimeBuffer, CurrentYear());
+  std::optional<EventMoment> now = MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
@@ -158,9 +161,9 @@ bool EventClock::TimePassedAtStart() {
 }
 
 void EventClock::TimerTick(unsigned timerId) {
-  std::string clock = App()->ClockText();
-  std::string today = App()->DateText();
-  view_.ShowClock(App()->Options().ClockFast == 1 ? clock : clock.substr(0, 5));
+  std::string clock = app_.ClockText();
+  std::string today = app_.DateText();
+  view_.ShowClock(settings_.ClockFast == 1 ? clock : clock.substr(0, 5));
   std::string now = clock.substr(0, 5);
   if (timerId == kLateTimerId) return RunLateQueue();
   if (timerId != kEventTimerId) return;
@@ -173,49 +176,46 @@ void EventClock::TimerTick(unsigned timerId) {
     model_.SetLastDate(today);
     view_.ShowDate(today);
     // An event kept from an earlier run for an earlier day: the days since are walked from it.
-    std::optional<EventMoment> armed = MomentOf(App()->EventDate, App()->EventTime);
-    std::optional<long> day = CalendarDay(today, App()->CurrentYear());
+    std::optional<EventMoment> armed = MomentOf(model_.Armed().EventDate, model_.Armed().EventTime);
+    std::optional<long> day = CalendarDay(today, CurrentYear());
     if (armed && day && armed->day < *day) model_.SetLastDate(DateTextOf(armed->day));
   }
 
   // A change of day seen inside a call waits until the call has returned, so
   // that no call starts inside another; the next tick handles it.
   // The walk only when the day changed or the armed event is not plainly later today.
-  const TEventApp* event = App();
   std::optional<EventMoment> due =
-      RunMomentOf(event->EventDate, event->EventTime, App()->CurrentYear());
-  bool maybePast =
-      event->EventTime[0] != '\0' && (today != event->EventDate || !due || due->time < now);
+      RunMomentOf(model_.Armed().EventDate, model_.Armed().EventTime, CurrentYear());
+  bool maybePast = model_.Armed().EventTime[0] != '\0' &&
+                   (today != model_.Armed().EventDate || !due || due->time < now);
   if (!InCall && (today != model_.LastDate() || maybePast)) {
     CatchUp();
     // Its box may have been open for a while.
-    clock = App()->ClockText();
-    today = App()->DateText();
+    clock = app_.ClockText();
+    today = app_.DateText();
     now = clock.substr(0, 5);
   }
-
-  TEventApp* app = App();
   // Due at the minute it really runs: one the clock skipped today runs at the
   // first minute after the gap. The minute last called is the entry's own.
-  due = RunMomentOf(app->EventDate, app->EventTime, App()->CurrentYear());
+  due = RunMomentOf(model_.Armed().EventDate, model_.Armed().EventTime, CurrentYear());
   if (!due || due != MomentOf(today, now)) return;
-  if (app->EventTime == model_.LastCalled()) return;
+  if (model_.Armed().EventTime == model_.LastCalled()) return;
   // The clock was set back over a minute already called: the list moves on
   // from it as after the call, and nothing is started again.
   if (ArmedWasCalled()) return AdvanceEvent(EventMissed);
-  if (app->Options().ActLog == 1) call_.WriteLog("Time Elapsed, Event Called;", app->EventCommand);
+  if (settings_.ActLog == 1)
+    call_.WriteLog("Time Elapsed, Event Called;", model_.Armed().EventCommand);
   AdvanceEvent(EventDue);
 }
 
 void EventClock::AdvanceEvent(AdvanceReason reason) {
-  TEventApp* app = App();
   // After a call or a miss the list moves on from that event's minute, however
   // long the call took: entries whose minutes passed meanwhile come next, as
   // missed events, instead of being passed over unseen.
   std::string refDate = RefDate, refTime = RefTime;
   if (reason != DayChange && refDate.empty()) {
-    refDate = app->EventDate;
-    refTime = app->EventTime;
+    refDate = model_.Armed().EventDate;
+    refTime = model_.Armed().EventTime;
   }
   ReferenceScope ref(*this, refDate, refTime);
   if (reason == DayChange) {
@@ -224,8 +224,8 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     CallEvent();
   } else {
     // Not called, but its minute counts as done, as a call's would.
-    model_.SetLastCalled(app->EventTime);
-    app->Disarm();
+    model_.SetLastCalled(model_.Armed().EventTime);
+    model_.Armed().Disarm();
   }
 
   ListHooks hooks;
@@ -243,9 +243,9 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
   hooks.armedFirst = [this](int i) { return ComesFirst(*model_.Entry(i)); };
   // Whatever the step finds, the wait it ends or begins is its own.
   model_.SetWaiting(false);
-  ListStep step = AdvanceList(reason == DayChange,
-                              app->Options().RunList == 1 && app->Options().RecycleList == 0,
-                              app->Options().RecycleList == 1, hooks);
+  ListStep step =
+      AdvanceList(reason == DayChange, settings_.RunList == 1 && settings_.RecycleList == 0,
+                  settings_.RecycleList == 1, hooks);
   if (step.outcome == ListOutcome::KeptArmed) {
     ShowArmed();
   } else if (step.outcome == ListOutcome::Waiting) {
@@ -259,7 +259,7 @@ void EventClock::AdvanceEvent(AdvanceReason reason) {
     view_.StopTimer(TimerId);
     TimerId = 0;
     SaveArmedEvent();
-    TellExhausted(app->Options().RecycleList == 1 ? RecycleExhausted : RunListExhausted);
+    TellExhausted(settings_.RecycleList == 1 ? RecycleExhausted : RunListExhausted);
   }
   // Called and nothing follows: the saved event goes too.
   SaveArmedEvent();
@@ -270,7 +270,7 @@ void EventClock::TellExhausted(Exhausted which) {
     WalkExhausted = which;
     return;
   }
-  bool log = App()->Options().ActLog == 1;
+  bool log = settings_.ActLog == 1;
   if (which == RunListExhausted) {
     if (log) call_.WriteLog("Event List Exausted, Tolvarek is idle.", nullptr);
     view_.OpenBox("All events in the list have been called.  Tolvarek is idle.",
@@ -283,7 +283,8 @@ void EventClock::TellExhausted(Exhausted which) {
 }
 
 bool EventClock::ComesFirst(const std::string& entry) const {
-  return ArmedFirstOnDay(App()->EventDate, App()->EventTime, model_.LastDate(), entry);
+  return ArmedFirstOnDay(model_.Armed().EventDate, model_.Armed().EventTime, model_.LastDate(),
+                         entry);
 }
 
 int EventClock::LoadFromList(const std::function<int()>& choose,
@@ -309,22 +310,22 @@ int EventClock::LoadFromList(const std::function<int()>& choose,
 }
 
 void EventClock::LogSkipped(const std::string& line) {
-  if (App()->Options().ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
+  if (settings_.ActLog == 1) call_.WriteLog("Event Skipped;", line.c_str());
 }
 
 void EventClock::SkipEntry(const std::string& line, const char* why) {
   LogSkipped(line);
   // A notice, not a box: nobody may be there, and the next entry must not wait on an answer.
-  App()->Notify("Event Skipped",
-                line + "\n" + why + ": not armed; the list goes on with the next entry.");
+  app_.Notify("Event Skipped",
+              line + "\n" + why + ": not armed; the list goes on with the next entry.");
 }
 
 void EventClock::ArmEntry(int index, const std::string& text) {
   std::string date = model_.Kind(index) != EntryKind::Dated
-                         ? (RefDate[0] ? std::string(RefDate) : App()->DateText())
+                         ? (RefDate[0] ? std::string(RefDate) : app_.DateText())
                          : text.substr(1, 8);
   model_.SetWaiting(false);
-  App()->Arm(text.substr(18), text.substr(11, 5), date);
+  model_.Armed().Arm(text.substr(18), text.substr(11, 5), date);
 }
 
 int EventClock::LoadNextEvent(int index) {
@@ -333,16 +334,16 @@ int EventClock::LoadNextEvent(int index) {
   const std::string text = *entry;
   if (WalkIndex) return ArmInWalk(index, text);
   // Judged before a reader can open its warning: the list arms with nobody there.
-  if (const char* why = EntryRefusal(text, App()->CurrentYear())) {
+  if (const char* why = EntryRefusal(text, CurrentYear())) {
     SkipEntry(text, why);
     return -1;
   }
   // Taken whole by all three readers: armed from its text, every day for the
   // day the list is measured from, and shown as Start would leave it.
   ArmEntry(index, text);
-  view_.ShowEvent(App()->EventCommand, App()->EventTime, App()->EventDate);
+  view_.ShowEvent(model_.Armed().EventCommand, model_.Armed().EventTime, model_.Armed().EventDate);
   SaveArmedEvent();
-  if (App()->Options().ActLog == 1) call_.WriteLog("Next Event Loaded;", App()->EventCommand);
+  if (settings_.ActLog == 1) call_.WriteLog("Next Event Loaded;", model_.Armed().EventCommand);
   return 1;
 }
 
@@ -353,7 +354,7 @@ void EventClock::OptionsEdited(bool paceChanged) {
     TimerTick(0);
   }
   RefreshUpcoming();
-  if (App()->Options().RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
+  if (settings_.RecycleList == 1 && SelectNextEvent(FirstEveryDay) == -1)
     view_.OpenBox("You have selected Recycle List with no recyclable items in list.", "WARNING",
                   MB_OK | MB_ICONEXCLAMATION);
 }

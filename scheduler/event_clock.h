@@ -16,7 +16,8 @@
 #include "scheduler/next_event.h"
 #include "scheduler/upcoming.h"
 
-class TEventApp;
+class TApplication;
+struct Settings;
 class ClockView;
 class EntryFields;
 class EventCall;
@@ -29,11 +30,12 @@ enum AdvanceReason : int { EventDue = 0, DayChange = 100, EventMissed = 200 };
 
 class EventClock {
  public:
-  // app: the settings and the clock; model: the entries, the armed event and
-  // what the last tick saw; view: what the clock shows; fields read what
-  // Start and the list arm; call calls the due event and keeps the log.
-  EventClock(TEventApp& app, ScheduleModel& model, ClockView& view, EntryFields& fields,
-             EventCall& call);
+  // app: the platform's clock, tray, notices and settings file; settings:
+  // the options; model: the entries, the armed event and what the last tick
+  // saw; view: what the clock shows; fields read what Start arms; call calls
+  // the due event and keeps the log.
+  EventClock(TApplication& app, const Settings& settings, ScheduleModel& model, ClockView& view,
+             EntryFields& fields, EventCall& call);
   ~EventClock();
   EventClock(const EventClock&) = delete;
   EventClock& operator=(const EventClock&) = delete;
@@ -153,7 +155,8 @@ class EventClock {
   Exhausted WalkExhausted = NotExhausted;
   // Logs and shows that the list ran out, or holds it while a walk runs.
   void TellExhausted(Exhausted which);
-  TEventApp* App() const;
+  // The year of the platform's clock: two-digit years are read around it.
+  int CurrentYear() const;
   std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
   std::optional<EventMoment> Now() const;
   // Arms entry index as the walk's next event, from its text alone.
@@ -190,7 +193,8 @@ class EventClock {
   // A late call's records, as each is made: "Event Missed;" and "Event Called Late;".
   void LogLate(const std::string& command);
 
-  TEventApp& app_;
+  TApplication& app_;
+  const Settings& settings_;
   ScheduleModel& model_;
   ClockView& view_;
   EntryFields& fields_;

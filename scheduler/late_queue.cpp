@@ -1,15 +1,16 @@
 // The late calls of a gap, one at a time (see late_queue.h).
 #include "scheduler/late_queue.h"
 
-#include "app/event_app.h"
 #include "call/event_call.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
 void EventClock::LogLate(const std::string& command) {
-  if (App()->Options().ActLog != 1) return;
+  if (settings_.ActLog != 1) return;
   call_.WriteLog("Event Missed;", command.c_str());
   call_.WriteLog("Event Called Late;", command.c_str());
 }
@@ -27,18 +28,17 @@ void EventClock::QueueLate(std::deque<LateCall> calls, size_t startsBefore) {
   std::deque<LateCall> now = std::move(late_.calls);
   late_.calls.clear();
   for (const LateCall& c : now) {
-    CurrentEvent::Fields armed = App()->Saved();
+    CurrentEvent::Fields armed = model_.Armed().Saved();
     std::string lastCalled = model_.LastCalled();
     LogLate(c.command);
-    App()->Arm(c.command, c.time, c.date);
+    model_.Armed().Arm(c.command, c.time, c.date);
     CallEvent(true, true);
-    App()->Arm(armed);
+    model_.Armed().Arm(armed);
     model_.SetLastCalled(lastCalled);
   }
 }
 
 void EventClock::RunLateQueue() {
-  TEventApp* app = App();
   if (late_.calls.empty()) {
     view_.StopTimer(kLateTimerId);
     return;
@@ -46,25 +46,25 @@ void EventClock::RunLateQueue() {
   if (app_.Terminating()) {
     // Nothing more is started; what was not called is on record as missed.
     for (const LateCall& c : late_.calls)
-      if (app->Options().ActLog == 1) call_.WriteLog("Event Missed;", c.command.c_str());
+      if (settings_.ActLog == 1) call_.WriteLog("Event Missed;", c.command.c_str());
     QueueLate({}, 0);
     return;
   }
   // The call before is still in its countdown, or still running and not yet for long.
   if (call_.Starts < late_.startsBefore) return;
   if (call_.LastStart > 32 && call_.IsRunning(call_.LastStart) &&
-      App()->LocalNow() - call_.LastStartAt < kLateWaitMs)
+      app_.LocalNow() - call_.LastStartAt < kLateWaitMs)
     return;
   LateCall c = std::move(late_.calls.front());
   late_.calls.pop_front();
   late_.startsBefore = call_.Starts + 1;
   // Called as the walk called the first: the armed event and the minute last called are put back.
-  CurrentEvent::Fields armed = app->Saved();
+  CurrentEvent::Fields armed = model_.Armed().Saved();
   std::string lastCalled = model_.LastCalled();
   LogLate(c.command);
-  app->Arm(c.command, c.time, c.date);
+  model_.Armed().Arm(c.command, c.time, c.date);
   CallEvent(true, true);
-  app->Arm(armed);
+  model_.Armed().Arm(armed);
   model_.SetLastCalled(lastCalled);
   if (!late_.calls.empty()) return;
   view_.StopTimer(kLateTimerId);

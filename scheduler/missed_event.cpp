@@ -6,16 +6,17 @@
 #include <deque>
 #include <optional>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/event_moment.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void EventClock::CatchUp() {
       EventClock& w;
       ListIndex index;
       Walking(EventClock& c, std::vector<MissedEvent>& r)
-          : w(c), index(c.model_.Entries(), c.App()->CurrentYear()) {
+          : w(c), index(c.model_.Entries(), c.CurrentYear()) {
         w.CatchingUp = true;
         w.WalkArmed = w.ArmedEntry();
         w.WalkLoaded = false;
@@ -65,10 +66,10 @@ void EventClock::CatchUp() {
     } walking(*this, run);
     for (int step = 0; step < kMostSteps; ++step) {
       std::optional<EventMoment> now = Now();
-      std::optional<long> walkDay = CalendarDay(model_.LastDate(), App()->CurrentYear());
+      std::optional<long> walkDay = CalendarDay(model_.LastDate(), CurrentYear());
       if (!now || !walkDay) break;
       std::optional<EventMoment> armed =
-          RunMomentOf(App()->EventDate, App()->EventTime, App()->CurrentYear());
+          RunMomentOf(model_.Armed().EventDate, model_.Armed().EventTime, CurrentYear());
       if (armed && *armed < *now && armed->day <= *walkDay) {
         MissEvent();
       } else if (*walkDay == now->day) {
@@ -81,7 +82,7 @@ void EventClock::CatchUp() {
         ChangeDay(DateTextOf(DayAfter(*walkDay)), "00:00");
       } else {
         // A date set back, or the days a stopped timer did not see: one change, from now.
-        ChangeDay(App()->DateText(), "");
+        ChangeDay(app_.DateText(), "");
         StepDays = true;
       }
       if (TimerId == 0) break;
@@ -105,20 +106,20 @@ void EventClock::CatchUp() {
 }
 
 int EventClock::ArmedEntry() const {
-  const TEventApp* app = App();
-  if (app->EventTime[0] == '\0') return -1;
+  if (model_.Armed().EventTime[0] == '\0') return -1;
   const std::vector<std::string>& items = model_.Entries();
-  for (std::string date : {std::string("00/00/00"), std::string(app->EventDate)}) {
-    std::string entry =
-        (date == "00/00/00" ? "+" : "=") + date + "  " + app->EventTime + "  " + app->EventCommand;
+  for (std::string date : {std::string("00/00/00"), std::string(model_.Armed().EventDate)}) {
+    std::string entry = (date == "00/00/00" ? "+" : "=") + date + "  " + model_.Armed().EventTime +
+                        "  " + model_.Armed().EventCommand;
     // Sorted without regard to case: the exact text among its equals.
     for (auto it = std::lower_bound(items.begin(), items.end(), entry, ListTextLess);
          it != items.end() && !ListTextLess(entry, *it); ++it)
       if (*it == entry) return static_cast<int>(it - items.begin());
   }
   // A recurring entry, armed for a day its form names: they stand together, by their '*'.
-  std::optional<long> day = CalendarDay(app->EventDate, App()->CurrentYear());
-  std::string tail = std::string("  ") + app->EventTime + "  " + app->EventCommand;
+  std::optional<long> day = CalendarDay(model_.Armed().EventDate, CurrentYear());
+  std::string tail =
+      std::string("  ") + model_.Armed().EventTime + "  " + model_.Armed().EventCommand;
   size_t first = static_cast<size_t>(
       std::lower_bound(items.begin(), items.end(), std::string_view("*"), ListTextLess) -
       items.begin());
@@ -130,7 +131,7 @@ int EventClock::ArmedEntry() const {
 }
 
 int EventClock::ArmInWalk(int index, const std::string& text) {
-  if (const char* why = EntryRefusal(text, App()->CurrentYear())) {
+  if (const char* why = EntryRefusal(text, CurrentYear())) {
     MissedEvent skipped;
     skipped.command = text;
     skipped.skipped = true;
@@ -149,28 +150,27 @@ int EventClock::ArmInWalk(int index, const std::string& text) {
 
 void EventClock::ChangeDay(const std::string& date, const char* refTime) {
   model_.SetLastDate(date);
-  view_.ShowDate(App()->DateText());
+  view_.ShowDate(app_.DateText());
   ReferenceScope ref(*this, *refTime ? date : std::string(), refTime);
   AdvanceEvent(DayChange);
 }
 
 void EventClock::MissEvent() {
-  TEventApp* app = App();
   // Called before the clock was set back: not missed, and never called late.
   if (ArmedWasCalled()) {
-    ReferenceScope ref(*this, app->EventDate, app->EventTime);
+    ReferenceScope ref(*this, model_.Armed().EventDate, model_.Armed().EventTime);
     WalkArmed = -1;
     AdvanceEvent(EventMissed);
     return;
   }
   MissedEvent missed;
-  missed.command = app->EventCommand;
-  missed.date = app->EventDate;
-  missed.time = app->EventTime;
+  missed.command = model_.Armed().EventCommand;
+  missed.date = model_.Armed().EventDate;
+  missed.time = model_.Armed().EventTime;
   missed.entry = WalkArmed;
   WalkRun->push_back(std::move(missed));
   // The list moves on from the missed minute, so the entries after it come in their order.
-  ReferenceScope ref(*this, app->EventDate, app->EventTime);
+  ReferenceScope ref(*this, model_.Armed().EventDate, model_.Armed().EventTime);
   WalkArmed = -1;
   AdvanceEvent(EventMissed);
 }
@@ -192,9 +192,8 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     }
     run.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
   }
-  TEventApp* app = App();
   // The event the walk ends on, put back after the late calls.
-  CurrentEvent::Fields armed = app->Saved();
+  CurrentEvent::Fields armed = model_.Armed().Saved();
   std::string lastCalled = model_.LastCalled();
   bool called = false;
   // Late or not is judged for all at once; the first late call is made now,
@@ -204,9 +203,9 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   const MissedEvent* first = nullptr;
   for (MissedEvent& m : run) {
     if (m.skipped) continue;
-    std::optional<EventMoment> at = RunMomentOf(m.date, m.time, App()->CurrentYear());
-    m.calledLate = app->Options().LateLimit > 0 && at && now && !app_.Terminating() &&
-                   MinutesBetween(*at, *now) <= static_cast<long>(app->Options().LateLimit);
+    std::optional<EventMoment> at = RunMomentOf(m.date, m.time, CurrentYear());
+    m.calledLate = settings_.LateLimit > 0 && at && now && !app_.Terminating() &&
+                   MinutesBetween(*at, *now) <= static_cast<long>(settings_.LateLimit);
     if (!m.calledLate) continue;
     if (first)
       queued.push_back({m.command, m.date, m.time});
@@ -220,11 +219,11 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     }
     if (m.calledLate && &m != first) continue;
     if (!m.calledLate) {
-      if (app->Options().ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
+      if (settings_.ActLog == 1) call_.WriteLog("Event Missed;", m.command.c_str());
       continue;
     }
     LogLate(m.command);
-    app->Arm(m.command, m.time, m.date);
+    model_.Armed().Arm(m.command, m.time, m.date);
     called = true;
     // The queue goes on once this call has started, also while its advisory is open.
     QueueLate(std::move(queued), call_.Starts + 1);
@@ -234,7 +233,7 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
     if (call_.Canceled != 0) {
       for (const LateCall& c : late_.calls) {
         LogLate(c.command);
-        if (app->Options().ActLog == 1)
+        if (settings_.ActLog == 1)
           call_.WriteLog("Event Call Canceled by User.", c.command.c_str());
       }
       QueueLate({}, 0);
@@ -242,17 +241,17 @@ void EventClock::EndWalk(std::vector<MissedEvent>& run) {
   }
   std::erase_if(run, [](const MissedEvent& m) { return m.skipped; });
   if (called) {
-    app->Arm(armed);
+    model_.Armed().Arm(armed);
     model_.SetLastCalled(lastCalled);
   }
   if (WalkWaiting) view_.ShowWaiting();
   // The entry the walk armed is loaded as any: its fields, its place in the list, its record.
-  if (WalkLoaded && WalkArmed >= 0 && app->EventTime[0] != '\0') {
-    std::string date = app->EventDate;
+  if (WalkLoaded && WalkArmed >= 0 && model_.Armed().EventTime[0] != '\0') {
+    std::string date = model_.Armed().EventDate;
     ReferenceScope ref(*this, date, "");
     WalkLoaded = false;
     if (LoadNextEvent(WalkArmed) != 1) {
-      app->Disarm();
+      model_.Armed().Disarm();
     }
   }
 }
@@ -270,7 +269,6 @@ void EventClock::ShowMissed(const std::vector<MissedEvent>& run) {
   if (run.size() > kMostNamed)
     text += "\n\n... and " + std::to_string(run.size() - kMostNamed) + " more.";
   // The notice stays for a user who was away; the box only when advisories are wanted.
-  App()->Notify("Event Missed", text);
-  if (App()->Options().WarnPostEvent == 1)
-    view_.OpenBox(text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
+  app_.Notify("Event Missed", text);
+  if (settings_.WarnPostEvent == 1) view_.OpenBox(text, "Event Missed", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -2,13 +2,14 @@
 // schedule stands at, and the entries refused while this choice is made.
 #include <string>
 
-#include "app/event_app.h"
 #include "fields/calendar_date.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "platform/window_system/viewer_window.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -22,25 +23,24 @@ int EventClock::SelectNextEvent(SelectMode mode) const {
 
 int EventClock::SelectNextEvent(SelectMode mode, const PassedOver& passed) const {
   // The clock, or the moment a walk through missed time has reached.
-  const std::string today = RefDate[0] ? std::string(RefDate) : App()->DateText();
-  const std::string now = RefTime[0] ? std::string(RefTime) : App()->ClockText().substr(0, 5);
-  const SelectPoint at{today, now, model_.LastCalled(), App()->CurrentYear()};
+  const std::string today = RefDate[0] ? std::string(RefDate) : app_.DateText();
+  const std::string now = RefTime[0] ? std::string(RefTime) : app_.ClockText().substr(0, 5);
+  const SelectPoint at{today, now, model_.LastCalled(), CurrentYear()};
   if (WalkIndex) return WalkIndex->Select(mode, at, passed);
   return SelectEntry(model_.Entries(), mode, at, passed);
 }
 
 std::vector<UpcomingCall> EventClock::UpcomingCalls(size_t count) const {
-  const TEventApp* app = App();
   UpcomingFrom from;
-  from.command = app->EventCommand;
-  from.date = app->EventDate;
-  from.time = app->EventTime;
-  from.today = App()->DateText();
-  from.now = App()->ClockText().substr(0, 5);
+  from.command = model_.Armed().EventCommand;
+  from.date = model_.Armed().EventDate;
+  from.time = model_.Armed().EventTime;
+  from.today = app_.DateText();
+  from.now = app_.ClockText().substr(0, 5);
   from.lastCalled = model_.LastCalled();
-  from.runList = app->Options().RunList == 1 && app->Options().RecycleList == 0;
-  from.recycle = app->Options().RecycleList == 1;
-  from.year = App()->CurrentYear();
+  from.runList = settings_.RunList == 1 && settings_.RecycleList == 0;
+  from.recycle = settings_.RecycleList == 1;
+  from.year = CurrentYear();
   return Upcoming(model_.Entries(), from, count);
 }
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "app/event_app.h"
 #include "fields/field_readers.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_moment.h"
+#include "scheduler/schedule_model.h"
 
 std::string TrayText(const std::string& command, const std::string& time, const std::string& date,
                      bool waiting) {
@@ -14,12 +14,13 @@ std::string TrayText(const std::string& command, const std::string& time, const 
   return "Nothing armed";
 }
 
-void ShowArmedInTray(const TEventApp& app) {
+void ShowArmedInTray(const Services& on, const ScheduleModel& model, int year) {
+  const CurrentEvent& armed = model.Armed();
   // The minute it really runs, as Upcoming lists it.
-  std::string time = app.EventTime, date = app.EventDate;
-  if (std::optional<EventMoment> runs = RunMomentOf(date, time, app.CurrentYear())) {
+  std::string time = armed.EventTime, date = armed.EventDate;
+  if (std::optional<EventMoment> runs = RunMomentOf(date, time, year)) {
     time = runs->time;
     date = DateTextOf(runs->day);
   }
-  app.SetTrayStatus(TrayText(app.EventCommand, time, date, app.Schedule().Waiting()));
+  on.SetTrayStatus(TrayText(armed.EventCommand, time, date, model.Waiting()));
 }

@@ -68,7 +68,8 @@ class ClockControllerTest : public PlatformTest {
                                     *owner->Control<TEdit>(IdDateEdit)});
     call = std::make_unique<EventCall>(*app, app->Options(),
                                        CalledEvent{app->EventCommand, app->EventTime}, *owner);
-    clock = std::make_unique<EventClock>(*app, app->Schedule(), view, *fields, *call);
+    clock =
+        std::make_unique<EventClock>(*app, app->Options(), app->Schedule(), view, *fields, *call);
   }
   // A tick of the event timer at that moment of 12/22/26 (or a later day).
   void TickAt(int hour, int minute, int second, int day = 22) {
