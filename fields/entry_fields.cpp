@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/event_app.h"
 #include "fields/field_readers.h"
-#include "fields/recurrence.h"
 #include "fields/typed_entry.h"
+#include "platform/os/local_time.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 
 namespace {
 
@@ -46,14 +46,14 @@ const char* EntryFields::ReadCommand() {
 
 const char* EntryFields::ParseDate() {
   std::memset(DateBuffer, 0, sizeof DateBuffer);
-  std::optional<std::string> date = ParseDateText(c_.date.GetText(), app_.DateText());
+  std::optional<std::string> date = ParseDateText(c_.date.GetText(), on_.DateText());
   if (!date) return nullptr;
   std::snprintf(DateBuffer, sizeof DateBuffer, "%s", date->c_str());
   return DateBuffer;
 }
 
 const char* EntryFields::CheckDate(const char* text) {
-  if (text && DateAccepted(text, app_.CurrentYear())) return text;
+  if (text && DateAccepted(text, ToCivil(on_.LocalNow()).year)) return text;
   Warn(kDateWarning);
   return nullptr;
 }
@@ -88,10 +88,6 @@ void EntryFields::Warn(const FieldWarning& why) {
   c_.owner.MessageBox(&c_.owner, why.text, why.caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void EntryFields::LoadCheckedFields() {
-  // Every day, or a day a recurring date names: the list arms it for today.
-  if (std::strcmp(DateBuffer, "00/00/00") == 0 || RecurrenceOf(DateBuffer))
-    std::snprintf(DateBuffer, sizeof DateBuffer, "%s", app_.DateText().c_str());
-  app_.Arm(CommandBuffer, TimeBuffer, DateBuffer);
-  Replace(c_.date, app_.EventDate);
+void EntryFields::ShowDate(const char* date) {
+  Replace(c_.date, date);
 }

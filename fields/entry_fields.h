@@ -1,12 +1,12 @@
-// The main window's command, time and date readers: each reads its field by
-// the rules in field_readers.h, warns when it is not acceptable, writes the
-// normalised text back and keeps the text it last accepted.
+// The main window's command, time and date readers for Add: each reads its
+// field by the rules in field_readers.h, warns when it is not acceptable,
+// writes the normalised text back and keeps the text it last accepted.
 #pragma once
 
 #include "fields/field_readers.h"
 #include "platform/text/utf8_text.h"
 
-class TEventApp;
+class Services;
 struct FieldWarning;
 class TWindow;
 class TComboBox;
@@ -21,8 +21,8 @@ class EntryFields {
     TEdit& time;
     TEdit& date;
   };
-  // app: the clock's date and year, and the current event LoadCheckedFields arms.
-  EntryFields(TEventApp& app, const Controls& controls) : app_(app), c_(controls) {}
+  // on: the platform's clock, whose date and year the date reader reads around.
+  EntryFields(const Services& on, const Controls& controls) : on_(on), c_(controls) {}
   EntryFields(const EntryFields&) = delete;
   EntryFields& operator=(const EntryFields&) = delete;
 
@@ -36,18 +36,18 @@ class EntryFields {
   const char* ReadCommand();
   const char* ReadDate();
   const char* ReadTime();
+  // The date field given its text.
+  void ShowDate(const char* date);
+
+ private:
   const char* ParseCommand();
   const char* ParseDate();
   const char* ParseTime();
   const char* CheckCommand(const char* text);
   const char* CheckDate(const char* text);
   const char* CheckTime(const char* text);
-  // Arms what the three readers accepted (every day, or a recurring date: today).
-  void LoadCheckedFields();
-
- private:
   void Warn(const FieldWarning& why);
 
-  TEventApp& app_;
+  const Services& on_;
   Controls c_;
 };

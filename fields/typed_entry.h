@@ -3,6 +3,7 @@
 // refused with the same warning the field would show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +31,21 @@ std::variant<TypedFields, FieldWarning> ReadTypedFields(std::string_view time,
                                                         std::string_view date,
                                                         const std::string& command,
                                                         std::string_view today, int currentYear);
+
+// The three fields as typed, for Start.
+struct TypedTexts {
+  std::string command, time, date;
+};
+// What Start reads of them, in its order: the command (a list line gives its
+// time and date to their fields too), the date, the time. Each field's text
+// once its reader took it (nothing: left as typed); the fields to arm when
+// all three were taken, else the warning of the first refused.
+struct StartRead {
+  std::optional<std::string> command, time, date;
+  std::optional<TypedFields> entry;
+  FieldWarning refused{nullptr, nullptr};
+};
+StartRead ReadStartFields(const TypedTexts& typed, std::string_view today, int currentYear);
 
 // The list entry Add makes of them.
 std::string EntryOf(const TypedFields& fields);

@@ -3,7 +3,10 @@
 // tomorrow, the view minimized or restored, a box, the timer it ticks by.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "fields/typed_entry.h"
 
 class ClockView {
  public:
@@ -15,8 +18,12 @@ class ClockView {
                          const std::string& date) = 0;
   // The list waits for tomorrow: said where the command is typed.
   virtual void ShowWaiting() = 0;
-  // What the command field holds.
-  virtual std::string TypedCommand() const = 0;
+  // What the three entry fields hold.
+  virtual TypedTexts Typed() const = 0;
+  // Each field given its text as the readers took it; nothing: left as it is.
+  virtual void ShowTyped(const std::optional<std::string>& command,
+                         const std::optional<std::string>& time,
+                         const std::optional<std::string>& date) = 0;
 
   virtual void Minimize() = 0;
   // Shown normally again when minimized.

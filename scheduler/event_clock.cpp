@@ -10,9 +10,9 @@
 
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
-#include "fields/entry_fields.h"
 #include "fields/entry_text.h"
 #include "fields/recurrence.h"
+#include "fields/typed_entry.h"
 #include "platform/os/local_time.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
@@ -36,8 +36,8 @@ std::optional<EventMoment> EventClock::Now() const {
 }
 
 EventClock::EventClock(TApplication& app, const Settings& settings, ScheduleModel& model,
-                       ClockView& view, EntryFields& fields, EventCall& call)
-    : app_(app), settings_(settings), model_(model), view_(view), fields_(fields), call_(call) {
+                       ClockView& view, EventCall& call)
+    : app_(app), settings_(settings), model_(model), view_(view), call_(call) {
   // Whatever changes the armed event, the tray and the [armed] section hear of it.
   model_.Armed().Changed = [this] { SaveArmedEvent(); };
 }
@@ -71,19 +71,24 @@ void EventClock::StartEvent() {
   // All three fields are judged before any is loaded, so a refused Start leaves
   // the armed event as it was; the warnings come in the same order as before.
   [this] {
-    const std::string typed = view_.TypedCommand();
-    if (!fields_.ReadCommand() || !fields_.ReadDate() || !fields_.ReadTime()) {
+    const TypedTexts typed = view_.Typed();
+    StartRead read = ReadStartFields(typed, app_.DateText(), CurrentYear());
+    view_.ShowTyped(read.command, read.time, read.date);
+    if (!read.entry) {
+      view_.OpenBox(read.refused.text, read.refused.caption, MB_OK | MB_ICONEXCLAMATION);
       // A list line that cannot be armed is said in the log as the list says it.
-      if (!typed.empty() && (typed[0] == '+' || typed[0] == '=')) LogSkipped(typed);
+      const std::string& line = typed.command;
+      if (!line.empty() && (line[0] == '+' || line[0] == '=')) LogSkipped(line);
       return;
     }
-    if (TimePassedAtStart()) return;
+    TypedFields& entry = *read.entry;
+    if (TimePassedAtStart(entry)) return;
     // Every day, or a day a recurring date names, that is still to come today.
-    std::string date = fields_.DateBuffer;
+    std::string date = entry.date;
     if (date == "00/00/00" || RecurrenceOf(date)) date = app_.DateText();
     model_.SetWaiting(false);
     CurrentEvent::Fields before = model_.Armed().Saved();
-    model_.Armed().Arm(fields_.CommandBuffer, fields_.TimeBuffer, date);
+    model_.Armed().Arm(entry.command, entry.time, date);
     view_.ShowEvent(model_.Armed().EventCommand, model_.Armed().EventTime,
                     model_.Armed().EventDate);
     // A change is saved and shown as it is told; the same event again is only shown.
@@ -127,33 +132,32 @@ bool EventClock::ArmedWasCalled() const {
   return armed && !(*LastCallMoment < *armed);
 }
 
-bool EventClock::TimePassedAtStart() {
+bool EventClock::TimePassedAtStart(TypedFields& entry) {
   // A recurring date arms its next day: today while its time is ahead, else
   // the next day it names.
-  if (RecurrenceOf(fields_.DateBuffer)) {
+  if (RecurrenceOf(entry.date)) {
     std::optional<EventMoment> now = MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
     if (!now) return false;
-    long from = std::string_view(fields_.TimeBuffer) >= FirstTimeRunningAt(now->day, now->time)
+    long from = std::string_view(entry.time) >= FirstTimeRunningAt(now->day, now->time)
                     ? now->day
                     : DayAfter(now->day);
-    std::optional<long> day = NextRecurrence(fields_.DateBuffer, from);
+    std::optional<long> day = NextRecurrence(entry.date, from);
     if (!day) return false;
-    std::snprintf(fields_.DateBuffer, sizeof fields_.DateBuffer, "%s", DateTextOf(*day).c_str());
+    entry.date = DateTextOf(*day);
     return false;
   }
-  bool everyDay = std::strcmp(fields_.DateBuffer, "00/00/00") == 0;
-  std::string date = everyDay ? app_.DateText() : std::string(fields_.DateBuffer);
-  std::optional<EventMoment> event = RunMomentOf(date, fields_.TimeBuffer, CurrentYear());
+  bool everyDay = entry.date == "00/00/00";
+  std::string date = everyDay ? app_.DateText() : entry.date;
+  std::optional<EventMoment> event = RunMomentOf(date, entry.time, CurrentYear());
   std::optional<EventMoment> now = MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
   if (!event || !now || !(*event < *now)) return false;
   if (everyDay) {
     // Every day means tomorrow too: the time that passed today comes next then.
-    std::snprintf(fields_.DateBuffer, sizeof fields_.DateBuffer, "%s",
-                  DateTextOf(DayAfter(now->day)).c_str());
+    entry.date = DateTextOf(DayAfter(now->day));
     return false;
   }
   // Armed, it would only be missed.
-  std::string text = "The event time " + std::string(fields_.TimeBuffer) + " on " + date +
+  std::string text = "The event time " + entry.time + " on " + date +
                      " has already passed.\nThe event will not be called: enter a later time or "
                      "date.";
   view_.OpenBox(text, "Event Time Passed", MB_OK | MB_ICONEXCLAMATION);

@@ -18,8 +18,8 @@
 
 class TApplication;
 struct Settings;
+struct TypedFields;
 class ClockView;
-class EntryFields;
 class EventCall;
 class ScheduleModel;
 
@@ -32,10 +32,10 @@ class EventClock {
  public:
   // app: the platform's clock, tray, notices and settings file; settings:
   // the options; model: the entries, the armed event and what the last tick
-  // saw; view: what the clock shows; fields read what Start arms; call calls
+  // saw; view: what the clock shows and the fields Start reads; call calls
   // the due event and keeps the log.
   EventClock(TApplication& app, const Settings& settings, ScheduleModel& model, ClockView& view,
-             EntryFields& fields, EventCall& call);
+             EventCall& call);
   ~EventClock();
   EventClock(const EventClock&) = delete;
   EventClock& operator=(const EventClock&) = delete;
@@ -52,8 +52,9 @@ class EventClock {
   // Calls the armed event; late: for a missed event within LateLimit;
   // queued: a later call of a late queue, without countdown or success advisory.
   void CallEvent(bool late = false, bool queued = false);
-  // Refuses a checked date and time already before the current minute; true when handled.
-  bool TimePassedAtStart();
+  // Refuses fields read for Start whose minute is already past; true when handled.
+  // Every day past today, or a recurring date, moves entry's date to the day it comes.
+  bool TimePassedAtStart(TypedFields& entry);
   void TimerTick(unsigned timerId);
   void AdvanceEvent(AdvanceReason reason);
   int LoadNextEvent(int index);
@@ -197,7 +198,6 @@ class EventClock {
   const Settings& settings_;
   ScheduleModel& model_;
   ClockView& view_;
-  EntryFields& fields_;
   EventCall& call_;
   // Entries refused while the list chooses the next one.
   PassedOver RefusedNow;

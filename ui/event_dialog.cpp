@@ -30,8 +30,7 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
                                       CalledEvent{app.EventCommand, app.EventTime}, *this);
   view_ = std::make_unique<MainClockView>(
       MainClockView::Controls{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate});
-  clock_ =
-      std::make_unique<EventClock>(app, app.Options(), app.Schedule(), *view_, *fields_, *call_);
+  clock_ = std::make_unique<EventClock>(app, app.Options(), app.Schedule(), *view_, *call_);
   list_ = std::make_unique<ScheduleList>(app, app.Schedule(), *this, *CommandBox, *fields_);
 
   OnCommand(IdStart, [this] { StartEvent(); });

@@ -1,8 +1,12 @@
 // The operations the main window names, forwarded to the features that own
 // their state.
+#include <cstdio>
+#include <cstring>
+
 #include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/entry_fields.h"
+#include "fields/recurrence.h"
 #include "scheduler/event_clock.h"
 #include "settings/options_dialog.h"
 #include "ui/event_dialog.h"
@@ -137,7 +141,13 @@ const char* TEventDialog::ReadTime() {
 }
 
 void TEventDialog::LoadCheckedFields() {
-  fields_->LoadCheckedFields();
+  EntryFields& f = *fields_;
+  // Every day, or a day a recurring date names: the list arms it for today.
+  if (std::strcmp(f.DateBuffer, "00/00/00") == 0 || RecurrenceOf(f.DateBuffer))
+    std::snprintf(f.DateBuffer, sizeof f.DateBuffer, "%s", DateText().c_str());
+  CurrentEvent& armed = App()->Schedule().Armed();
+  armed.Arm(f.CommandBuffer, f.TimeBuffer, f.DateBuffer);
+  f.ShowDate(armed.EventDate);
 }
 
 void TEventDialog::CallEvent() {

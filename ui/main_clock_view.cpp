@@ -33,8 +33,19 @@ void MainClockView::ShowWaiting() {
   c_.command.SetText(kWaitingText);
 }
 
-std::string MainClockView::TypedCommand() const {
-  return c_.command.GetText();
+TypedTexts MainClockView::Typed() const {
+  return {c_.command.GetText(), c_.time.GetText(), c_.date.GetText()};
+}
+
+void MainClockView::ShowTyped(const std::optional<std::string>& command,
+                              const std::optional<std::string>& time,
+                              const std::optional<std::string>& date) {
+  if (time) Replace(c_.time, *time);
+  if (date) Replace(c_.date, *date);
+  if (command) {
+    c_.command.SetText("");
+    c_.command.SetText(*command);
+  }
 }
 
 void MainClockView::Minimize() {

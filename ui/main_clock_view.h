@@ -2,6 +2,7 @@
 // its boxes and its timer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "scheduler/clock_view.h"
@@ -28,7 +29,9 @@ class MainClockView final : public ClockView {
   void ShowEvent(const std::string& command, const std::string& time,
                  const std::string& date) override;
   void ShowWaiting() override;
-  std::string TypedCommand() const override;
+  TypedTexts Typed() const override;
+  void ShowTyped(const std::optional<std::string>& command, const std::optional<std::string>& time,
+                 const std::optional<std::string>& date) override;
   void Minimize() override;
   void Restore() override;
   bool Shown() const override;

@@ -7,7 +7,7 @@
 
 #include "app/event_app.h"
 #include "call/event_call.h"
-#include "fields/entry_fields.h"
+#include "fields/typed_entry.h"
 #include "platform/os/local_time.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
@@ -27,7 +27,13 @@ class FakeView final : public ClockView {
     shown.push_back(c + " " + t + " " + d);
   }
   void ShowWaiting() override { shown.push_back("waiting"); }
-  std::string TypedCommand() const override { return ""; }
+  TypedTexts Typed() const override { return typed; }
+  void ShowTyped(const std::optional<std::string>& c, const std::optional<std::string>& t,
+                 const std::optional<std::string>& d) override {
+    if (c) typed.command = *c;
+    if (t) typed.time = *t;
+    if (d) typed.date = *d;
+  }
   void Minimize() override { minimized = true; }
   void Restore() override { minimized = false; }
   bool Shown() const override { return true; }
@@ -44,6 +50,7 @@ class FakeView final : public ClockView {
     if (id == running) running = 0;
   }
 
+  TypedTexts typed;
   std::string clock, date;
   std::vector<std::string> shown, boxes;
   bool minimized = false;
@@ -54,22 +61,21 @@ class ClockControllerTest : public PlatformTest {
  protected:
   // The clock over a schedule of entries, with the options given and no advisories.
   void Make(const std::vector<std::string>& entries, bool runList, bool recycle) {
+    // A clock made before goes first, with what it was handed.
+    clock.reset();
+    call.reset();
+    owner.reset();
     app = std::make_unique<TEventApp>("Tolvarek", SW_HIDE, platform, nullptr);
     app->Options().WarnPreEvent = app->Options().WarnPostEvent = 0;
     app->Options().RunList = runList;
     app->Options().RecycleList = recycle;
     app->Schedule().SetEntries(entries);
-    // The fields and the call stand over a window of the main window's form,
-    // which the clock itself never sees.
+    // The call stands over a window of the main window's form, which the
+    // clock itself never sees.
     owner = std::make_unique<TWindow>(*app, DialogResource(IdMainDialog));
-    fields = std::make_unique<EntryFields>(
-        *app, EntryFields::Controls{*owner, *owner->Control<TComboBox>(IdCommandBox),
-                                    *owner->Control<TEdit>(IdTimeEdit),
-                                    *owner->Control<TEdit>(IdDateEdit)});
     call = std::make_unique<EventCall>(*app, app->Options(),
                                        CalledEvent{app->EventCommand, app->EventTime}, *owner);
-    clock =
-        std::make_unique<EventClock>(*app, app->Options(), app->Schedule(), view, *fields, *call);
+    clock = std::make_unique<EventClock>(*app, app->Options(), app->Schedule(), view, *call);
   }
   // A tick of the event timer at that moment of 12/22/26 (or a later day).
   void TickAt(int hour, int minute, int second, int day = 22) {
@@ -80,7 +86,6 @@ class ClockControllerTest : public PlatformTest {
   FakeView view;
   std::unique_ptr<TEventApp> app;
   std::unique_ptr<TWindow> owner;
-  std::unique_ptr<EntryFields> fields;
   std::unique_ptr<EventCall> call;
   std::unique_ptr<EventClock> clock;
 };
@@ -128,6 +133,68 @@ TEST_F(ClockControllerTest, AnExhaustedListStopsTheTimerAndSaysSo) {
   EXPECT_EQ(view.boxes, std::vector<std::string>{"Event List Exhausted"});
   EXPECT_EQ(view.running, 0u);
   EXPECT_EQ(clock->Timer(), 0u);
+}
+
+// Start reads the three fields through the pure readers and arms what they
+// took, or shows the first refusal and leaves the armed event as it was.
+TEST_F(ClockControllerTest, StartArmsWhatTheFieldsGiveOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    TypedTexts typed;
+    const char* armed;  // command time date, or "" when nothing is
+    const char* box;    // the box shown, or ""
+    TypedTexts after;   // the fields once read
+  };
+  const Case cases[] = {
+      {"typed",
+       {"calc", "09:30", "12/22/26"},
+       "calc 09:30 12/22/26",
+       "",
+       {"calc", "09:30", "12/22/26"}},
+      {"a list line gives its time and date; every day past today is tomorrow",
+       {"+00/00/00  08:00  backup", "09:30", "12/22/26"},
+       "backup 08:00 12/23/26",
+       "",
+       {"backup", "08:00", "00/00/00"}},
+      {"no command",
+       {"", "09:30", "12/22/26"},
+       "",
+       "Invalid Command Line",
+       {"", "09:30", "12/22/26"}},
+      {"a date that is none",
+       {"calc", "09:30", "13/40/26"},
+       "",
+       "Invalid Date",
+       {"calc", "09:30", "13/40/26"}},
+      {"a time that is none",
+       {"calc", "25:00", "12/22/26"},
+       "",
+       "Invalid Time",
+       {"calc", "25:00", "12/22/26"}},
+      {"a minute already past",
+       {"calc", "08:00", "12/22/26"},
+       "",
+       "Event Time Passed",
+       {"calc", "08:00", "12/22/26"}},
+  };
+  for (const Case& c : cases) {
+    Make({}, false, false);
+    desk.SetNow(2026, 12, 22, 9, 0, 0);
+    view = FakeView{};
+    view.typed = c.typed;
+    clock->StartEvent();
+    const CurrentEvent& armed = app->Schedule().Armed();
+    std::string got = armed.Armed() ? std::string(armed.EventCommand) + " " + armed.EventTime +
+                                          " " + armed.EventDate
+                                    : "";
+    EXPECT_EQ(got, c.armed) << c.name;
+    EXPECT_EQ(view.boxes, *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(view.minimized, *c.armed != '\0') << c.name << ": minimized once armed";
+    EXPECT_EQ(view.typed.command, c.after.command) << c.name;
+    EXPECT_EQ(view.typed.time, c.after.time) << c.name;
+    EXPECT_EQ(view.typed.date, c.after.date) << c.name;
+  }
 }
 
 }  // namespace
