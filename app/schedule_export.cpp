@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "fields/calendar_date.h"
-#include "fields/entry_text.h"
+#include "fields/entry_refusal.h"
 #include "fields/recurrence.h"
 #include "platform/os/command_line.h"
 

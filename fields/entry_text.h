@@ -1,6 +1,5 @@
-// A schedule entry's text judged on its own: its layout, and whether the
-// three readers would take it. The same rule for Start, the list and a walk
-// through missed time, so none of them arms what another would refuse.
+// A schedule entry's layout, as the list keeps its lines: what the command
+// reader splits a line by, and what entry_refusal.h judges first.
 #pragma once
 
 #include <string_view>
@@ -9,6 +8,3 @@
 // two blanks, time HH:MM, two blanks, a command that does not begin with a
 // blank: digits where the layout has digits.
 bool HasEntryLayout(std::string_view entry);
-// What the readers would say of it, as the caption of their warning: nullptr
-// when all three take it.
-const char* EntryRefusal(std::string_view entry, int currentYear);

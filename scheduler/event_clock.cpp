@@ -10,7 +10,7 @@
 
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
-#include "fields/entry_text.h"
+#include "fields/entry_refusal.h"
 #include "fields/recurrence.h"
 #include "fields/typed_entry.h"
 #include "platform/os/local_time.h"

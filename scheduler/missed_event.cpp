@@ -8,7 +8,7 @@
 
 #include "call/event_call.h"
 #include "fields/calendar_date.h"
-#include "fields/entry_text.h"
+#include "fields/entry_refusal.h"
 #include "fields/recurrence.h"
 #include "platform/window_system/application.h"
 #include "platform/window_system/services.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "fields/calendar_date.h"
-#include "fields/entry_text.h"
+#include "fields/entry_refusal.h"
 #include "fields/recurrence.h"
 #include "platform/text/utf8_text.h"
 #include "scheduler/event_moment.h"
