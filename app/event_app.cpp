@@ -6,6 +6,7 @@
 #include "platform/os/local_time.h"
 #include "platform/os/program_ends.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/win_types.h"
 
 TEventApp::TEventApp(const char* name, int cmdShow, Platform& platform, MainWindowMaker makeMain)
     : TApplication(name, cmdShow, platform), makeMain_(makeMain) {}
@@ -88,4 +89,44 @@ bool TEventApp::StartRequested() {
   if (!w) return false;
   w->ArmOnRequest();
   return true;
+}
+
+void TEventApp::LoadList() {
+  schedule_.SetEntries(ReadList());
+}
+
+bool TEventApp::SaveShownList(std::string* error) {
+  AppWindow* w = Main();
+  // Bound by reference: a conditional between the list and a temporary would copy every entry.
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& shown = w ? w->ShownList() : none;
+  if (!SaveList(shown, error)) return false;
+  if (w) w->ListSaved();
+  return true;
+}
+
+void TEventApp::ReportSettingsRefusal(TWindow* owner) {
+  std::string why = ProfileRefusal(kSettingsFile);
+  if (why.empty() || refusalShown_) return;
+  refusalShown_ = true;
+  std::string text = "Tolvarek cannot use its settings file " +
+                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + why +
+                     ".\n\nTolvarek runs on its default settings and writes nothing to that "
+                     "file in this run.";
+  MessageBox(owner, text, "Settings Not Read", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool TEventApp::CanClose() {
+  int answer = MessageBox(nullptr, "Save Tolvarek list?", "EXIT", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  std::string reason;
+  if (SaveShownList(&reason)) return true;
+  // Closing now would lose the list: say why and stay open.
+  std::string text = "The list could not be saved to " +
+                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + reason +
+                     "\n\nTolvarek stays open with the list as it is. Make room or fix the folder "
+                     "and close again, or answer No to leave without saving.";
+  MessageBox(MainWindow(), text, "List Not Saved", MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }

@@ -50,11 +50,13 @@ class TEventApp : public TApplication {
   void ReadOptions() { ::ReadOptions(*this, settings_); }
   void WriteOptions() const { ::WriteOptions(*this, settings_); }
   // The saved entries in the order of their keys.
-  std::vector<std::string> ReadList();
+  std::vector<std::string> ReadList() const { return ::ReadList(*this, settings_); }
   // Reads the saved entries into the schedule.
   void LoadList();
   // Writes list as the saved entries; false with the reason when it could not be written.
-  bool SaveList(const std::vector<std::string>& list, std::string* error);
+  bool SaveList(const std::vector<std::string>& list, std::string* error) const {
+    return ::SaveList(*this, settings_, list, error);
+  }
   // Saves the main window's list, which then counts as saved.
   bool SaveShownList(std::string* error);
   // Once, when the settings file was refused at start: a box that says why.

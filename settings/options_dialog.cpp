@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/event_app.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
+#include "settings/settings.h"
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 
@@ -16,7 +17,8 @@ constexpr const char* kCannotIconizeTip =
     "may minimize another's windows.";
 }  // namespace
 
-TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource(IdOptionsDialog)) {
+TOptionsDialog::TOptionsDialog(TWindow* parent, Settings& settings)
+    : TDialog(parent, DialogResource(IdOptionsDialog)), settings_(settings) {
   PreEventBox = Control<TCheckBox>(IdPreEvent);
   PostEventBox = Control<TCheckBox>(IdPostEvent);
   UseSoundBox = Control<TCheckBox>(IdUseSound);
@@ -33,39 +35,33 @@ TOptionsDialog::TOptionsDialog(TWindow* parent) : TDialog(parent, DialogResource
   OnCommand(IdViewLog, [this] { ViewLog(); });
 }
 
-TEventApp* TOptionsDialog::App() const {
-  return static_cast<TEventApp*>(GetApplication());
-}
-
 void TOptionsDialog::SetupWindow() {
   TDialog::SetupWindow();
-  TEventApp* app = App();
-  PreEventBox->SetCheck(app->Options().WarnPreEvent);
-  PostEventBox->SetCheck(app->Options().WarnPostEvent);
-  UseSoundBox->SetCheck(app->Options().UseSound);
-  LogActivityBox->SetCheck(app->Options().ActLog);
-  IconizeBox->SetCheck(app->Options().Iconize);
+  PreEventBox->SetCheck(settings_.WarnPreEvent);
+  PostEventBox->SetCheck(settings_.WarnPostEvent);
+  UseSoundBox->SetCheck(settings_.UseSound);
+  LogActivityBox->SetCheck(settings_.ActLog);
+  IconizeBox->SetCheck(settings_.Iconize);
   // The setting is kept as it is; it only cannot act here.
   if (!DesktopCapabilities().startMinimized) {
     IconizeBox->Enable(false);
     IconizeBox->SetTip(kCannotIconizeTip);
   }
-  (app->Options().ClockFast == 1 ? FastButton : SlowButton)->SetCheck(1);
-  (app->Options().RunList == 1 ? CallListYesButton : CallListNoButton)->SetCheck(1);
-  (app->Options().RecycleList == 1 ? RecycleYesButton : RecycleNoButton)->SetCheck(1);
+  (settings_.ClockFast == 1 ? FastButton : SlowButton)->SetCheck(1);
+  (settings_.RunList == 1 ? CallListYesButton : CallListNoButton)->SetCheck(1);
+  (settings_.RecycleList == 1 ? RecycleYesButton : RecycleNoButton)->SetCheck(1);
 }
 
 void TOptionsDialog::CloseOptions() {
-  TEventApp* app = App();
-  app->Options().WarnPreEvent = static_cast<int16_t>(PreEventBox->GetCheck());
-  app->Options().WarnPostEvent = static_cast<int16_t>(PostEventBox->GetCheck());
-  app->Options().UseSound = static_cast<int16_t>(UseSoundBox->GetCheck());
-  app->Options().ActLog = static_cast<int16_t>(LogActivityBox->GetCheck());
-  app->Options().Iconize = static_cast<int16_t>(IconizeBox->GetCheck());
-  app->Options().ClockFast = FastButton->GetCheck() == 1 ? 1 : 0;
-  app->Options().RunList = CallListYesButton->GetCheck() == 1 ? 1 : 0;
-  app->Options().RecycleList = RecycleYesButton->GetCheck() == 1 ? 1 : 0;
-  app->WriteOptions();
+  settings_.WarnPreEvent = static_cast<int16_t>(PreEventBox->GetCheck());
+  settings_.WarnPostEvent = static_cast<int16_t>(PostEventBox->GetCheck());
+  settings_.UseSound = static_cast<int16_t>(UseSoundBox->GetCheck());
+  settings_.ActLog = static_cast<int16_t>(LogActivityBox->GetCheck());
+  settings_.Iconize = static_cast<int16_t>(IconizeBox->GetCheck());
+  settings_.ClockFast = FastButton->GetCheck() == 1 ? 1 : 0;
+  settings_.RunList = CallListYesButton->GetCheck() == 1 ? 1 : 0;
+  settings_.RecycleList = RecycleYesButton->GetCheck() == 1 ? 1 : 0;
+  WriteOptions(*this, settings_);
   EndDialog(IDCANCEL);
 }
 
@@ -87,11 +83,10 @@ void TOptionsDialog::ViewLog() {
   ViewTextFile(log);
 }
 
-bool ExecOptionsDialog(TWindow* owner) {
-  auto* app = static_cast<TEventApp*>(owner->GetApplication());
-  int16_t paceWas = app->Options().ClockFast;
-  app->ExecDialog(std::make_unique<TOptionsDialog>(owner));
-  return app->Options().ClockFast != paceWas;
+bool ExecOptionsDialog(TWindow* owner, Settings& settings) {
+  int16_t paceWas = settings.ClockFast;
+  owner->GetApplication()->ExecDialog(std::make_unique<TOptionsDialog>(owner, settings));
+  return settings.ClockFast != paceWas;
 }
 
 TAboutDialog::TAboutDialog(TWindow* parent) : TDialog(parent, DialogResource(IdAboutDialog)) {

@@ -3,11 +3,12 @@
 
 #include "platform/window_system/window.h"
 
-class TEventApp;
+struct Settings;
 
 class TOptionsDialog : public TDialog {
  public:
-  explicit TOptionsDialog(TWindow* parent);
+  // Shows settings and, at Close, keeps and writes what the user chose.
+  TOptionsDialog(TWindow* parent, Settings& settings);
   void SetupWindow() override;
   void CloseOptions();
   void ShowAbout();
@@ -26,7 +27,7 @@ class TOptionsDialog : public TDialog {
   TCheckBox* IconizeBox;
 
  private:
-  TEventApp* App() const;
+  Settings& settings_;
 };
 
 class TAboutDialog : public TDialog {
@@ -34,5 +35,5 @@ class TAboutDialog : public TDialog {
   explicit TAboutDialog(TWindow* parent);
 };
 
-// Runs the Options dialog over owner; true when it changed the clock's pace.
-bool ExecOptionsDialog(TWindow* owner);
+// Runs the Options dialog over owner on settings; true when it changed the clock's pace.
+bool ExecOptionsDialog(TWindow* owner, Settings& settings);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Services;
 
@@ -44,3 +46,10 @@ struct Settings {
 void ReadOptions(const Services& on, Settings& s);
 // Writes the options back; a key whose value did not change is left as written.
 void WriteOptions(const Services& on, const Settings& s);
+
+// The saved entries in the order of their keys, up to MaxList.
+std::vector<std::string> ReadList(const Services& on, const Settings& s);
+// Writes list as the saved entries, the keys up to MaxList; false with the
+// reason when it could not be written (the file then keeps the old list).
+bool SaveList(const Services& on, const Settings& s, const std::vector<std::string>& list,
+              std::string* error);

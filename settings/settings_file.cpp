@@ -1,11 +1,11 @@
-// The settings file: the options, the list, and the exit question.
+// The settings file: the options and the list.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
-#include "app/event_app.h"
 #include "platform/window_system/services.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -85,12 +85,12 @@ void WriteOptions(const Services& on, const Settings& s) {
     put("WakeForEvent", s.WakeForEvent);
 }
 
-std::vector<std::string> TEventApp::ReadList() {
-  ProfileBatch file(*this, kSettingsFile);
+std::vector<std::string> ReadList(const Services& on, const Settings& s) {
+  ProfileBatch file(on, kSettingsFile);
   std::vector<std::string> entries;
   // Every key up to MaxList: a hole left by hand hides nothing after it, and
   // every line read is a line saved again, so Yes at exit erases none of them.
-  for (unsigned i = 1; i <= settings_.MaxList; ++i) {
+  for (unsigned i = 1; i <= s.MaxList; ++i) {
     // Each value whole: a cut would lose the end of a command at every start.
     const std::string_view* value = file.Get(kList, ListKey(i));
     if (!value || value->empty()) continue;
@@ -99,52 +99,13 @@ std::vector<std::string> TEventApp::ReadList() {
   return entries;
 }
 
-void TEventApp::LoadList() {
-  schedule_.SetEntries(ReadList());
-}
-
-bool TEventApp::SaveList(const std::vector<std::string>& list, std::string* error) {
-  ProfileBatch file(*this, kSettingsFile);
+bool SaveList(const Services& on, const Settings& s, const std::vector<std::string>& list,
+              std::string* error) {
+  ProfileBatch file(on, kSettingsFile);
   // One refused key refuses the batch: the file keeps the whole old list.
-  for (unsigned i = 1; i <= settings_.MaxList; ++i) {
+  for (unsigned i = 1; i <= s.MaxList; ++i) {
     std::string_view value = i <= list.size() ? std::string_view(list[i - 1]) : std::string_view();
     if (!file.Set(kList, ListKey(i), value)) break;
   }
   return file.Commit(error);
-}
-
-bool TEventApp::SaveShownList(std::string* error) {
-  AppWindow* w = Main();
-  // Bound by reference: a conditional between the list and a temporary would copy every entry.
-  static const std::vector<std::string> none;
-  const std::vector<std::string>& shown = w ? w->ShownList() : none;
-  if (!SaveList(shown, error)) return false;
-  if (w) w->ListSaved();
-  return true;
-}
-
-void TEventApp::ReportSettingsRefusal(TWindow* owner) {
-  std::string why = ProfileRefusal(kSettingsFile);
-  if (why.empty() || refusalShown_) return;
-  refusalShown_ = true;
-  std::string text = "Tolvarek cannot use its settings file " +
-                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + why +
-                     ".\n\nTolvarek runs on its default settings and writes nothing to that "
-                     "file in this run.";
-  MessageBox(owner, text, "Settings Not Read", MB_OK | MB_ICONEXCLAMATION);
-}
-
-bool TEventApp::CanClose() {
-  int answer = MessageBox(nullptr, "Save Tolvarek list?", "EXIT", MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDNO) return true;
-  if (answer != IDYES) return false;
-  std::string reason;
-  if (SaveShownList(&reason)) return true;
-  // Closing now would lose the list: say why and stay open.
-  std::string text = "The list could not be saved to " +
-                     (GetWindowsDirectory() / kSettingsFile).string() + ":\n" + reason +
-                     "\n\nTolvarek stays open with the list as it is. Make room or fix the folder "
-                     "and close again, or answer No to leave without saving.";
-  MessageBox(MainWindow(), text, "List Not Saved", MB_OK | MB_ICONEXCLAMATION);
-  return false;
 }

@@ -125,7 +125,7 @@ bool TEventDialog::MayEndArmed() {
 }
 
 void TEventDialog::EditOptions() {
-  clock_->OptionsEdited(ExecOptionsDialog(this));
+  clock_->OptionsEdited(ExecOptionsDialog(this, App()->Options()));
 }
 
 const char* TEventDialog::ReadCommand() {
