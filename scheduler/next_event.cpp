@@ -51,6 +51,59 @@ void Offer(Candidate& c, int i, std::string_view time, long day = 0) {
   if (!c.found() || day < c.day || (day == c.day && time < c.time)) c = {i, time, day};
 }
 
+// The list is sorted, so the entries of one date, or of one recurring form,
+// stand together: each is read once for its run, not once for each entry.
+class DayOfDate {
+ public:
+  explicit DayOfDate(int year) : year_(year) {}
+  std::optional<long> operator()(std::string_view date) {
+    if (!known_ || date != date_) {
+      known_ = true;
+      date_ = date;
+      day_ = CalendarDay(date, year_);
+    }
+    return day_;
+  }
+
+ private:
+  int year_;
+  bool known_ = false;
+  std::string_view date_;
+  std::optional<long> day_;
+};
+
+// A line's recurring form (Recurring) and whether it names the day, read once for a run of one
+// form.
+class FormOnDay {
+ public:
+  explicit FormOnDay(long day) : day_(day) {}
+  // The form of entry, empty for a line that is not recurring.
+  std::string_view Form(std::string_view entry) {
+    if (entry.empty() || entry[0] != '*') return {};
+    std::string_view field = Field(entry, 1, 8);
+    if (!known_ || field != field_) {
+      known_ = true;
+      field_ = field;
+      form_ = Recurring(entry);
+      checked_ = false;
+    }
+    return form_;
+  }
+  // Whether the form Form last gave names the day.
+  bool Recurs() {
+    if (!checked_) {
+      checked_ = true;
+      recurs_ = RecursOn(form_, day_);
+    }
+    return recurs_;
+  }
+
+ private:
+  long day_;
+  bool known_ = false, checked_ = false, recurs_ = false;
+  std::string_view field_, form_;
+};
+
 int FinalChoice(const Candidate& dated, const Candidate& everyDay) {
   if (!everyDay.found()) return dated.index;
   if (!dated.found()) return everyDay.index;
@@ -67,13 +120,15 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
   std::string now;
   const SelectPoint at = RunningFrom(point, todayDay, now);
   Candidate dated, everyDay;
+  DayOfDate dayOf(at.year);
+  FormOnDay forms(todayDay);
   const int count = static_cast<int>(list.size());
   for (int i = 0; i < count; ++i) {
     const std::string& entry = list[static_cast<size_t>(i)];
     std::string_view date = Field(entry, 1, 8);
     std::string_view time = Field(entry, 11, 5);
     // On the days it names a recurring entry is an every-day entry.
-    std::string_view form = Recurring(entry);
+    std::string_view form = forms.Form(entry);
     bool everyDayKind = date == "00/00/00" || !form.empty();
     switch (mode) {
       case NextToday:
@@ -81,16 +136,14 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         break;
       case NextTodayOrEveryDay:
         if (everyDayKind) {
-          if ((form.empty() || RecursOn(form, todayDay)) && Usable(time, at) &&
-              !Passed(entry, passed))
+          if ((form.empty() || forms.Recurs()) && Usable(time, at) && !Passed(entry, passed))
             Offer(everyDay, i, time);
         } else if (date == at.today && Usable(time, at) && !Passed(entry, passed)) {
           Offer(dated, i, time);
         }
         break;
       case NextLaterDate:
-        if (std::optional<long> d = CalendarDay(date, at.year);
-            d && *d > todayDay && !Passed(entry, passed))
+        if (std::optional<long> d = dayOf(date); d && *d > todayDay && !Passed(entry, passed))
           Offer(dated, i, time, *d);
         break;
       case LaterDayOrEveryDay:
@@ -98,7 +151,7 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         if (everyDayKind) {
           if (!everyDay.found() && time >= "00:00") everyDay = {i, time};
         } else if (!dated.found()) {
-          std::optional<long> d = CalendarDay(date, at.year);
+          std::optional<long> d = dayOf(date);
           if (d && *d > todayDay) dated = {i, time};
         }
         break;
