@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/event_app.h"
+#include "app/schedule_request.h"
 #include "call/activity_log.h"
 #include "platform/headless/scripted_desktop.h"
 #include "platform/os/file_tail.h"
@@ -194,9 +195,15 @@ void BM_AtomicWrite(benchmark::State& state) {
 }
 
 // The selection over the largest list, at a time when no entry is due today.
+// The floors walk a plain copy of the list, taken once: the entries the
+// program holds, in its order, read without any of its accessors.
 struct SelectionFixture {
-  SelectionFixture() : p(SettingsFolder(65535)) { p.desk.SetNow(2027, 6, 15, 12, 30, 0); }
+  SelectionFixture() : p(SettingsFolder(65535)) {
+    p.desk.SetNow(2027, 6, 15, 12, 30, 0);
+    entries = p.Main().CommandBox->Items();
+  }
   Program p;
+  std::vector<std::string> entries;
 };
 
 SelectionFixture& Selection() {
@@ -206,7 +213,7 @@ SelectionFixture& Selection() {
 
 // What a pass of each selection mode must do at the least, written plainly:
 // the same comparisons, the later-date modes reading each entry's date as a day.
-int BareSelect(SelectMode mode, const TComboBox& box, std::string_view today,
+int BareSelect(SelectMode mode, const std::vector<std::string>& list, std::string_view today,
                std::string_view now) {
   auto two = [](const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); };
   auto day = [&](std::string_view date) {  // mm/dd/yy; -1 for none
@@ -218,8 +225,9 @@ int BareSelect(SelectMode mode, const TComboBox& box, std::string_view today,
   int dated = -1, everyDay = -1;
   std::string_view datedTime, everyTime;
   long earliest = -1;
-  for (int i = 0; i < box.GetCount(); ++i) {
-    std::string_view e = *box.Item(i);
+  const int count = static_cast<int>(list.size());
+  for (int i = 0; i < count; ++i) {
+    std::string_view e = list[static_cast<size_t>(i)];
     std::string_view date = e.substr(1, 8), time = e.size() > 11 ? e.substr(11, 5) : "";
     bool usable = time >= now && time > lastCalled;
     switch (mode) {
@@ -233,8 +241,9 @@ int BareSelect(SelectMode mode, const TComboBox& box, std::string_view today,
           dated = i, datedTime = time;
         break;
       case NextLaterDate:
-        if (long d = day(date); d > todayDay && (earliest < 0 || d < earliest))
-          earliest = d, dated = i;
+        if (long d = day(date);
+            d > todayDay && (earliest < 0 || d < earliest || (d == earliest && time < datedTime)))
+          earliest = d, dated = i, datedTime = time;
         break;
       case LaterDayOrEveryDay:
         if (everyDay < 0 && date == "00/00/00" && time >= "00:00")
@@ -261,10 +270,9 @@ void BM_SelectNextEvent(benchmark::State& state) {
 
 void BM_BareSelect(benchmark::State& state) {
   auto mode = static_cast<SelectMode>(state.range(0));
-  TEventDialog& w = Selection().p.Main();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(BareSelect(mode, *w.CommandBox, "06/15/27", "12:30"));
-  state.SetItemsProcessed(state.iterations() * w.CommandBox->GetCount());
+  const std::vector<std::string>& list = Selection().entries;
+  for (auto _ : state) benchmark::DoNotOptimize(BareSelect(mode, list, "06/15/27", "12:30"));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 
 void BM_WriteLog(benchmark::State& state) {
@@ -474,12 +482,13 @@ void BM_PairSaveQSettings(benchmark::State& state) {
 void BM_PairSelect(benchmark::State& state) {
   auto mode = static_cast<SelectMode>(state.range(0));
   TEventDialog& w = Selection().p.Main();
+  const std::vector<std::string>& list = Selection().entries;
   const std::string today = "06/15/27", now = "12:30";
-  if (BareSelect(mode, *w.CommandBox, today, now) != w.SelectNextEvent(mode))
+  if (BareSelect(mode, list, today, now) != w.SelectNextEvent(mode))
     state.SkipWithError("the bare loop chose another entry");
   Pair(
       state, [&] { benchmark::DoNotOptimize(w.SelectNextEvent(mode)); },
-      [&] { benchmark::DoNotOptimize(BareSelect(mode, *w.CommandBox, today, now)); });
+      [&] { benchmark::DoNotOptimize(BareSelect(mode, list, today, now)); });
 }
 
 // Every minute of the day taken by about 45 every-day entries, with Recycle
@@ -500,10 +509,52 @@ fs::path EveryDayFolder(int n) {
   return dir;
 }
 
-// A day that passed unseen, walked in one sweep, against what any walk must
-// do at the least: one pass over the list and one save of the armed event.
+// What a walk through a day that passed unseen must do at the least, written
+// plainly: one pass over the list, in which each every-day entry from the
+// armed minute on is missed once and the earliest one is armed for today; the
+// notice naming the first six missed; and the armed event saved, the file
+// read, its [armed] section put at its end and the bytes replaced.
+struct PlainMissed {
+  std::string_view command, time;
+};
+
+int PlainCatchUp(const std::vector<std::string>& list, std::string_view armedTime,
+                 const fs::path& file, std::vector<PlainMissed>& missed, std::string& notice) {
+  missed.clear();
+  int next = -1;
+  std::string_view nextTime;
+  const int count = static_cast<int>(list.size());
+  for (int i = 0; i < count; ++i) {
+    std::string_view e = list[static_cast<size_t>(i)];
+    if (e.size() < 18 || e.compare(1, 8, "00/00/00") != 0) continue;
+    std::string_view time = e.substr(11, 5);
+    if (time >= armedTime) missed.push_back({e.substr(18), time});
+    if (next < 0 || time < nextTime) next = i, nextTime = time;
+  }
+  notice = "The minutes of these events passed:";
+  for (size_t i = 0; i < std::min<size_t>(missed.size(), 6); ++i)
+    notice.append("\n\n").append(missed[i].command).append("\nDue at ").append(missed[i].time);
+  notice += "\n\n... and " + std::to_string(missed.size() - std::min<size_t>(missed.size(), 6));
+  if (next < 0) return next;
+  std::string bytes = ReadAll(file);
+  if (size_t at = bytes.find("\n[armed]\n"); at != std::string::npos) {
+    size_t after = bytes.find("\n[", at + 1);
+    bytes.erase(at, after == std::string::npos ? std::string::npos : after - at);
+  }
+  std::string_view e = list[static_cast<size_t>(next)];
+  bytes.append("\n[armed]\nEventCommand=")
+      .append(e.substr(18))
+      .append("\nEventTime=")
+      .append(nextTime)
+      .append("\nEventDate=06/15/27\n");
+  return PlainReplace(file, bytes) ? next : -1;
+}
+
+// A day that passed unseen, walked in one sweep, against that plain walk over
+// the same entries, which saves a copy of the same settings file.
 void BM_PairCatchUpDay(benchmark::State& state) {
-  Program p(EveryDayFolder(65535));
+  fs::path dir = EveryDayFolder(65535);
+  Program p(dir);
   TEventDialog& w = p.Main();
   TEventApp& app = *p.app;
   p.desk.SetNow(2027, 6, 15, 0, 0, 30);
@@ -519,16 +570,20 @@ void BM_PairCatchUpDay(benchmark::State& state) {
   w.CatchUp();
   if (std::string(app.EventDate) != "06/15/27" || std::string(app.EventTime) != "00:00")
     state.SkipWithError("the walk did not arm the first minute of the day");
-  const std::vector<std::string>& list = w.CommandBox->Items();
-  int round = 0;
+  const std::vector<std::string> list = w.CommandBox->Items();
+  const std::string armedTime = list.front().substr(11, 5);
+  fs::path plain = dir / "plain.INI";
+  fs::copy_file(dir / "Tolvarek.INI", plain, fs::copy_options::overwrite_existing);
+  std::vector<PlainMissed> missed;
+  std::string notice;
+  int next = PlainCatchUp(list, armedTime, plain, missed, notice);
+  if (next < 0 || list[static_cast<size_t>(next)].substr(18) != app.EventCommand ||
+      missed.size() != list.size())
+    state.SkipWithError("the plain walk armed another entry or missed another count");
+  yesterday();
   Pair(
       state, [&] { w.CatchUp(); },
-      [&] {
-        benchmark::DoNotOptimize(
-            SelectEntry(list, NextTodayOrEveryDay, SelectPoint{"06/15/27", "00:00", "", 2027}));
-        w.WritePrivateProfileString("armed", "EventDate", (round++ % 2) ? "06/14/27" : "06/15/27",
-                                    kSettingsFile);
-      },
+      [&] { benchmark::DoNotOptimize(PlainCatchUp(list, armedTime, plain, missed, notice)); },
       yesterday);
 }
 
@@ -606,18 +661,31 @@ void BM_PairSelectRecurring(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(BareRecurringSelect(list, "12:30")); });
 }
 
-// The next 20 calls over the mixed list with Recycle List, from a call at noon.
+// The mixed list in a settings folder of its own, with Recycle List on.
+fs::path MixedFolder() {
+  fs::path dir = BenchDir() / "mixed";
+  if (fs::exists(dir / "Tolvarek.INI")) return dir;
+  fs::create_directories(dir);
+  std::ofstream out(dir / "Tolvarek.INI", std::ios::binary);
+  out << "[options]\nRecycleList=1\nMaxList=65535\n\n[cmdlist]\n";
+  int i = 0;
+  for (const std::string& e : MixedList()) out << "CmdList" << ++i << "=" << e << "\n";
+  return dir;
+}
+
+// --upcoming over the mixed list, as the command line runs it: the settings
+// file read, the list loaded, the next 20 calls worked out and printed.
 void BM_Upcoming(benchmark::State& state) {
-  UpcomingFrom from;
-  from.command = "/usr/bin/program --option value";
-  from.date = from.today = "06/15/27";
-  from.time = "12:00";
-  from.now = "11:59";
-  from.recycle = true;
-  from.year = 2027;
-  size_t n = 0;
-  for (auto _ : state) n = Upcoming(MixedList(), from, 20).size();
-  if (n != 20) state.SkipWithError("fewer than 20 calls");
+  ::setenv("TOLVAREK_HOME", MixedFolder().c_str(), 1);
+  std::string out;
+  for (auto _ : state) {
+    RequestAnswer a;
+    std::unique_ptr<ScheduleHolder> file = FileSchedule(&a);
+    if (file) a = RunRequest({"upcoming", {}, false}, *file);
+    out = std::move(a.out);
+  }
+  ::unsetenv("TOLVAREK_HOME");
+  if (std::count(out.begin(), out.end(), '\n') != 20) state.SkipWithError("not 20 calls");
 }
 
 void BM_PairLog(benchmark::State& state) {
@@ -848,13 +916,13 @@ int main(int argc, char** argv) {
     PairRow(c, "SelectNextEvent " + std::string(modes[m - NextToday]) + " / its bare loop, 65535",
             "BM_PairSelect/" + std::to_string(m), 3);
   PairRow(c, "WriteLog / bare open-append-write-close", "BM_PairLog", 1.5);
-  PairRow(c, "CatchUp of a day, 65535 every-day entries / a pass and a save", "BM_PairCatchUpDay",
-          3);
+  PairRow(c, "CatchUp of a day, 65535 every-day entries / a plain walk and save",
+          "BM_PairCatchUpDay", 3);
   PairRow(c, "SelectNextEvent NextTodayOrEveryDay, a third recurring / bare loop, 65535",
           "BM_PairSelectRecurring", 3);
   if (t("BM_Upcoming") > 0)
     std::printf("| %-62s | %6.2f ms | | 50 ms | %-4s |\n",
-                "Upcoming, the next 20 over 65535 entries", t("BM_Upcoming") / 1e6,
+                "Upcoming, the file read and the next 20 of 65535 entries", t("BM_Upcoming") / 1e6,
                 t("BM_Upcoming") / 1e6 <= 50 ? "met" : "NOT");
   PeerRow(c, "Log viewer opens a 100 MiB log / read of its last 4 MiB", "BM_PairOpenLog/100/0");
   PeerRow(c, "Log viewer opens one 4 MiB line / read of it", "BM_PairOpenLog/4/1");
