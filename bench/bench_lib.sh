@@ -5,10 +5,20 @@
 # (the scheduler's own count, not clock ticks).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 
-# The two cores the sides run on: the last two, away from whatever the
-# machine's first cores are busy with. One core: both on it.
-pin_a=$(($(nproc) - 1))
-pin_b=$(($(nproc) > 1 ? $(nproc) - 2 : 0))
+# The cores this process may run on, one a line: its CPU affinity (what
+# taskset gave it), not the machine's count, so that a run pinned to a few
+# cores measures on those.
+allowed_cores() {
+  taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ for (c = $1; c <= (NF > 1 ? $2 : $1); c++) print c }'
+}
+mapfile -t cores < <(allowed_cores)
+# The two cores the sides run on: the last two allowed, away from whatever
+# the first cores are busy with. One core: both on it.
+pin_a=${cores[-1]}
+pin_b=${cores[${#cores[@]} > 1 ? -2 : -1]}
+# The cores allowed but the ones given, one a line.
+other_cores() { local c; for c in "${cores[@]}"; do [[ " $* " == *" $c "* ]] || echo "$c"; done; }
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }

@@ -2,13 +2,16 @@
 # How many milliseconds after its minute's start a command starts: the real
 # program on the fast and on the slow clock, and the floor (sleep to the
 # minute, then spawn), all three in the same minutes, first with the machine
-# idle, then with one busy loop pinned to each core. Each start is timed by
-# the started command itself (sh -c 'date +%s.%N').
+# idle, then with one busy loop pinned to each allowed core but the three the
+# sides are pinned to (each side, its X server and what it starts, on a core
+# of its own). Each start is timed by the started command itself
+# (sh -c 'date +%s.%N'). The cores are this process's CPU affinity.
 # Usage: bench/lateness.sh [BUILD_DIR] [MINUTES_PER_LOAD]  (LATENESS_LOADS="idle busy")
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/bench_lib.sh"
 work=$(mktemp -d)
 busy=()
 stop_busy() {
@@ -18,9 +21,16 @@ stop_busy() {
 }
 trap 'stop_busy; rm -rf "$work"' EXIT
 
+# The sides' cores: the last three allowed (fewer cores: shared), and the
+# cores the load may take, the others.
+side_cores=("$pin_a" "$pin_b" "${cores[${#cores[@]} > 2 ? -3 : -1]}")
+mapfile -t load_cores < <(other_cores "${side_cores[@]}")
+
 # Arms $3 (epoch seconds of a minute's start) in the real program on clock
-# $2 on an Xvfb of its own; the command writes its start time to $4.
+# $2 on an Xvfb of its own, all on core $5; the command writes its start
+# time to $4.
 arm_ours() (
+  taskset -cp "$5" "$BASHPID" >/dev/null
   . "$here/../tests/e2e/xvfb_lib.sh"
   local clock=$2 target=$3 marker=$4 home app
   home=$(mktemp -d -p "$work")
@@ -47,8 +57,6 @@ arm_ours() (
 )
 
 late_ms() { awk -v t="$(cat "$1" 2>/dev/null || echo 0)" -v m="$2" 'BEGIN { printf "%.1f", (t > 0 ? (t - m) * 1000 : -1) }'; }
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
 
 # One line: the median of ours, of the floor, and of the per-minute ratios.
 report() {
@@ -59,14 +67,19 @@ report() {
   echo "lateness_$1_$2: median $(printf '%s\n' "${ours[@]}" | median) ms," \
     "floor $(printf '%s\n' "${floors[@]}" | median) ms," \
     "ratio $(printf '%s\n' "$ratios" | median) (spread $(printf '%s\n' "$ratios" | range);" \
-    "ours ${ours[*]}; floor ${floors[*]}) goal 1.5"
+    "ours ${ours[*]}; floor ${floors[*]}; sides on cores ${side_cores[*]}${load_text:-}) goal 1.5"
 }
 
 for load in ${LATENESS_LOADS:-idle busy}; do
   if [ "$load" = busy ]; then
-    # One loop pinned to each core, so the load cannot drift off the cores
-    # the three sides happen to run on.
-    for core in $(seq 0 $(($(nproc) - 1))); do
+    # One loop pinned to each core beside the sides', so that the load
+    # neither drifts onto the measured cores nor leaves a core idle.
+    if [ ${#load_cores[@]} = 0 ]; then
+      echo "lateness_busy: not measured (no core allowed beside the sides' ${side_cores[*]})"
+      continue
+    fi
+    load_text="; load on cores ${load_cores[*]}"
+    for core in "${load_cores[@]}"; do
       taskset -c "$core" bash -c 'while :; do :; done' &
       busy+=($!)
     done
@@ -76,12 +89,12 @@ for load in ${LATENESS_LOADS:-idle busy}; do
     # Begin early in a minute, so all three are armed well before the next.
     while [ "$(date +%S)" -gt 30 ] || [ "$(date +%S)" -lt 2 ]; do sleep 0.5; done
     target=$(( ($(date +%s) / 60 + 1) * 60 ))
-    "$build/bench/lateness_floor" "$target" sh -c "date +%s.%N > '$work/$load-floor$r'" &
+    taskset -c "${side_cores[0]}" "$build/bench/lateness_floor" "$target" \
+      sh -c "date +%s.%N > '$work/$load-floor$r'" &
     f=$!
-    arm_ours "$build" 1 "$target" "$work/$load-fast$r" >/dev/null 2>&1 &
+    arm_ours "$build" 1 "$target" "$work/$load-fast$r" "${side_cores[1]}" >/dev/null 2>&1 &
     a=$!
-    sleep 2  # its Xvfb has taken its display number before the next looks for one
-    arm_ours "$build" 0 "$target" "$work/$load-slow$r" >/dev/null 2>&1 &
+    arm_ours "$build" 0 "$target" "$work/$load-slow$r" "${side_cores[2]}" >/dev/null 2>&1 &
     b=$!
     wait "$f" "$a" "$b" || true
     fast+=("$(late_ms "$work/$load-fast$r" "$target")")

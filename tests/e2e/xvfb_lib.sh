@@ -20,21 +20,25 @@ wait_until() {
   done
 }
 
-# An Xvfb of our own on a free display number. The server takes the number's
-# lock file itself, so when another test run on this machine took the same
-# number first ours ends at once, and we try another. (Not -displayfd: such
-# servers take no lock file and unlink the sockets of the numbers they try.)
+# An Xvfb of our own on a free display number, any the machine leaves free
+# (not a range of our own, which other runs may crowd). The server takes the
+# number's lock file itself, so when another run took the same number first
+# ours ends at once, and we try another; the display is ours only once the
+# lock names our server (a client may reach the other one before ours ends).
+# (Not -displayfd: such servers take no lock file and unlink the sockets of
+# the numbers they try.)
 start_xvfb() {
   local n end
   for _ in $(seq 30); do
-    n=$((200 + RANDOM % 700))
+    n=$(((RANDOM << 15 | RANDOM) % 30000 + 10))
     { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     end=$((SECONDS + E2E_DEADLINE))
     while kill -0 "$XVFB_PID" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
-      xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null && return 0
+      [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] &&
+        xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null && return 0
       sleep 0.1
     done
     kill "$XVFB_PID" 2>/dev/null || true
