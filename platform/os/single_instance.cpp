@@ -156,8 +156,7 @@ bool SendAll(int fd, std::string_view text, TimePoint until, WaitClock& clock) {
   return true;
 }
 
-void Send(int fd, const char* text) {
-  WaitClock& clock = RealWaitClock();
+void Send(int fd, const char* text, WaitClock& clock) {
   SendAll(fd, text, clock.Now() + milliseconds(250), clock);
 }
 
@@ -176,13 +175,14 @@ std::string WireDeadline(TimePoint until, WaitClock& clock) {
 // What the copy needs to act and answer before its sender gives up.
 constexpr milliseconds kAnswerMargin(300);
 
-// Read on the real clock: the sender's deadline is the machine's moment.
-bool StillWanted(std::string_view deadline) {
+// The sender's deadline is the machine's moment: clock reads that clock, the
+// real one or a test's that stands where the copy would.
+bool StillWanted(std::string_view deadline, WaitClock& clock) {
   if (deadline.size() < 2 || deadline[0] != '@') return false;
   long long at = 0;
   auto [end, ec] = std::from_chars(deadline.data() + 1, deadline.data() + deadline.size(), at);
   if (ec != std::errc() || end != deadline.data() + deadline.size()) return false;
-  return WireTime(std::chrono::steady_clock::now() + kAnswerMargin) < at;
+  return WireTime(clock.Now() + kAnswerMargin) < at;
 }
 
 // A connection to the running copy, trying again until until: a copy that
@@ -247,20 +247,21 @@ bool TokenLooksRight(std::string_view token) {
 }  // namespace
 
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
-                       const std::function<bool()>& start, const AskHandler& ask) {
+                       const std::function<bool()>& start, const AskHandler& ask,
+                       WaitClock& clock) {
   AnswerShowRequest(
-      listenFd, [&show](const std::string&) { return show(); }, start, ask);
+      listenFd, [&show](const std::string&) { return show(); }, start, ask, clock);
 }
 
 void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
-                       const std::function<bool()>& start, const AskHandler& ask) {
+                       const std::function<bool()>& start, const AskHandler& ask,
+                       WaitClock& clock) {
   // All that wait, a bounded number at a time, so the loop goes on.
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     // Another user's is closed unread.
     if (SameUser(fd)) {
-      WaitClock& clock = RealWaitClock();
       const TimePoint until = clock.Now() + milliseconds(250);
       std::string line = ReadLine(fd, until, clock);
       // "show @DEADLINE" or "start @DEADLINE", each with the second start's
@@ -272,13 +273,13 @@ void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&
         at = blank + 1;
       }
       const std::string& verb = words[0];
-      bool wanted = words.size() >= 2 && StillWanted(words[1]);
+      bool wanted = words.size() >= 2 && StillWanted(words[1], clock);
       if (wanted && verb == "ask" && words.size() == 3 && ask) {
         size_t size = 0;
         auto [end, ec] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), size);
         std::string request;
         if (ec == std::errc() && end == words[2].data() + words[2].size() && size <= kMaxAskBytes &&
-            ReadBytes(fd, size, until, clock, &request) && StillWanted(words[1])) {
+            ReadBytes(fd, size, until, clock, &request) && StillWanted(words[1], clock)) {
           std::string answer = ask(request);
           std::string head = "answer " + std::to_string(answer.size()) + "\n";
           SendAll(fd, head + answer, clock.Now() + milliseconds(1000), clock);
@@ -287,7 +288,8 @@ void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&
                  (words.size() == 2 || (words.size() == 3 && TokenLooksRight(words[2])))) {
         std::string token = words.size() == 3 ? words[2] : std::string();
         // A copy that cannot arm shows itself, as it always did.
-        Send(fd, (verb == "start" && start ? start() : show(token)) ? "shown\n" : "not shown\n");
+        Send(fd, (verb == "start" && start ? start() : show(token)) ? "shown\n" : "not shown\n",
+             clock);
       }
     }
     ::close(fd);
@@ -326,8 +328,7 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string
 }
 
 bool AskRunningCopy(const std::filesystem::path& folder, const std::string& request,
-                    std::string* answer, int waitMs) {
-  WaitClock& clock = RealWaitClock();
+                    std::string* answer, int waitMs, WaitClock& clock) {
   const TimePoint end = clock.Now() + milliseconds(waitMs);
   if (request.size() > kMaxAskBytes) return false;
   int fd = ConnectToCopy(folder, end, clock);

@@ -47,16 +47,17 @@ int ListenForShowRequests(const std::filesystem::path& folder);
 // copy can arm; or ask, for a request from the command line, whose answer
 // goes back) and is answered whether it was done. Each request carries the
 // moment its sender gives up: one read after it (a copy that was stopped) is
-// not acted on, as its sender has already said it failed.
+// not acted on, as its sender has already said it failed. The reading and
+// that moment are kept on clock.
 using AskHandler = std::function<std::string(const std::string& request)>;
 void AnswerShowRequest(int listenFd, const std::function<bool()>& show,
                        const std::function<bool()>& start = nullptr,
-                       const AskHandler& ask = nullptr);
+                       const AskHandler& ask = nullptr, WaitClock& clock = RealWaitClock());
 // The same, show given the second start's activation token (empty for none),
 // with which a Wayland compositor lets the running copy take the front.
 void AnswerShowRequest(int listenFd, const std::function<bool(const std::string&)>& show,
                        const std::function<bool()>& start = nullptr,
-                       const AskHandler& ask = nullptr);
+                       const AskHandler& ask = nullptr, WaitClock& clock = RealWaitClock());
 // The most a request or an answer may hold.
 inline constexpr size_t kMaxAskBytes = 1 << 20;
 inline constexpr size_t kMaxActivationToken = 255;
@@ -76,6 +77,6 @@ bool AskRunningCopyToShow(const std::filesystem::path& folder, const std::string
                           bool start, WaitClock& clock);
 
 // A request from the command line to the running copy; true with its answer
-// when one came within waitMs (the copy drops the request after that).
+// when one came within waitMs on clock (the copy drops the request after that).
 bool AskRunningCopy(const std::filesystem::path& folder, const std::string& request,
-                    std::string* answer, int waitMs = 2000);
+                    std::string* answer, int waitMs = 2000, WaitClock& clock = RealWaitClock());

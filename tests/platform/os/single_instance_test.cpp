@@ -178,7 +178,9 @@ TEST_F(SingleInstanceTest, TwoFoldersWhoseSettingsAreOneFileAreOneCopy) {
     ASSERT_TRUE(holder.Started()) << c.name;
     EXPECT_EQ(LocksInAChild(root / "b"), !c.oneCopy) << c.name;
     // A second start is told where it may: the running copy shows its window.
-    EXPECT_EQ(AskRunningCopyToShow(root / "b"), c.shown) << c.name;
+    // Where none listens it tries again for its seconds, which pass at once.
+    NoPauseWaitClock clock;
+    EXPECT_EQ(AskRunningCopyToShow(root / "b", "", false, clock), c.shown) << c.name;
     EXPECT_EQ(Names(root / "a"), before) << c.name << ": the user's files are as they were";
   }
 }
@@ -503,31 +505,42 @@ TEST_F(SingleInstanceTest, ASecondStartEndsWhateverTheRunningCopyDoes) {
 }
 
 // A request waits in the socket while the copy is stopped; its sender gives up
-// and says it failed. When the copy resumes, it must not act on it.
+// and says it failed. When the copy resumes, it must not act on it. Both wait
+// on virtual clocks: the sender's seconds pass at once, and the copy reads at
+// the moment its sender gave up.
 TEST_F(SingleInstanceTest, ARequestReadAfterItsSenderGaveUpIsNotActedOn) {
   int fd = ListenForShowRequests(dir.Path());
   ASSERT_GE(fd, 0);
   struct Case {
     const char* name;
-    std::function<bool()> ask;
+    std::chrono::milliseconds patience;  // how long the sender waits for its answer
+    std::function<bool(WaitClock&)> ask;
   } cases[] = {
-      {"a second --start", [&] { return AskRunningCopyToShow(dir.Path(), "", true); }},
-      {"a request from the command line",
-       [&] {
+      {"a second --start", std::chrono::milliseconds(4500),
+       [&](WaitClock& clock) { return AskRunningCopyToShow(dir.Path(), "", true, clock); }},
+      {"a request from the command line", std::chrono::milliseconds(500),
+       [&](WaitClock& clock) {
          std::string answer;
-         return AskRunningCopy(dir.Path(), "list", &answer, 500);
+         return AskRunningCopy(dir.Path(), "list", &answer, 500, clock);
        }},
   };
   for (const Case& c : cases) {
     // The copy answers nothing until the sender has given up.
-    EXPECT_EQ(RunInAChild([&] { return c.ask() ? 1 : 0; }), 0) << c.name;
+    EXPECT_EQ(RunInAChild([&] {
+                VirtualWaitClock clock;
+                return c.ask(clock) ? 1 : clock.Waited() >= c.patience ? 0 : 2;
+              }),
+              0)
+        << c.name;
+    VirtualWaitClock resumed(std::chrono::steady_clock::now() + c.patience);
     int acted = 0;
     AnswerShowRequest(
         fd, [&] { return ++acted > 0; }, [&] { return ++acted > 0; },
         [&](const std::string&) {
           ++acted;
           return std::string("answer");
-        });
+        },
+        resumed);
     EXPECT_EQ(acted, 0) << c.name;
   }
   // One still wanted is answered.
