@@ -64,8 +64,10 @@ void CentreBox(TWindow& w, QWidget* window) {
 
 }  // namespace
 
-QtDesktop::QtDesktop()
-    : wake_(std::make_unique<WakeTimer>()), caretRest_(std::make_unique<CaretRest>()) {
+QtDesktop::QtDesktop(WaitSource* wait)
+    : ownWait_(wait ? nullptr : SystemWaitSource()),
+      wait_(wait ? *wait : *ownWait_),
+      caretRest_(std::make_unique<CaretRest>()) {
   if (QGuiApplication::platformName() == "xcb") iconizer_ = X11Iconizer::Open();
 }
 
@@ -99,7 +101,7 @@ DesktopCaps QtDesktop::Capabilities() const {
 // A tick reads the clock once: its handlers and texts see the moment it
 // woke at. Outside a tick, and in a loop a tick's box runs, each read is new.
 LocalMillis QtDesktop::Now() {
-  return tickNow_ ? *tickNow_ : SystemLocalNow(true);
+  return tickNow_ ? *tickNow_ : wait_.LocalNow();
 }
 
 void QtDesktop::ShowWindow(TWindow& w, int cmd) {
@@ -212,9 +214,9 @@ void QtDesktop::EnableWindow(TWindow&, bool) {
 void QtDesktop::TimersChanged() {
   if (!Application()) return;
   if (!wakeNotifier_) {
-    wakeNotifier_ = std::make_unique<QSocketNotifier>(wake_->Fd(), QSocketNotifier::Read);
+    wakeNotifier_ = std::make_unique<QSocketNotifier>(wait_.WakeFd(), QSocketNotifier::Read);
     QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] {
-      wake_->Acknowledge();
+      wait_.WakeTaken();
       FireTimers();
     });
     // The zone file is read again only when its watch speaks.
@@ -229,11 +231,11 @@ void QtDesktop::TimersChanged() {
   }
   auto earliest = Application()->GetPlatform().timers.Earliest();
   if (!earliest) {
-    wake_->Cancel();
+    wait_.WakeCancel();
     return;
   }
   // Measured from the clock as it is now, not as the running tick read it.
-  wake_->At(*earliest, SystemLocalNow(true));
+  wait_.WakeAt(*earliest, wait_.LocalNow());
 }
 
 bool QtDesktop::OpensQuietly() const {
@@ -255,7 +257,7 @@ void QtDesktop::FireTimers() {
       explicit Depth(int& depth) : d(depth) { ++d; }
       ~Depth() { --d; }
     } depth(timerDepth_);
-    tickNow_ = SystemLocalNow(true);
+    tickNow_ = wait_.LocalNow();
     FireDueTimers(*this);
     tickNow_.reset();
   }

@@ -28,7 +28,7 @@
 
 #include "platform/qt/qt_units.h"
 #include "platform/window_system/desktop.h"
-#include "platform/window_system/wake_timer.h"
+#include "platform/window_system/timed_poll.h"
 
 class CaretRest;
 class SoundBeep;
@@ -44,7 +44,9 @@ class OutputNotices;
 class QtDesktop : public Desktop {
  public:
   // A QApplication must exist.
-  QtDesktop();
+  // Its timers keep the clock of wait, which outlives it; without one, the
+  // system's local clock and a wake timer of its own.
+  explicit QtDesktop(WaitSource* wait = nullptr);
   ~QtDesktop() override;
 
   DesktopCaps Capabilities() const override;
@@ -79,7 +81,8 @@ class QtDesktop : public Desktop {
   std::optional<std::string> activation_;  // set by ActivateWith until the next show
   SoundBeep& Sound();
   std::vector<Loop> loops_;
-  std::unique_ptr<WakeTimer> wake_;
+  std::unique_ptr<WaitSource> ownWait_;
+  WaitSource& wait_;
   std::unique_ptr<QSocketNotifier> wakeNotifier_;  // made once the application exists
   std::unique_ptr<QSocketNotifier> zoneNotifier_;  // with it: the zone file's watch
   std::optional<LocalMillis> tickNow_;             // the clock as the running tick read it

@@ -23,14 +23,19 @@ class SystemWait final : public WaitSource {
   int WakeFd() const override { return wake_.Fd(); }
   void WakeAt(LocalMillis due, LocalMillis now) override { wake_.At(due, now); }
   void WakeCancel() override { wake_.Cancel(); }
+  void WakeTaken() override { wake_.Acknowledge(); }
 
  private:
   WakeTimer wake_;
 };
 }  // namespace
 
+std::unique_ptr<WaitSource> SystemWaitSource() {
+  return std::make_unique<SystemWait>();
+}
+
 TimedPoll::TimedPoll(WaitSource* source)
-    : own_(source ? nullptr : std::make_unique<SystemWait>()), source_(source ? *source : *own_) {}
+    : own_(source ? nullptr : SystemWaitSource()), source_(source ? *source : *own_) {}
 TimedPoll::~TimedPoll() = default;
 
 int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalMillis now) {

@@ -17,13 +17,21 @@
 class WaitSource {
  public:
   virtual ~WaitSource() = default;
+  // The local clock the timers are kept by (the Qt back end's; the terminal's
+  // reads the system's).
+  virtual LocalMillis LocalNow() { return SystemLocalNow(true); }
   virtual int Poll(pollfd* fds, nfds_t n, int timeoutMs) = 0;
   // The timer's descriptor, readable once its moment came; -1 when there is none.
   virtual int WakeFd() const = 0;
   // Sets the timer (which clears a wake-up it had) or stops it.
   virtual void WakeAt(LocalMillis due, LocalMillis now) = 0;
   virtual void WakeCancel() = 0;
+  // Takes the wake-up the descriptor told of, so that it is quiet again.
+  virtual void WakeTaken() {}
 };
+
+// The system's poll() and a wake timer of its own.
+std::unique_ptr<WaitSource> SystemWaitSource();
 
 class TimedPoll {
  public:

@@ -32,6 +32,7 @@
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/skipping_wait.h"
 
 namespace {
 
@@ -75,9 +76,19 @@ class QtDesktopTest : public ::testing::Test, public Services {
   }
 
   TApplication* ServicesApp() const override { return &shell; }
+  // The window timers' seconds pass at once: each next moment comes at a turn
+  // of whatever loop runs (a box's or a dialog's too), while the result lives.
+  std::unique_ptr<QTimer> SkipSeconds() {
+    auto skip = std::make_unique<QTimer>();
+    QObject::connect(skip.get(), &QTimer::timeout, [this] { wait.SkipToWake(); });
+    skip->start(10);
+    return skip;
+  }
 
   TempDir dir;
-  QtDesktop desk;
+  // The window timers' clock: a test moves it on to skip their seconds.
+  SkippingWait wait;
+  QtDesktop desk{&wait};
   Platform platform{desk};
   mutable BareApp shell{platform};
 };
@@ -413,6 +424,7 @@ TEST_F(QtDesktopTest, ModalDialogBlocksTheMainWindowWhileTimersTick) {
   SetTimer(main, 1, 1000);
   int ticks = 0;
   bool modal = false;
+  auto seconds = SkipSeconds();
   app.ExecDialog(std::make_unique<Counting>(main, ticks, modal));
   EXPECT_EQ(ticks, 2);
   EXPECT_TRUE(modal) << "the dialog was not modal";
@@ -499,6 +511,7 @@ TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) 
   main->Control<TEdit>(IdTimeEdit)->Insert("12:00");
   int cancels = 0, opened = 0;
   bool checked = false;
+  std::unique_ptr<QTimer> seconds;
   main->OnTimer([&](unsigned) {
     if (opened++) return;
     QTimer::singleShot(300, [&] {
@@ -521,10 +534,13 @@ TEST_P(CountdownKeysTest, TheCountdownFromTheClockLeavesTheKeysInTheMainWindow) 
       EXPECT_EQ(main->Control<TEdit>(IdTimeEdit)->GetText(), "12:00");
       EXPECT_EQ(field->text(), "12:00");
       c.act(top, countdown);
+      // What the user does is done: the count's seconds pass at once.
+      seconds = SkipSeconds();
     });
     app.ExecDialog(std::make_unique<Countdown>(main, cancels));
   });
   SetTimer(main, 1, 1000);
+  wait.SkipToWake();  // the first tick comes at once
   QTimer backstop;
   backstop.start(20000);
   while (!checked || ShownCountdown()) {
@@ -582,6 +598,7 @@ TEST_F(QtDesktopTest, TimersGoOnTickingUnderABoxATickOpened) {
     KillTimer(main, 1);
   });
   SetTimer(main, 1, 1000);
+  auto seconds = SkipSeconds();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0 && !boxUp; }, 15000));
   EXPECT_EQ(ticksUnderBox, 2) << "no tick reached the window while the box was up";
 }

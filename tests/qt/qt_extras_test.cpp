@@ -24,6 +24,7 @@
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/skipping_wait.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ class QtExtrasTest : public ::testing::Test, public Services {
   TApplication* ServicesApp() const override { return &shell; }
 
   TempDir dir;
-  QtDesktop desk;
+  // The window timers' clock: a test moves it on to skip their seconds.
+  SkippingWait wait;
+  QtDesktop desk{&wait};
   Platform platform{desk};
   mutable BareApp shell{platform};
 };
@@ -247,12 +250,14 @@ TEST_F(LogViewerTest, FollowsTheLogAsRecordsAreAdded) {
   TViewerWindow& v = View();
   ASSERT_TRUE(v.View().AtEnd());
   WriteFile(log, LogRecords(0, 101));
+  wait.SkipToWake();  // the viewer's next look at the log comes at once
   EXPECT_TRUE(QTest::qWaitFor([&] { return LastRow(v) == "Record 100"; }, 10000))
       << "the new record was not shown";
   EXPECT_TRUE(v.View().AtEnd()) << "the view left the end";
   // Scrolled back, the view stays where the user put it.
   QTest::keyClick(Text(v), Qt::Key_Home, Qt::ControlModifier);
   WriteFile(log, LogRecords(0, 102));
+  wait.SkipToWake();
   EXPECT_TRUE(QTest::qWaitFor([&] { return v.View().LineCount() == 204; }, 10000));
   EXPECT_EQ(v.View().TopLine(), 0u);
 }
@@ -264,6 +269,7 @@ TEST_F(LogViewerTest, ALogNotThereYetShowsAnEmptyViewerThatSaysSoUntilItComes) {
   EXPECT_FALSE(EditorEnabled(v));
   EXPECT_FALSE(std::filesystem::exists(log)) << "the viewer made the log";
   WriteFile(log, LogRecords(0, 1));
+  wait.SkipToWake();
   EXPECT_TRUE(QTest::qWaitFor([&] { return LastRow(v) == "Record 0"; }, 10000))
       << "the log that came was not shown";
   EXPECT_NE(Status(v).rfind("The log does not exist yet", 0), 0u);
