@@ -32,7 +32,7 @@ void TEventApp::InitInstance() {
 }
 
 TWindow* TEventApp::InitMainWindow() {
-  main_ = makeMain_ ? makeMain_(*this) : nullptr;
+  main_ = makeMain_ ? makeMain_(*this, settings_, schedule_) : nullptr;
   return main_ ? &main_->Window() : nullptr;
 }
 

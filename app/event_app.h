@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_window.h"
 #include "platform/window_system/application.h"
 #include "scheduler/schedule_model.h"
 #include "settings/settings.h"
-
-class TEventApp;
-// Makes the main window; the program's entry names the window class.
-using MainWindowMaker = AppWindow* (*)(TEventApp& app);
+#include "ui/app_window.h"
 
 class TEventApp : public TApplication {
  private:

@@ -2,18 +2,21 @@
 
 #include <memory>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "call/recent_viewer.h"
 #include "fields/entry_fields.h"
+#include "platform/window_system/application.h"
 #include "platform/window_system/services.h"
 #include "scheduler/event_clock.h"
+#include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 #include "ui/main_clock_view.h"
 #include "ui/schedule_list.h"
 
-TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainDialog)) {
+TEventDialog::TEventDialog(TApplication& app, Settings& settings, ScheduleModel& schedule)
+    : TDialog(app, DialogResource(IdMainDialog)), settings_(settings), schedule_(schedule) {
   CommandBox = Control<TComboBox>(IdCommandBox);
   TimeEdit = Control<TEdit>(IdTimeEdit);
   DateEdit = Control<TEdit>(IdDateEdit);
@@ -26,12 +29,13 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
   // Each feature is handed the controls it reads and the features it calls, nothing more.
   fields_ = std::make_unique<EntryFields>(
       app, EntryFields::Controls{*this, *CommandBox, *TimeEdit, *DateEdit});
-  call_ = std::make_unique<EventCall>(app, app.Options(),
-                                      CalledEvent{app.EventCommand, app.EventTime}, *this);
+  call_ = std::make_unique<EventCall>(
+      app, settings_, CalledEvent{schedule_.Armed().EventCommand, schedule_.Armed().EventTime},
+      *this);
   view_ = std::make_unique<MainClockView>(
       MainClockView::Controls{*this, *CommandBox, *TimeEdit, *DateEdit, *ClockTime, *ClockDate});
-  clock_ = std::make_unique<EventClock>(app, app.Options(), app.Schedule(), *view_, *call_);
-  list_ = std::make_unique<ScheduleList>(app, app.Schedule(), *this, *CommandBox, *fields_);
+  clock_ = std::make_unique<EventClock>(app, settings_, schedule_, *view_, *call_);
+  list_ = std::make_unique<ScheduleList>(settings_, schedule_, *this, *CommandBox, *fields_);
 
   OnCommand(IdStart, [this] { StartEvent(); });
   OnCommand(IdClose, [this] { CloseProgram(); });
@@ -50,15 +54,11 @@ TEventDialog::TEventDialog(TEventApp& app) : TDialog(app, DialogResource(IdMainD
 
 TEventDialog::~TEventDialog() {
   WinHelp(this, kHelpFile, HELP_QUIT, 0);
-  if (App()->Options().ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
+  if (settings_.ActLog == 1) WriteLog("Tolvarek Terminated", nullptr);
 }
 
-AppWindow* TEventDialog::Make(TEventApp& app) {
-  return new TEventDialog(app);
-}
-
-TEventApp* TEventDialog::App() const {
-  return static_cast<TEventApp*>(GetApplication());
+AppWindow* TEventDialog::Make(TApplication& app, Settings& settings, ScheduleModel& schedule) {
+  return new TEventDialog(app, settings, schedule);
 }
 
 void TEventDialog::SetupWindow() {
@@ -72,7 +72,7 @@ void TEventDialog::SetupWindow() {
   ClockDate->SetText(date);
   DateEdit->Insert(date);
 
-  if (App()->Options().ActLog == 1) WriteLog("Tolvarek Initialized", nullptr);
+  if (settings_.ActLog == 1) WriteLog("Tolvarek Initialized", nullptr);
 
   std::string notice = "NOT FOR USE WITH CRITICAL APPLICATIONS!!!\n";
   notice += "  See TOLVAREK.TXT or HELP for details.\n";

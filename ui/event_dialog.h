@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_window.h"
 #include "platform/window_system/window.h"
+#include "ui/app_window.h"
 
-class TEventApp;
+class ScheduleModel;
+class TApplication;
+struct Settings;
 class EventClock;
 class MainClockView;
 class EntryFields;
@@ -29,12 +31,12 @@ inline constexpr const char* kHelpFile = "TOLVAREK.HLP";
 // The state each feature owns is its feature object's; the operations here forward to them.
 class TEventDialog : public TDialog, public AppWindow {
  public:
-  explicit TEventDialog(TEventApp& app);
+  // settings and schedule are the application's, and outlive the window.
+  TEventDialog(TApplication& app, Settings& settings, ScheduleModel& schedule);
   ~TEventDialog() override;
-  // The main window, as the program's entry hands it to TEventApp.
-  static AppWindow* Make(TEventApp& app);
+  // The main window, as the program's entry hands it to the application.
+  static AppWindow* Make(TApplication& app, Settings& settings, ScheduleModel& schedule);
   void SetupWindow() override;
-  TEventApp* App() const;
 
   TComboBox* CommandBox;
   TEdit* TimeEdit;
@@ -104,6 +106,8 @@ class TEventDialog : public TDialog, public AppWindow {
   void EditOptions();
 
  private:
+  Settings& settings_;
+  ScheduleModel& schedule_;
   // Made in this order, each handed the ones before it.
   std::unique_ptr<EntryFields> fields_;
   std::unique_ptr<EventCall> call_;

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/entry_fields.h"
 #include "fields/recurrence.h"
 #include "scheduler/event_clock.h"
+#include "scheduler/schedule_model.h"
 #include "settings/options_dialog.h"
 #include "ui/event_dialog.h"
 #include "ui/schedule_list.h"
@@ -117,7 +117,7 @@ void TEventDialog::ListSaved() {
 }
 
 const std::vector<std::string>& TEventDialog::ShownList() const {
-  return App()->Schedule().Entries();
+  return schedule_.Entries();
 }
 
 bool TEventDialog::MayEndArmed() {
@@ -125,7 +125,7 @@ bool TEventDialog::MayEndArmed() {
 }
 
 void TEventDialog::EditOptions() {
-  clock_->OptionsEdited(ExecOptionsDialog(this, App()->Options()));
+  clock_->OptionsEdited(ExecOptionsDialog(this, settings_));
 }
 
 const char* TEventDialog::ReadCommand() {
@@ -145,7 +145,7 @@ void TEventDialog::LoadCheckedFields() {
   // Every day, or a day a recurring date names: the list arms it for today.
   if (std::strcmp(f.DateBuffer, "00/00/00") == 0 || RecurrenceOf(f.DateBuffer))
     std::snprintf(f.DateBuffer, sizeof f.DateBuffer, "%s", DateText().c_str());
-  CurrentEvent& armed = App()->Schedule().Armed();
+  CurrentEvent& armed = schedule_.Armed();
   armed.Arm(f.CommandBuffer, f.TimeBuffer, f.DateBuffer);
   f.ShowDate(armed.EventDate);
 }

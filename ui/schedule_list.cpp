@@ -6,12 +6,13 @@
 #include <iterator>
 #include <utility>
 
-#include "app/event_app.h"
 #include "fields/entry_fields.h"
 #include "fields/recurrence.h"
 #include "platform/text/utf8_text.h"
 #include "platform/window_system/services.h"
+#include "platform/window_system/window.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 
 void ScheduleList::Load() {
   // The box draws the schedule's own entries: none is copied to show it.
@@ -68,7 +69,7 @@ std::string ListFullText(unsigned limit) {
 
 void ScheduleList::AddEntry() {
   // The settings file keeps MaxList entries; one more would be dropped unseen at exit.
-  unsigned limit = app_.Options().MaxList;
+  unsigned limit = settings_.MaxList;
   if (static_cast<unsigned>(model_.Count()) >= limit) {
     owner_.MessageBox(&owner_, ListFullText(limit), "List Full", MB_OK | MB_ICONEXCLAMATION);
     return;

@@ -10,7 +10,7 @@
 
 #include "platform/window_system/controls.h"
 
-class TEventApp;
+struct Settings;
 class TWindow;
 class EntryFields;
 class ScheduleModel;
@@ -20,10 +20,11 @@ std::string ListFullText(unsigned limit);
 
 class ScheduleList final : private ItemSource {
  public:
-  // owner holds the boxes; box shows the entries of model; fields read what Add adds.
-  ScheduleList(TEventApp& app, ScheduleModel& model, TWindow& owner, TComboBox& box,
+  // settings: MaxList; owner holds the boxes; box shows the entries of model;
+  // fields read what Add adds.
+  ScheduleList(const Settings& settings, ScheduleModel& model, TWindow& owner, TComboBox& box,
                EntryFields& fields)
-      : app_(app), model_(model), owner_(owner), box_(box), fields_(fields) {}
+      : settings_(settings), model_(model), owner_(owner), box_(box), fields_(fields) {}
   ScheduleList(const ScheduleList&) = delete;
   ScheduleList& operator=(const ScheduleList&) = delete;
 
@@ -45,7 +46,7 @@ class ScheduleList final : private ItemSource {
   void Erase(int index) override;
   void Append(std::vector<std::string> items) override;
 
-  TEventApp& app_;
+  const Settings& settings_;
   ScheduleModel& model_;
   TWindow& owner_;
   TComboBox& box_;

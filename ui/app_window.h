@@ -1,14 +1,23 @@
 // AppWindow: what the application asks of its main window. The main window
-// implements it, and the program's entry hands TEventApp the function that
-// makes it, so the application object knows no window class.
+// implements it, and the program's entry hands the application the function
+// that makes it, so the application object knows no window class.
 #pragma once
 
 #include <string>
 #include <vector>
 
+class ScheduleModel;
+class TApplication;
 class TWindow;
+struct Settings;
 struct ProgramEnd;
 struct UpcomingCall;
+
+class AppWindow;
+// Makes the main window over the application, the settings and the schedule
+// it is handed; all three outlive it.
+using MainWindowMaker = AppWindow* (*)(TApplication& app, Settings& settings,
+                                       ScheduleModel& schedule);
 
 class AppWindow {
  public:
