@@ -9,10 +9,13 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -32,11 +35,21 @@ int RunInAChild(const std::function<int()>& body, int deadlineSeconds = 20) {
   if (pid == 0) ::_exit(body());
   if (pid < 0) return -2;
   int status = 0;
-  for (int waited = 0; waited < deadlineSeconds * 10; ++waited) {
-    if (::waitpid(pid, &status, WNOHANG) == pid)
+  // Waited on as it ends, not at the next turn of a pause.
+  int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  pollfd p{ended, POLLIN, 0};
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+  for (auto now = std::chrono::steady_clock::now(); now < until;
+       now = std::chrono::steady_clock::now()) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      if (ended >= 0) ::close(ended);
       return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    ::poll(nullptr, 0, 100);
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    ::poll(ended >= 0 ? &p : nullptr, ended >= 0 ? 1 : 0,
+           static_cast<int>(ended >= 0 ? left : std::min<long long>(left, 10)));
   }
+  if (ended >= 0) ::close(ended);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, &status, 0);
   return -1;
