@@ -5,13 +5,15 @@ A file may include the headers of its own folder, of the folders beside it on
 its floor and of the floors below; never one above, never two folders that
 reach each other in a circle, and a header of ours always in quotes. The
 includes LAYERS still lets point up are named there one by one; one that is
-gone must be struck off. Usage: layers.py SOURCE_DIR
+gone must be struck off. No product file grows past LONGEST lines: a longer
+one holds two things and is split where they part. Usage: layers.py SOURCE_DIR
 """
 import os
 import re
 import subprocess
 import sys
 
+LONGEST = 450
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -69,7 +71,11 @@ def main():
             faults.append(f"{f}: its folder stands on no floor of LAYERS")
             continue
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as text:
-            includes = INCLUDE.findall(text.read())
+            body = text.read()
+        includes = INCLUDE.findall(body)
+        lines = body.count("\n") + (not body.endswith("\n") and body != "")
+        if lines > LONGEST:
+            faults.append(f"{f}: {lines} lines, over {LONGEST}: split it where its parts part")
         for quote, header in includes:
             if not os.path.isfile(os.path.join(root, header)):
                 continue
@@ -125,7 +131,8 @@ def main():
         print(f"layers: {len(faults)} fault(s) in {len(files)} files")
         return 1
     named = f" but the {len(used)} LAYERS names" if used else ""
-    print(f"layers: {len(files)} files, {len(floors)} floors, no include points up{named}, no circle")
+    print(f"layers: {len(files)} files, {len(floors)} floors, no include points up{named}, no circle,"
+          f" none over {LONGEST} lines")
     return 0
 
 

@@ -2,7 +2,8 @@
 # The layers check on small trees of its own: a clean one passes; an include
 # of a floor above, two folders of one floor in a circle, our header in <>, a
 # folder on no floor and an upward include LAYERS still names though it is
-# gone each fail, naming the file. Usage: layers_test.sh PATH_TO_layers.py
+# gone each fail, naming the file; so does a file over 450 lines, and one of
+# exactly 450 passes. Usage: layers_test.sh PATH_TO_layers.py
 set -uo pipefail
 check=$1
 tmp=$(mktemp -d)
@@ -43,5 +44,8 @@ case_ named 0 'but the 1 LAYERS names' "${base[@]}" low/u.cpp='#include "mid/m.h
   LAYERS='top\nmid side\nlow\nupward low/u.cpp mid/m.h\n'
 case_ mended 1 "'upward low/u.cpp mid/m.h' is no longer so" "${base[@]}" low/u.cpp='#include "low/l.h"\n' \
   LAYERS='top\nmid side\nlow\nupward low/u.cpp mid/m.h\n'
+lines() { printf '// line\\n%.0s' $(seq "$1"); }
+case_ longest 0 "none over 450 lines" "${base[@]}" low/long.cpp="$(lines 450)"
+case_ longer 1 'low/long.cpp: 451 lines, over 450' "${base[@]}" low/long.cpp="$(lines 451)"
 [ $failed = 0 ] && echo "layers_test: passed"
 exit $failed
