@@ -1,17 +1,17 @@
 // The event clock as a controller: driven through the schedule model and a
-// fake view, with the application made but not started and no main window.
+// fake view, on a bare application: no application object, no main window.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/event_app.h"
 #include "call/event_call.h"
 #include "fields/typed_entry.h"
 #include "platform/os/local_time.h"
 #include "scheduler/clock_view.h"
 #include "scheduler/event_clock.h"
 #include "scheduler/schedule_model.h"
+#include "settings/settings.h"
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 #include "tests/support/app_fixture.h"
@@ -65,17 +65,19 @@ class ClockControllerTest : public PlatformTest {
     clock.reset();
     call.reset();
     owner.reset();
-    app = std::make_unique<TEventApp>("Tolvarek", SW_HIDE, platform, nullptr);
-    app->Options().WarnPreEvent = app->Options().WarnPostEvent = 0;
-    app->Options().RunList = runList;
-    app->Options().RecycleList = recycle;
-    app->Schedule().SetEntries(entries);
+    model = std::make_unique<ScheduleModel>();
+    settings = Settings{};
+    settings.WarnPreEvent = settings.WarnPostEvent = 0;
+    settings.RunList = runList;
+    settings.RecycleList = recycle;
+    model->SetEntries(entries);
     // The call stands over a window of the main window's form, which the
     // clock itself never sees.
-    owner = std::make_unique<TWindow>(*app, DialogResource(IdMainDialog));
-    call = std::make_unique<EventCall>(*app, app->Options(),
-                                       CalledEvent{app->EventCommand, app->EventTime}, *owner);
-    clock = std::make_unique<EventClock>(*app, app->Options(), app->Schedule(), view, *call);
+    owner = std::make_unique<TWindow>(shell, DialogResource(IdMainDialog));
+    call = std::make_unique<EventCall>(
+        shell, settings, CalledEvent{model->Armed().EventCommand, model->Armed().EventTime},
+        *owner);
+    clock = std::make_unique<EventClock>(shell, settings, *model, view, *call);
   }
   // A tick of the event timer at that moment of 12/22/26 (or a later day).
   void TickAt(int hour, int minute, int second, int day = 22) {
@@ -84,7 +86,8 @@ class ClockControllerTest : public PlatformTest {
   }
 
   FakeView view;
-  std::unique_ptr<TEventApp> app;
+  Settings settings;
+  std::unique_ptr<ScheduleModel> model;
   std::unique_ptr<TWindow> owner;
   std::unique_ptr<EventCall> call;
   std::unique_ptr<EventClock> clock;
@@ -95,7 +98,7 @@ TEST_F(ClockControllerTest, CallsTheArmedEventOnceInItsMinute) {
   ASSERT_EQ(clock->ActivateTimer(), 1);
   EXPECT_EQ(view.running, kEventTimerId);
   EXPECT_EQ(view.period, 1000u) << "the fast clock";
-  app->Schedule().Armed().Arm("calc", "09:01", "12/22/26");
+  model->Armed().Arm("calc", "09:01", "12/22/26");
   for (int second : {58, 59}) TickAt(9, 0, second);
   EXPECT_TRUE(desk.Starts.empty());
   for (int second : {0, 1, 30}) TickAt(9, 1, second);
@@ -103,23 +106,23 @@ TEST_F(ClockControllerTest, CallsTheArmedEventOnceInItsMinute) {
   EXPECT_EQ(desk.Starts[0].command, "calc");
   EXPECT_EQ(view.clock, "09:01:30");
   EXPECT_EQ(view.date, "12/22/26");
-  EXPECT_EQ(app->Schedule().LastCalled(), "09:01");
-  EXPECT_FALSE(app->Schedule().Armed().Armed());
+  EXPECT_EQ(model->LastCalled(), "09:01");
+  EXPECT_FALSE(model->Armed().Armed());
 }
 
 TEST_F(ClockControllerTest, RecycleListWaitsForTomorrowThenArmsItsFirstEntry) {
   Make({"+00/00/00  07:30  backup", "+00/00/00  06:00  early"}, false, true);
   clock->ActivateTimer();
   TickAt(7, 0, 0);
-  app->Schedule().Armed().Arm("backup", "07:30", "12/22/26");
+  model->Armed().Arm("backup", "07:30", "12/22/26");
   TickAt(7, 30, 0);
   ASSERT_EQ(desk.Starts.size(), 1u);
-  EXPECT_TRUE(app->Schedule().Waiting());
+  EXPECT_TRUE(model->Waiting());
   EXPECT_EQ(view.shown, std::vector<std::string>{"waiting"});
   TickAt(0, 0, 1, 23);
-  EXPECT_FALSE(app->Schedule().Waiting());
+  EXPECT_FALSE(model->Waiting());
   EXPECT_EQ(view.shown, (std::vector<std::string>{"waiting", "early 06:00 12/23/26"}));
-  EXPECT_EQ(app->Schedule().LastDate(), "12/23/26");
+  EXPECT_EQ(model->LastDate(), "12/23/26");
   EXPECT_TRUE(view.boxes.empty());
 }
 
@@ -127,7 +130,7 @@ TEST_F(ClockControllerTest, AnExhaustedListStopsTheTimerAndSaysSo) {
   Make({"=12/22/26  09:01  once"}, true, false);
   clock->ActivateTimer();
   TickAt(9, 0, 0);
-  app->Schedule().Armed().Arm("once", "09:01", "12/22/26");
+  model->Armed().Arm("once", "09:01", "12/22/26");
   TickAt(9, 1, 0);
   ASSERT_EQ(desk.Starts.size(), 1u);
   EXPECT_EQ(view.boxes, std::vector<std::string>{"Event List Exhausted"});
@@ -183,7 +186,7 @@ TEST_F(ClockControllerTest, StartArmsWhatTheFieldsGiveOrSaysWhyNot) {
     view = FakeView{};
     view.typed = c.typed;
     clock->StartEvent();
-    const CurrentEvent& armed = app->Schedule().Armed();
+    const CurrentEvent& armed = model->Armed();
     std::string got = armed.Armed() ? std::string(armed.EventCommand) + " " + armed.EventTime +
                                           " " + armed.EventDate
                                     : "";

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/headless/faulty_file_system.h"
+#include "settings/settings.h"
 #include "templates/control_ids.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/saved_settings.h"
@@ -39,6 +40,26 @@ TEST_F(SettingsFileTest, OptionValuesAsReadAndWrittenBack) {
   EXPECT_NE(ini.find("MaxLog=40000\n"), std::string::npos);
   EXPECT_NE(ini.find("MyOwnKey=kept\n"), std::string::npos);
   app.reset();
+}
+
+// The settings are a value that settings/ reads and writes over the platform
+// alone, with no application object: a write of what was read leaves the
+// file's bytes as they were, and an option changed in the value is the one
+// key written.
+TEST_F(SettingsFileTest, TheValueIsReadAndWrittenOverThePlatformAlone) {
+  const std::string before = DefaultOptions() + "MyOwnKey=kept\n";
+  WriteFile(Ini(), before);
+  Settings s;
+  s.ClockFast = 0;
+  ReadOptions(*this, s);
+  EXPECT_EQ(s.ClockFast, 1);
+  WriteOptions(*this, s);
+  EXPECT_EQ(ReadFile(Ini()), before);
+  s.RunList = 1;
+  WriteOptions(*this, s);
+  std::string expected = before;
+  expected.replace(expected.find("RunList=0"), 9, "RunList=1");
+  EXPECT_EQ(ReadFile(Ini()), expected);
 }
 
 TEST_F(SettingsFileTest, MaxListAndMaxLogAreUnsignedSixteenBitNumbers) {
