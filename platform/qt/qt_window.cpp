@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "platform/qt/accessible_box.h"
 #include "platform/qt/combo_items.h"
 #include "platform/qt/opaque_label.h"
 #include "platform/qt/qt_text_view.h"
@@ -46,6 +48,30 @@ void LeftToRight(QLineEdit* e) {
   e->setLayoutDirection(Qt::LeftToRight);
   QKeyEvent direction(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
   QCoreApplication::sendEvent(e, &direction);
+}
+
+// "Alt+E" for 'e', as Qt writes a shortcut; empty for none.
+QString KeyText(char letter) {
+  if (letter == 0) return {};
+  return QKeySequence::fromString(QStringLiteral("Alt+") + QChar(letter).toUpper())
+      .toString(QKeySequence::NativeText);
+}
+
+// Qt gives a field in a group box the group's letter as its shortcut, and
+// one outside a group none. A field whose letter is another (the date field
+// after the time field, which has the group's) is told its own by a hidden
+// label that is its buddy, which Qt reads before the group.
+void GiveFieldItsKey(QWidget* field, const ControlName& name, const std::string& groupText) {
+  if (MnemonicLetter(groupText) == name.key) return;
+  QString text = Q(name.name);
+  if (name.key) {
+    const qsizetype at = text.indexOf(QChar(name.key), 0, Qt::CaseInsensitive);
+    text = at < 0 ? QStringLiteral("&") + QChar(name.key) + QStringLiteral(" ") + text
+                  : text.insert(at, QLatin1Char('&'));
+  }
+  auto* label = new QLabel(text, field->parentWidget());
+  label->setBuddy(field);
+  label->hide();
 }
 
 bool Sizable(const TWindow& w) {
@@ -98,6 +124,7 @@ QtWindow::QtWindow(TWindow& w, QWidget* parent) : QDialog(parent), win_(&w) {
     move(origin + frame.topLeft());
   }
 
+  InstallAccessibleBoxes();
   auto* keys = new WindowKeys(this);
   installEventFilter(keys);
   // A group's controls are its children, so that a screen reader tells two
@@ -113,8 +140,13 @@ QtWindow::QtWindow(TWindow& w, QWidget* parent) : QDialog(parent), win_(&w) {
       if (!names[index].name.empty()) widget->setAccessibleName(Q(names[index].name));
       if (!names[index].description.empty())
         widget->setAccessibleDescription(Q(names[index].description));
-      if (auto* box = qobject_cast<QComboBox*>(widget))
+      if (auto* box = qobject_cast<QComboBox*>(widget)) {
         box->lineEdit()->setAccessibleName(Q(names[index].name));
+        SetAccessibleKey(box, KeyText(names[index].key));
+      } else if (control->Kind() == ControlKind::Edit) {
+        GiveFieldItsKey(widget, names[index],
+                        group >= 0 ? t.controls[static_cast<size_t>(group)].text : "");
+      }
     }
     built.push_back(widget);
     widget->setProperty("tolvarekId", control->Id());

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/window_system/template_text.h"
+#include "platform/window_system/win_types.h"
 
 namespace {
 
@@ -64,6 +65,21 @@ std::vector<std::string> TitlePieces(std::string_view title) {
   return pieces;
 }
 
+// The letter of the nearest label or group before field i, if it leads to i:
+// such a letter moves the focus to the first tab stop after its control.
+char LabelKey(const DialogTemplate& t, size_t i) {
+  const auto& cs = t.controls;
+  for (size_t j = i; j-- > 0;) {
+    if (cs[j].kind != ControlKind::Static && cs[j].kind != ControlKind::GroupBox) continue;
+    const char letter = MnemonicLetter(cs[j].text);
+    if (letter == 0) continue;
+    for (size_t k = j + 1; k < cs.size(); ++k)
+      if (Focusable(cs[k].kind) && (cs[k].style & WS_TABSTOP)) return k == i ? letter : 0;
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string SpokenText(std::string_view text) {
@@ -119,6 +135,7 @@ std::vector<ControlName> ControlNames(const DialogTemplate& t) {
           break;
         }
     }
+    if (field) names[i].key = LabelKey(t, i);
     if (field)
       names[i].name = label;
     else

@@ -15,6 +15,10 @@ struct ControlName {
   std::string name;         // empty: the control's own shown text is its name
   std::string description;  // what a changing display shows (the clock's "Current Time")
   int group = -1;           // index in the template of the group box that holds it
+  // A field's letter taken from the label or group before it, when that
+  // letter leads the focus to it (the first tab stop after the label); 0 for
+  // none. A control with a text of its own has its own letter.
+  char key = 0;
 };
 
 // One per control of t, in template order.

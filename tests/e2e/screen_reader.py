@@ -83,6 +83,42 @@ def focused(tree):
     return None
 
 
+# The shortcuts a reader announces for a control, over all its actions.
+def shortcuts(a):
+    try:
+        action = a.queryAction()
+    except NotImplementedError:
+        return set()
+    found = set()
+    for i in range(action.nActions):
+        found.update(k for k in action.getKeyBinding(i).split(";") if k)
+    return found
+
+
+def check_shortcuts(title, tree, expected):
+    # No key is announced for two controls: it leads to one of them only (a
+    # group's letter leads into its radio buttons, which are one stop).
+    owner = {}
+    for r, n, p, a in tree:
+        if r not in FOCUSABLE:
+            continue
+        stop = f"the radio buttons of {p!r}" if r == "radio button" else f"{r} {n!r}"
+        for k in shortcuts(a):
+            if owner.setdefault(k, stop) != stop:
+                fail(f"{title}: {k} is announced for {owner[k]} and for {stop}")
+    for (role, name), keys in expected.items():
+        found = [shortcuts(a) for r, n, _, a in tree if (r, n) == (role, name)]
+        if found != [keys]:
+            fail(f"{title}: {role} {name!r} announces {found}, not {keys}")
+
+
+def field_text(box):
+    for c in children(box):
+        if c.getRoleName() == "text":
+            return c.queryText().getText(0, -1)
+    return None
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", *keys], check=True)
 
@@ -130,6 +166,21 @@ def main():
     expect("main window", tree, "text", "Event Date", group)
     expect("main window", tree, "push button", "Options...", "Tolvarek - 1.0")
     check_tab_order("Tolvarek - 1.0", tree)
+    # The date field has no letter of its own; the group's goes to the time field.
+    box_keys = {("combo box", "Event Command List"): {"Alt+E"}}
+    check_shortcuts("main window", tree, {**box_keys, ("text", "Event Time"): {"Alt+T"},
+                                          ("text", "Event Date"): set()})
+
+    # Typed into, the box is still called by its label and reached by its letter.
+    key("alt+e")
+    key("x", "y", "z")
+    box = [a for r, n, _, a in tree if r == "combo box"][0]
+    wait("typed text in the command box", lambda: True if field_text(box) == "xyz" else None, 10)
+    tree = walk(main_window)
+    expect("main window", tree, "combo box", "Event Command List", "Event Command List")
+    check_shortcuts("main window", tree, box_keys)
+    key("BackSpace", "BackSpace", "BackSpace")
+    wait("an emptied command box", lambda: True if field_text(box) == "" else None, 10)
 
     key("alt+o")
     options = wait("Options", lambda: window("Options"))
@@ -146,6 +197,7 @@ def main():
     if any(r == "check box" and n in ("Yes", "No", "Fast", "Slow") for r, n, _, _ in tree):
         fail("Options: a radio button is exposed as a check box")
     check_tab_order("Options", tree, [("check box", "Iconize Event", "Misc")])
+    check_shortcuts("Options", tree, {})
     key("Escape")
     print("screen reader: the tree is named and ordered")
 

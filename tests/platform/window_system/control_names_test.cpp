@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window_system/win_types.h"
 #include "templates/control_ids.h"
 #include "templates/dialog_templates.h"
 
@@ -61,6 +62,44 @@ TEST(ControlNamesTest, EveryControlIsCalledAfterItsTextItsLabelOrItsGroup) {
     EXPECT_EQ(n.description, c.description) << c.row;
     EXPECT_EQ(group, c.group) << c.row;
   }
+}
+
+// A field is reached by its label's letter only when the label leads to it:
+// the group's letter goes to the time field, never to the date field after it.
+TEST(ControlNamesTest, AFieldHasTheLetterOfTheLabelThatLeadsToIt) {
+  const struct {
+    int dialog;
+    int control;
+    char key;
+  } cases[] = {
+      {IdMainDialog, IdCommandBox, 'e'},
+      {IdMainDialog, IdTimeEdit, 't'},
+      {IdMainDialog, IdDateEdit, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Reading(c.dialog, c.control).second.key, c.key) << c.control;
+
+  using K = ControlKind;
+  const uint32_t stop = WS_TABSTOP;
+  const DialogTemplate t{1,
+                         "",
+                         {0, 0, 100, 100},
+                         0,
+                         "",
+                         {{K::Static, 1, "&Name", {0, 0, 20, 8}, 0},
+                          {K::Edit, 2, "", {0, 10, 20, 8}, stop},
+                          {K::Edit, 3, "", {0, 20, 20, 8}, stop},
+                          {K::Static, 4, "&Path", {0, 30, 20, 8}, 0},
+                          {K::PushButton, 5, "", {0, 40, 20, 8}, stop},
+                          {K::Edit, 6, "", {0, 50, 20, 8}, stop},
+                          {K::Static, 7, "&Unstopped", {0, 60, 20, 8}, 0},
+                          {K::Edit, 8, "", {0, 70, 20, 8}, 0},
+                          {K::Edit, 9, "", {0, 80, 20, 8}, stop}}};
+  std::vector<ControlName> names = ControlNames(t);
+  std::string keys;
+  for (const ControlName& n : names) keys += n.key ? n.key : '.';
+  // The letter goes past a field that is no tab stop to the next that is.
+  EXPECT_EQ(keys, ".n......u");
 }
 
 TEST(ControlNamesTest, SpokenTextsLoseMarksDashesAndStrayBlanks) {
