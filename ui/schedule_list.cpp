@@ -17,7 +17,7 @@
 void ScheduleList::Load() {
   // The box draws the schedule's own entries: none is copied to show it.
   box_.ShowItems(this);
-  asSaved_ = model_.Entries();
+  Saved();
 }
 
 const std::vector<std::string>& ScheduleList::Items() const {
@@ -28,15 +28,22 @@ uint64_t ScheduleList::Revision() const {
   return model_.Revision();
 }
 
+void ScheduleList::KeepSaved() {
+  if (!asSaved_ && model_.Revision() == savedRevision_) asSaved_ = model_.Entries();
+}
+
 int ScheduleList::Insert(std::string_view text) {
+  KeepSaved();
   return model_.AddEntry(text);
 }
 
 void ScheduleList::Erase(int index) {
+  KeepSaved();
   model_.RemoveEntry(index);
 }
 
 void ScheduleList::Append(std::vector<std::string> items) {
+  KeepSaved();
   std::vector<std::string> all = model_.Entries();
   all.insert(all.end(), std::make_move_iterator(items.begin()),
              std::make_move_iterator(items.end()));
@@ -44,11 +51,14 @@ void ScheduleList::Append(std::vector<std::string> items) {
 }
 
 bool ScheduleList::Changed() const {
-  return model_.Entries() != asSaved_;
+  if (model_.Revision() == savedRevision_) return false;
+  // Changed past us, with nothing kept to compare: counted as changed, so the exit asks.
+  return !asSaved_ || model_.Entries() != *asSaved_;
 }
 
 void ScheduleList::Saved() {
-  asSaved_ = model_.Entries();
+  savedRevision_ = model_.Revision();
+  asSaved_.reset();
 }
 
 std::string ListFullText(unsigned limit) {

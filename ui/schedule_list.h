@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,16 @@ class ScheduleList final : private ItemSource {
   int Insert(std::string_view text) override;
   void Erase(int index) override;
   void Append(std::vector<std::string> items) override;
+  // Before the first change since the last save: what was saved is kept.
+  void KeepSaved();
 
   const Settings& settings_;
   ScheduleModel& model_;
   TWindow& owner_;
   TComboBox& box_;
   EntryFields& fields_;
-  // The list as it was loaded or last saved.
-  std::vector<std::string> asSaved_;
+  // The list as it was loaded or last saved, held only once it is changed:
+  // a long list stands in memory once while nothing changes it.
+  std::optional<std::vector<std::string>> asSaved_;
+  uint64_t savedRevision_ = 0;
 };

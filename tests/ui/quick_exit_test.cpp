@@ -275,6 +275,39 @@ TEST_F(QuickExitTest, QuickAgainAfterASave) {
   EXPECT_EQ(ReadFile(Ini()), saved);
 }
 
+// Edits after a save are weighed against that save: undone they ask nothing,
+// kept they ask.
+TEST_F(QuickExitTest, EditsAfterASaveAreWeighedAgainstIt) {
+  struct Case {
+    const char* name;
+    bool undone;
+  } cases[] = {{"added and removed again", true}, {"the saved entry removed", false}};
+  for (const Case& c : cases) {
+    WriteFile(Ini(), kFile);
+    TEventDialog& w = StartApp();
+    AddEntry(w);
+    std::string error;
+    ASSERT_TRUE(app->SaveShownList(&error)) << error;
+    std::string saved = ReadFile(Ini());
+    if (c.undone) {
+      w.UserType(IdCommandBox, "later");
+      w.UserType(IdTimeEdit, "09:45");
+      w.UserType(IdDateEdit, "00/00/00");
+      w.UserPress(IdAdd);
+      RemoveEntry(w, "+00/00/00  09:45  later");
+    } else {
+      RemoveEntry(w, "+00/00/00  08:15  report");
+    }
+    desk.Answer("EXIT", IDNO);
+    w.UserEscape();
+    EXPECT_EQ(desk.BoxesCaptioned("EXIT").size(), c.undone ? 0u : 1u) << c.name;
+    EXPECT_TRUE(app->QuitPosted()) << c.name;
+    EndApp();
+    EXPECT_EQ(ReadFile(Ini()), saved) << c.name;
+    desk.Boxes.clear();
+  }
+}
+
 // Close asks always, also with the list as it was loaded.
 TEST_F(QuickExitTest, CloseAsksAlsoWhenNothingChanged) {
   WriteFile(Ini(), kFile);
