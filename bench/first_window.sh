@@ -2,7 +2,9 @@
 # The first window on screen (the start-up notice, shown once the main window
 # holds its list) of the real program with 65 535 entries against the same
 # program with 10, taken in turn under one Xvfb, each timed by the watcher
-# (bench/first_screen). Usage: bench/first_window.sh [BUILD_DIR] [RUNS]
+# (bench/first_screen), and the resident memory of each a second after its
+# window: the big list may cost at most twice its file's size more.
+# Usage: bench/first_window.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
@@ -24,25 +26,36 @@ folder() {
   chmod 600 "$dir/Tolvarek.INI"
   echo "$dir"
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
-# One start timed by the watcher, which sees the window mapped: its milliseconds.
+. "$here/bench_lib.sh"
+# One start timed by the watcher, which sees the window mapped: its
+# milliseconds and its resident KiB a second later.
 first() {
-  local ms pid
+  local ms pid kib
   TOLVAREK_HOME=$1 "$build/bench/first_screen" x '^Tolvarek 1.0$' "$build/tolvarek" \
     >"$work/out" 2>/dev/null || { echo "first_window: no window" >&2; exit 1; }
   read -r ms pid <"$work/out"
+  sleep 1
+  kib=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")
   kill "$pid" 2>/dev/null || true
   wait_until 10 ended "$pid" || kill -9 "$pid" 2>/dev/null || true
-  echo "$ms"
+  echo "$ms $kib"
 }
 big=$(folder 65535) small=$(folder 10)
-big_ms=() small_ms=()
+file_kib=$(($(stat -c %s "$big/Tolvarek.INI") / 1024))
+big_ms=() small_ms=() big_kib=() small_kib=() over=()
 for _ in $(seq "$runs"); do
-  big_ms+=("$(first "$big")")
-  small_ms+=("$(first "$small")")
+  read -r ms kib < <(first "$big")
+  big_ms+=("$ms") big_kib+=("$kib")
+  read -r ms kib < <(first "$small")
+  small_ms+=("$ms") small_kib+=("$kib")
+  # What the big list holds beyond the small one, in file sizes.
+  over+=("$(awk -v b="${big_kib[-1]}" -v s="$kib" -v f="$file_kib" 'BEGIN { printf "%.2f\n", (b - s) / f }')")
 done
-r=$(for i in "${!big_ms[@]}"; do awk -v x="${big_ms[$i]}" -v y="${small_ms[$i]}" 'BEGIN { printf "%.2f\n", x / y }'; done)
-echo "first_window_65535_vs_10: 65535 entries median $(printf '%s\n' "${big_ms[@]}" | median) ms, 10 entries $(printf '%s\n' "${small_ms[@]}" | median) ms," \
-  "ratio $(median <<<"$r") (spread $(range <<<"$r"); goal 1.5; 65535: ${big_ms[*]}; 10: ${small_ms[*]})"
+# shellcheck disable=SC2034
+r=$(ratios big_ms small_ms)
+# shellcheck disable=SC2086
+echo "first_window_65535_vs_10: 65535 entries $(spread "${big_ms[@]}") ms, 10 entries $(spread "${small_ms[@]}") ms," \
+  "ratio $(spread $r), goal 1.3"
+echo "resident_memory_65535_vs_10: 65535 entries $(spread "${big_kib[@]}") KiB, 10 entries $(spread "${small_kib[@]}") KiB," \
+  "file $file_kib KiB, more by $(spread "${over[@]}") file sizes, goal 2"
 exit 0
