@@ -127,15 +127,19 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
     const std::string& entry = list[static_cast<size_t>(i)];
     std::string_view date = Field(entry, 1, 8);
     std::string_view time = Field(entry, 11, 5);
-    // On the days it names a recurring entry is an every-day entry.
-    std::string_view form = forms.Form(entry);
-    bool everyDayKind = date == "00/00/00" || !form.empty();
+    // On the days it names a recurring entry is an every-day entry. Only the
+    // modes that tell the kinds apart read the form.
+    std::string_view form;
+    auto everyDayKind = [&] {
+      form = forms.Form(entry);
+      return date == "00/00/00" || !form.empty();
+    };
     switch (mode) {
       case NextToday:
         if (date == at.today && Usable(time, at) && !Passed(entry, passed)) Offer(dated, i, time);
         break;
       case NextTodayOrEveryDay:
-        if (everyDayKind) {
+        if (everyDayKind()) {
           if ((form.empty() || forms.Recurs()) && Usable(time, at) && !Passed(entry, passed))
             Offer(everyDay, i, time);
         } else if (date == at.today && Usable(time, at) && !Passed(entry, passed)) {
@@ -148,7 +152,7 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         break;
       case LaterDayOrEveryDay:
         // Only found or not found counts: the first of each kind, whatever its time.
-        if (everyDayKind) {
+        if (everyDayKind()) {
           if (!everyDay.found() && time >= "00:00") everyDay = {i, time};
         } else if (!dated.found()) {
           std::optional<long> d = dayOf(date);
@@ -156,7 +160,7 @@ int SelectEntry(const std::vector<std::string>& list, SelectMode mode, const Sel
         }
         break;
       case FirstEveryDay:
-        if (everyDayKind) return i;
+        if (everyDayKind()) return i;
         break;
     }
   }
