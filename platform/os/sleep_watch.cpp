@@ -1,14 +1,23 @@
 #include "platform/os/sleep_watch.h"
 
-#include <gio/gio.h>
-#include <gio/gunixfdlist.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/os/bus_wire.h"
 #include "platform/os/session_bus.h"
 #include "platform/os/shutdown_signals.h"
 
@@ -38,105 +47,172 @@ SleepWatch::Thread* running = nullptr;
 }  // namespace
 
 struct SleepWatch::Thread {
-  GMainContext* context = g_main_context_new();
-  GMainLoop* loop = g_main_loop_new(context, FALSE);
-  GDBusConnection* bus = nullptr;
-  unsigned subscription = 0;
+  // The main loop's asks reach the thread through this pipe: let go, or end.
+  int asks[2] = {-1, -1};
+  std::atomic<bool> ending{false};
+  std::atomic<bool> releaseAsked{false};
+  int bus = -1;
+  uint32_t serial = 1;  // Hello's
+  // The Inhibit call that waits for its answer, 0 when none does.
+  uint32_t inhibitCall = 0;
   // The inhibitor's descriptor, -1 while none is held.
   int inhibitor = -1;
-  // The deadline that lets the inhibitor go if the main loop is slow.
-  GSource* deadline = nullptr;
+  // When the inhibitor goes even if the main loop is slow.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  std::string in;
+  std::deque<int> passed;  // descriptors that came with the bytes in in
   std::thread worker;
 
-  Thread() : worker([this] { Run(); }) {}
+  Thread() {
+    if (::pipe2(asks, O_CLOEXEC | O_NONBLOCK) != 0) asks[0] = asks[1] = -1;
+    worker = std::thread([this] { Run(); });
+  }
   ~Thread() {
-    g_main_context_invoke(
-        context,
-        [](gpointer self) -> gboolean {
-          g_main_loop_quit(static_cast<Thread*>(self)->loop);
-          return G_SOURCE_REMOVE;
-        },
-        this);
+    ending = true;
+    Poke();
     worker.join();
-    g_main_loop_unref(loop);
-    g_main_context_unref(context);
+    for (int fd : asks)
+      if (fd >= 0) ::close(fd);
+  }
+
+  void Poke() {
+    char c = 0;
+    if (asks[1] >= 0) (void)!::write(asks[1], &c, 1);
   }
 
   void Run() {
-    g_main_context_push_thread_default(context);
     if (Connect()) {
       {
         std::lock_guard<std::mutex> hold(runningLock);
         running = this;
       }
-      g_main_loop_run(loop);
+      Loop();
       std::lock_guard<std::mutex> hold(runningLock);
       running = nullptr;
     }
     Release();
-    if (bus) {
-      if (subscription) g_dbus_connection_signal_unsubscribe(bus, subscription);
-      g_dbus_connection_close_sync(bus, nullptr, nullptr);
-      g_object_unref(bus);
-    }
-    // Sources still queued for this context go with it.
-    while (g_main_context_iteration(context, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context);
+    if (bus >= 0) ::close(bus);
+    for (int fd : passed) ::close(fd);
+  }
+
+  bool Send(const std::string& bytes) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusDeadlineMs);
+    return BusSend(bus, bytes, until, RealWaitClock());
   }
 
   bool Connect() {
     const char* env = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
     std::string address = env && *env ? env : "unix:path=/var/run/dbus/system_bus_socket";
     // Asked with a deadline first: a bus that never answers would hold the thread's end.
-    if (!SessionBusAnswers(address, kBusDeadlineMs)) return false;
-    bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (!bus) return false;
-    g_dbus_connection_set_exit_on_close(bus, FALSE);
-    subscription = g_dbus_connection_signal_subscribe(
-        bus, kLogin, kManager, "PrepareForSleep", kLoginPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-        [](GDBusConnection*, const char*, const char*, const char*, const char*,
-           GVariant* parameters, gpointer self) {
-          if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
-          gboolean sleeping = FALSE;
-          g_variant_get(parameters, "(b)", &sleeping);
-          static_cast<Thread*>(self)->PrepareForSleep(sleeping);
-        },
-        this, nullptr);
+    if (asks[0] < 0 || !SessionBusAnswers(address, kBusDeadlineMs)) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusDeadlineMs);
+    bus = BusConnect(address, true, until, RealWaitClock());
+    if (bus < 0) return false;
+    std::string rule = std::string("type='signal',sender='") + kLogin + "',interface='" + kManager +
+                       "',member='PrepareForSleep',path='" + kLoginPath + "'";
+    if (!Send(BusMethodCall(++serial, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus", "AddMatch", "s", BusStrings({rule}))) ||
+        !Inhibit())
+      return false;
     // No logind, or one that refuses us: nothing to watch.
-    return Inhibit();
-  }
-
-  bool Inhibit() {
-    if (inhibitor >= 0) return true;
-    GUnixFDList* fds = nullptr;
-    GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
-        bus, kLogin, kLoginPath, kManager, "Inhibit",
-        g_variant_new("(ssss)", "sleep", "Tolvarek", "Writes the armed event before sleep",
-                      "delay"),
-        G_VARIANT_TYPE("(h)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusDeadlineMs, nullptr, &fds,
-        nullptr, nullptr);
-    if (reply) {
-      int index = -1;
-      g_variant_get(reply, "(h)", &index);
-      if (fds && index >= 0 && index < g_unix_fd_list_get_length(fds))
-        inhibitor = g_unix_fd_list_get(fds, index, nullptr);
-      g_variant_unref(reply);
+    while (inhibitCall && !ending) {
+      pollfd p{bus, POLLIN, 0};
+      int left = RealWaitClock().MillisLeft(until);
+      if (left == 0 || ::poll(&p, 1, left) != 1 || !Receive()) return false;
     }
-    if (fds) g_object_unref(fds);
     return inhibitor >= 0;
   }
 
-  void Release() {
-    if (deadline) {
-      g_source_destroy(deadline);
-      g_source_unref(deadline);
-      deadline = nullptr;
+  bool Inhibit() {
+    if (inhibitor >= 0 || inhibitCall) return true;
+    inhibitCall = ++serial;
+    return Send(BusMethodCall(
+        inhibitCall, kLogin, kLoginPath, kManager, "Inhibit", "ssss",
+        BusStrings({"sleep", "Tolvarek", "Writes the armed event before sleep", "delay"})));
+  }
+
+  // What the bus sent, with the descriptors it passed; false once it is gone.
+  bool Receive() {
+    char buffer[4096];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
+    iovec io{buffer, sizeof buffer};
+    msghdr msg{};
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n = ::recvmsg(bus, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    if (n == 0) return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+          int fd;
+          std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+          passed.push_back(fd);
+        }
+      }
+    in.append(buffer, static_cast<size_t>(n));
+    for (;;) {
+      BusMessage m;
+      long length = ParseBusMessage(in, &m);
+      if (length < 0) return false;  // no bus speaks so
+      if (length == 0) return true;
+      in.erase(0, static_cast<size_t>(length));
+      std::vector<int> fds;
+      for (uint32_t i = 0; i < m.unixFds && !passed.empty(); ++i) {
+        fds.push_back(passed.front());
+        passed.pop_front();
+      }
+      Take(m, fds);
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
     }
+  }
+
+  // One message; a descriptor it keeps is taken out of fds.
+  void Take(const BusMessage& m, std::vector<int>& fds) {
+    uint32_t value = 0;
+    if (inhibitCall && m.replySerial == inhibitCall &&
+        (m.type == BusMessage::Return || m.type == BusMessage::Error)) {
+      inhibitCall = 0;
+      if (m.type == BusMessage::Return && m.signature == "h" && m.FirstU32(&value) &&
+          value < fds.size()) {
+        inhibitor = fds[value];
+        fds[value] = -1;
+      }
+      return;
+    }
+    if (m.type == BusMessage::Signal && m.member == "PrepareForSleep" && m.interface == kManager &&
+        m.path == kLoginPath && m.signature == "b" && m.FirstU32(&value))
+      PrepareForSleep(value != 0);
+  }
+
+  void Loop() {
+    while (!ending) {
+      if (releaseAsked.exchange(false)) Release();
+      int timeout = -1;
+      if (deadline)
+        timeout = static_cast<int>(std::max<long long>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(*deadline -
+                                                            std::chrono::steady_clock::now())
+                   .count()));
+      pollfd p[2] = {{bus, POLLIN, 0}, {asks[0], POLLIN, 0}};
+      int ready = ::poll(p, 2, timeout);
+      if (ready < 0 && errno != EINTR) return;
+      if (deadline && std::chrono::steady_clock::now() >= *deadline) Release();
+      if (p[1].revents & POLLIN) {
+        char drain[64];
+        while (::read(asks[0], drain, sizeof drain) > 0) {
+        }
+      }
+      if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) && !Receive()) return;
+    }
+  }
+
+  void Release() {
+    deadline.reset();
     if (inhibitor >= 0) ::close(inhibitor);
     inhibitor = -1;
   }
@@ -149,17 +225,8 @@ struct SleepWatch::Thread {
       return;
     }
     // The main loop may be busy: the machine sleeps after a moment all the same.
-    if (inhibitor >= 0 && !deadline) {
-      deadline = g_timeout_source_new(kMostSleepDelayMs);
-      g_source_set_callback(
-          deadline,
-          [](gpointer self) -> gboolean {
-            static_cast<Thread*>(self)->Release();
-            return G_SOURCE_REMOVE;
-          },
-          this, nullptr);
-      g_source_attach(deadline, context);
-    }
+    if (inhibitor >= 0 && !deadline)
+      deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMostSleepDelayMs);
     Post(SleepChange::Sleeping);
   }
 };
@@ -179,11 +246,6 @@ void ReadyForSleep() {
   std::lock_guard<std::mutex> hold(runningLock);
   if (!running) return;
   // On the watch's thread, which alone touches the inhibitor.
-  g_main_context_invoke(
-      running->context,
-      [](gpointer self) -> gboolean {
-        static_cast<SleepWatch::Thread*>(self)->Release();
-        return G_SOURCE_REMOVE;
-      },
-      running);
+  running->releaseAsked = true;
+  running->Poke();
 }

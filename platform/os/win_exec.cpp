@@ -1,7 +1,6 @@
 #include "platform/os/win_exec.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -211,8 +210,24 @@ Launcher& SpawnLauncher() {
 
 bool OpenWithDesktop(const std::filesystem::path& file) {
   std::string path = file.string();
-  gchar* argv[] = {const_cast<gchar*>("xdg-open"), path.data(), nullptr};
-  auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                        G_SPAWN_STDERR_TO_DEV_NULL);
-  return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, nullptr, nullptr);
+  char* argv[] = {const_cast<char*>("xdg-open"), path.data(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int error = ::posix_spawnp(&pid, argv[0], &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (error) return false;
+  // Reaped on a thread of its own, so that it leaves no zombie.
+  try {
+    std::thread([pid] {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> hold(leftoverLock);
+    leftovers.push_back(pid);
+  }
+  return true;
 }
