@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/os/name_index.h"
 #include "platform/window_system/services.h"
 #include "settings/settings.h"
 
@@ -88,6 +92,21 @@ void WriteOptions(const Services& on, const Settings& s) {
 std::vector<std::string> ReadList(const Services& on, const Settings& s) {
   ProfileBatch file(on, kSettingsFile);
   std::vector<std::string> entries;
+  // A list as the program saves it, CmdList1, CmdList2, ... one after another,
+  // is read in one pass over its lines: each key is the one a lookup finds.
+  std::vector<std::pair<std::string_view, std::string_view>> pairs = file.Pairs(kList);
+  char key[24] = "CmdList";
+  size_t inOrder = 0;
+  for (; inOrder < pairs.size(); ++inOrder) {
+    char* end = std::to_chars(key + 7, key + sizeof key, inOrder + 1).ptr;
+    if (!NameIndex::Same(pairs[inOrder].first, std::string_view(key, end - key))) break;
+  }
+  if (inOrder == pairs.size()) {
+    entries.reserve(std::min<size_t>(pairs.size(), s.MaxList));
+    for (size_t i = 0; i < pairs.size() && i < s.MaxList; ++i)
+      if (!pairs[i].second.empty()) entries.emplace_back(pairs[i].second);
+    return entries;
+  }
   // Every key up to MaxList: a hole left by hand hides nothing after it, and
   // every line read is a line saved again, so Yes at exit erases none of them.
   for (unsigned i = 1; i <= s.MaxList; ++i) {

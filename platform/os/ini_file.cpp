@@ -135,6 +135,17 @@ std::vector<std::pair<std::string_view, std::string_view>> IniFile::Keys() const
   return out;
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> IniFile::Pairs(
+    std::string_view section) const {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  size_t si = FindSection(section);
+  if (si == std::string_view::npos) return out;
+  out.reserve(sections_[si].lines.size());
+  for (const Line& l : sections_[si].lines)
+    if (!l.key.empty()) out.emplace_back(l.key, l.text);
+  return out;
+}
+
 bool IniFile::IsBlank(const Line& l) {
   return l.key.empty() && Trim(l.text).empty();
 }

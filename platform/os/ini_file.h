@@ -37,6 +37,9 @@ class IniFile {
   // Each section name and key as Get finds them, in file order (twice-named
   // ones too: Get gives the first).
   std::vector<std::pair<std::string_view, std::string_view>> Keys() const;
+  // The keys and values of section in file order, a twice-named key each
+  // time; empty when there is no such section.
+  std::vector<std::pair<std::string_view, std::string_view>> Pairs(std::string_view section) const;
 
  private:
   // Name without regard to case -> first line or section with it.

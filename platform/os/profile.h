@@ -83,6 +83,10 @@ class ProfileStore {
     const std::string_view* Get(std::string_view section, std::string_view key) const {
       return cached->ini.Get(section, key);
     }
+    std::vector<std::pair<std::string_view, std::string_view>> Pairs(
+        std::string_view section) const {
+      return cached->ini.Pairs(section);
+    }
     bool Set(std::string_view section, std::string_view key, std::string_view value) {
       return store->SetIn(*path, *cached, section, key, value);
     }

@@ -111,6 +111,9 @@ class ProfileBatch {
   const std::string_view* Get(std::string_view section, std::string_view key) const {
     return batch_->Get(section, key);
   }
+  std::vector<std::pair<std::string_view, std::string_view>> Pairs(std::string_view section) const {
+    return batch_->Pairs(section);
+  }
   bool Set(std::string_view section, std::string_view key, std::string_view value) {
     return batch_->Set(section, key, value);
   }

@@ -141,6 +141,18 @@ TEST_F(SettingsFileTest, EveryListKeyUpToMaxListIsReadAndEmptyOnesAreSkipped) {
       {"CR LF file", "CmdList1=+a\r\nCmdList2==b\r\n", {"+a", "=b"}},
       {"keys in any case and order", "cmdlist2==b\nCMDLIST1=+a\n", {"+a", "=b"}},
       {"beyond MaxList is not read", "CmdList1=+a\nCmdList11=+k\n", {"+a"}},
+      {"in order beyond MaxList",
+       "CmdList1=+a\nCmdList2=+b\nCmdList3=+c\nCmdList4=+d\nCmdList5=+e\nCmdList6=+f\n"
+       "CmdList7=+g\nCmdList8=+h\nCmdList9=+i\nCmdList10=+j\nCmdList11=+k\n",
+       {"+a", "+b", "+c", "+d", "+e", "+f", "+g", "+h", "+i", "+j"}},
+      {"in order, lower case, a comment between",
+       "cmdlist1=+a\n; note\ncmdlist2=+b\n",
+       {"+a", "+b"}},
+      {"a key twice: the first counts", "CmdList1=+a\nCmdList2=+b\ncmdlist2=+x\n", {"+a", "+b"}},
+      {"another key after the list", "CmdList1=+a\nCmdList2=+b\nOther=+o\n", {"+a", "+b"}},
+      {"a leading zero names another key",
+       "CmdList1=+a\nCmdList02=+b\nCmdList3=+c\n",
+       {"+a", "+c"}},
   };
   for (const Case& c : cases) {
     WriteFile(Ini(), "[cmdlist]\n" + c.cmdlist);
