@@ -32,7 +32,16 @@ std::optional<EventMoment> EventClock::MomentOf(std::string_view date,
 }
 
 std::optional<EventMoment> EventClock::Now() const {
-  return MomentOf(app_.DateText(), app_.ClockText().substr(0, 5));
+  // One reading for the date, the minute and the year; within a minute
+  // already seen nothing is formatted again.
+  LocalMillis t = app_.LocalNow();
+  int64_t minute = t / 60000 - (t % 60000 < 0 ? 1 : 0);
+  if (!nowSeen_ || minute != nowMinute_) {
+    nowMoment_ = ::MomentOf(DateTextAt(t), ClockTextAt(t).substr(0, 5), ToCivil(t).year);
+    nowMinute_ = minute;
+    nowSeen_ = true;
+  }
+  return nowMoment_;
 }
 
 EventClock::EventClock(TApplication& app, const Settings& settings, ScheduleModel& model,

@@ -160,6 +160,10 @@ class EventClock {
   int CurrentYear() const;
   std::optional<EventMoment> MomentOf(std::string_view date, std::string_view time) const;
   std::optional<EventMoment> Now() const;
+  // The moment Now() last made and its minute: a walk asks at every step.
+  mutable std::optional<EventMoment> nowMoment_;
+  mutable int64_t nowMinute_ = 0;
+  mutable bool nowSeen_ = false;
   // Arms entry index as the walk's next event, from its text alone.
   int ArmInWalk(int index, const std::string& text);
   // Arms entry index, text as the readers take it: its command and time, its

@@ -3,6 +3,7 @@
 // by unseen and the days that changed meanwhile are taken in their order.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -27,18 +28,27 @@ constexpr int kMostSteps = 600000;
 // Missed events named in the box; the log has them all.
 constexpr size_t kMostNamed = 6;
 
+// text up to its first NUL, cut to fit size with its NUL: a plain copy, since
+// the walk sets the reference at every missed minute.
+template <size_t size>
+void CopyCut(char (&to)[size], const std::string& text) {
+  size_t n = std::min(std::strlen(text.c_str()), size - 1);
+  std::memcpy(to, text.data(), n);
+  to[n] = '\0';
+}
+
 }  // namespace
 
 EventClock::ReferenceScope::ReferenceScope(EventClock& c, const std::string& date,
                                            const std::string& time)
     : c_(c), date_(c.RefDate), time_(c.RefTime) {
-  std::snprintf(c_.RefDate, sizeof c_.RefDate, "%s", date.c_str());
-  std::snprintf(c_.RefTime, sizeof c_.RefTime, "%s", time.c_str());
+  CopyCut(c_.RefDate, date);
+  CopyCut(c_.RefTime, time);
 }
 
 EventClock::ReferenceScope::~ReferenceScope() {
-  std::snprintf(c_.RefDate, sizeof c_.RefDate, "%s", date_.c_str());
-  std::snprintf(c_.RefTime, sizeof c_.RefTime, "%s", time_.c_str());
+  CopyCut(c_.RefDate, date_);
+  CopyCut(c_.RefTime, time_);
 }
 
 void EventClock::CatchUp() {
