@@ -1,6 +1,7 @@
 // What the event clock shows and asks of the screen, in its own terms: the
-// clock, an entry or the armed event in the entry fields, the wait for
-// tomorrow, the view minimized or restored, a box, the timer it ticks by.
+// clock, an entry or the armed event in the entry fields, what those fields
+// hold for Start and what its reader made of them, the wait for tomorrow,
+// the view minimized or restored, a box, the timer it ticks by.
 #pragma once
 
 #include <optional>
