@@ -174,6 +174,7 @@ long ParseBusMessage(std::string_view bytes, BusMessage* m) {
         if (code == 1) m->path = v;
         if (code == 2) m->interface = v;
         if (code == 3) m->member = v;
+        if (code == 6) m->destination = v;
         if (code == 7) m->sender = v;
         break;
       }
@@ -195,6 +196,44 @@ long ParseBusMessage(std::string_view bytes, BusMessage* m) {
   if (!r.ok) return -1;
   m->body.assign(bytes.substr(whole - bodyLength, bodyLength));
   return static_cast<long>(whole);
+}
+
+// Descriptors held for messages not yet whole; logind's messages carry one.
+constexpr size_t kMostWaitingFds = 64;
+
+BusInbox::~BusInbox() {
+  CloseAll();
+}
+
+void BusInbox::CloseAll() {
+  for (int fd : passed_) ::close(fd);
+  passed_.clear();
+}
+
+void BusInbox::Add(std::string_view bytes, const std::vector<int>& fds) {
+  in_.append(bytes);
+  passed_.insert(passed_.end(), fds.begin(), fds.end());
+}
+
+int BusInbox::Next(BusMessage* m, std::vector<int>* fds) {
+  fds->clear();
+  long length = ParseBusMessage(in_, m);
+  // A peer that sends descriptors with no end of a message would have us run out of them.
+  if (length < 0 || passed_.size() > kMostWaitingFds) {
+    CloseAll();
+    return -1;
+  }
+  if (length == 0) {
+    if (in_.empty()) CloseAll();  // sent with no message at all
+    return 0;
+  }
+  in_.erase(0, static_cast<size_t>(length));
+  for (uint32_t i = 0; i < m->unixFds && !passed_.empty(); ++i) {
+    fds->push_back(passed_.front());
+    passed_.pop_front();
+  }
+  if (in_.empty()) CloseAll();  // more than the message claimed
+  return 1;
 }
 
 bool BusSend(int fd, std::string_view bytes, WaitClock::TimePoint until, WaitClock& clock) {

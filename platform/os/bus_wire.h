@@ -7,6 +7,7 @@
 #include <sys/un.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ struct BusMessage {
   uint8_t type = 0;
   bool little = true;
   uint32_t serial = 0, replySerial = 0, unixFds = 0;
-  std::string path, interface, member, sender, signature, body;
+  std::string path, interface, member, sender, destination, signature, body;
   // The body's first value when it is 32 bits wide (b, u, h): false when it has none.
   bool FirstU32(uint32_t* value) const;
 };
@@ -38,6 +39,29 @@ struct BusMessage {
 // The message at the front of bytes: its length, 0 while it is not whole
 // yet, -1 when the bytes are no message.
 long ParseBusMessage(std::string_view bytes, BusMessage* m);
+
+// The bytes and descriptors a bus sent, taken apart into messages. A
+// descriptor no message claims is closed, never kept: a peer cannot make us
+// hold them.
+class BusInbox {
+ public:
+  BusInbox() = default;
+  BusInbox(const BusInbox&) = delete;
+  BusInbox& operator=(const BusInbox&) = delete;
+  ~BusInbox();
+  // What one read brought: its bytes and the descriptors that came with them.
+  void Add(std::string_view bytes, const std::vector<int>& fds);
+  // The next whole message and the descriptors it claims, which are then the
+  // caller's to close: 1, 0 while none is whole, -1 when the bytes are no
+  // message or far more descriptors wait than a message not yet whole claims.
+  int Next(BusMessage* m, std::vector<int>* fds);
+  size_t Waiting() const { return passed_.size(); }
+
+ private:
+  void CloseAll();
+  std::string in_;
+  std::deque<int> passed_;
+};
 
 // Connects to the bus at address, authenticates as our user (agreeing to
 // pass descriptors when unixFds), and sends Hello as serial 1, all before

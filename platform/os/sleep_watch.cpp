@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,8 +58,7 @@ struct SleepWatch::Thread {
   int inhibitor = -1;
   // When the inhibitor goes even if the main loop is slow.
   std::optional<std::chrono::steady_clock::time_point> deadline;
-  std::string in;
-  std::deque<int> passed;  // descriptors that came with the bytes in in
+  BusInbox inbox;
   std::thread worker;
 
   Thread() {
@@ -92,7 +90,6 @@ struct SleepWatch::Thread {
     }
     Release();
     if (bus >= 0) ::close(bus);
-    for (int fd : passed) ::close(fd);
   }
 
   bool Send(const std::string& bytes) {
@@ -134,7 +131,7 @@ struct SleepWatch::Thread {
   // What the bus sent, with the descriptors it passed; false once it is gone.
   bool Receive() {
     char buffer[4096];
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 16)];
     iovec io{buffer, sizeof buffer};
     msghdr msg{};
     msg.msg_iov = &io;
@@ -143,28 +140,23 @@ struct SleepWatch::Thread {
     msg.msg_controllen = sizeof control;
     ssize_t n = ::recvmsg(bus, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
-    if (n == 0) return false;
+    std::vector<int> fds;
     for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
       if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
         size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
         for (size_t i = 0; i < count; ++i) {
           int fd;
           std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-          passed.push_back(fd);
+          fds.push_back(fd);
         }
       }
-    in.append(buffer, static_cast<size_t>(n));
+    inbox.Add(std::string_view(buffer, static_cast<size_t>(n)), fds);
+    if (n == 0) return false;
     for (;;) {
       BusMessage m;
-      long length = ParseBusMessage(in, &m);
-      if (length < 0) return false;  // no bus speaks so
-      if (length == 0) return true;
-      in.erase(0, static_cast<size_t>(length));
-      std::vector<int> fds;
-      for (uint32_t i = 0; i < m.unixFds && !passed.empty(); ++i) {
-        fds.push_back(passed.front());
-        passed.pop_front();
-      }
+      int got = inbox.Next(&m, &fds);
+      if (got < 0) return false;  // no bus speaks so
+      if (got == 0) return true;
       Take(m, fds);
       for (int fd : fds)
         if (fd >= 0) ::close(fd);
@@ -184,8 +176,10 @@ struct SleepWatch::Thread {
       }
       return;
     }
-    if (m.type == BusMessage::Signal && m.member == "PrepareForSleep" && m.interface == kManager &&
-        m.path == kLoginPath && m.signature == "b" && m.FirstU32(&value))
+    // Only a broadcast: the bus hands us those from logind alone, but any
+    // peer may send a signal addressed to us.
+    if (m.type == BusMessage::Signal && m.destination.empty() && m.member == "PrepareForSleep" &&
+        m.interface == kManager && m.path == kLoginPath && m.signature == "b" && m.FirstU32(&value))
       PrepareForSleep(value != 0);
   }
 

@@ -1,8 +1,13 @@
 #include "platform/os/bus_wire.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,120 @@ TEST(BusWire, SocketAddressOfTheFirstUnixEntry) {
   EXPECT_EQ(std::string(a.sun_path + 1, 3), "bus");
   EXPECT_FALSE(BusSocketAddress("tcp:host=localhost,port=1", &a, &size));
   EXPECT_FALSE(BusSocketAddress("unix:path=" + std::string(200, 'x'), &a, &size));
+}
+
+// A method return to serial 7 that claims fds descriptors and carries the index 0.
+std::string ReturnWithFds(char fds) {
+  std::string m = {'l', 2, 1, 1, 4, 0, 0,   0, 3,   0, 0, 0, 23, 0, 0,   0, 5, 1,   'u', 0,
+                   7,   0, 0, 0, 9, 1, 'u', 0, fds, 0, 0, 0, 8,  1, 'g', 0, 1, 'h', 0,   0};
+  m.resize(40, '\0');
+  return m + std::string(4, '\0');
+}
+
+bool Open(int fd) {
+  return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+// Descriptors to pass: the read ends of pipes, their write ends closed.
+std::vector<int> Pipes(size_t n) {
+  std::vector<int> fds;
+  for (size_t i = 0; i < n; ++i) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) break;
+    ::close(p[1]);
+    fds.push_back(p[0]);
+  }
+  return fds;
+}
+
+TEST(BusInbox, AMessageReadInPiecesGetsTheDescriptorsThatCameWithItsFirstByte) {
+  std::string reply = ReturnWithFds(1);
+  std::string call = BusMethodCall(2, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                   "org.freedesktop.DBus", "Hello");
+  std::string bytes = reply + call;
+  std::vector<int> fd = Pipes(1);
+  ASSERT_EQ(fd.size(), 1u);
+  BusInbox inbox;
+  BusMessage m;
+  std::vector<int> fds;
+  inbox.Add(bytes.substr(0, 1), fd);
+  for (size_t i = 1; i < reply.size(); ++i) {
+    ASSERT_EQ(inbox.Next(&m, &fds), 0) << i;
+    ASSERT_TRUE(fds.empty());
+    inbox.Add(bytes.substr(i, 1), {});
+  }
+  // The reply and the start of the next message, which takes no descriptor.
+  inbox.Add(bytes.substr(reply.size(), 30), {});
+  ASSERT_EQ(inbox.Next(&m, &fds), 1);
+  EXPECT_EQ(m.replySerial, 7u);
+  ASSERT_EQ(fds, fd);
+  EXPECT_TRUE(Open(fd[0]));
+  ::close(fd[0]);
+  EXPECT_EQ(inbox.Next(&m, &fds), 0);
+  inbox.Add(bytes.substr(reply.size() + 30), {});
+  ASSERT_EQ(inbox.Next(&m, &fds), 1);
+  EXPECT_EQ(m.member, "Hello");
+  EXPECT_TRUE(fds.empty());
+  EXPECT_EQ(inbox.Next(&m, &fds), 0);
+}
+
+// Descriptors no message asks for are closed, not kept for ever.
+TEST(BusInbox, ClosesTheDescriptorsNoMessageClaims) {
+  std::string hello = BusMethodCall(2, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "Hello");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t passed;
+    std::vector<int> results;  // of Next, in turn
+  } cases[] = {
+      {"with a message that claims none", hello, 2, {1, 0}},
+      {"more than the message claims", ReturnWithFds(1), 3, {1, 0}},
+      {"with no bytes at all", "", 2, {0}},
+      {"with bytes that are no message", std::string(20, 'x'), 2, {-1}},
+      {"far more than a message not yet whole claims", hello.substr(0, 20), 65, {-1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> sent = Pipes(c.passed);
+    ASSERT_EQ(sent.size(), c.passed) << c.name;
+    BusInbox inbox;
+    inbox.Add(c.bytes, sent);
+    BusMessage m;
+    std::vector<int> fds, kept;
+    for (int want : c.results) {
+      EXPECT_EQ(inbox.Next(&m, &fds), want) << c.name;
+      kept.insert(kept.end(), fds.begin(), fds.end());
+    }
+    EXPECT_EQ(inbox.Waiting(), 0u) << c.name;
+    for (int fd : sent) {
+      bool claimed = std::find(kept.begin(), kept.end(), fd) != kept.end();
+      EXPECT_EQ(Open(fd), claimed) << c.name << ": descriptor " << fd;
+      if (claimed) ::close(fd);
+    }
+  }
+}
+
+TEST(BusInbox, ClosesWhatStillWaitsWhenItGoes) {
+  std::vector<int> sent = Pipes(2);
+  ASSERT_EQ(sent.size(), 2u);
+  {
+    BusInbox inbox;
+    inbox.Add(ReturnWithFds(2).substr(0, 20), sent);
+    BusMessage m;
+    std::vector<int> fds;
+    EXPECT_EQ(inbox.Next(&m, &fds), 0);
+    EXPECT_EQ(inbox.Waiting(), 2u);
+    for (int fd : sent) EXPECT_TRUE(Open(fd));
+  }
+  for (int fd : sent) EXPECT_FALSE(Open(fd));
+}
+
+// A signal addressed to us is told from a broadcast.
+TEST(BusWire, ReadsTheDestination) {
+  BusMessage m;
+  std::string call = BusMethodCall(3, ":1.42", "/a", "b.c", "D");
+  ASSERT_EQ(ParseBusMessage(call, &m), static_cast<long>(call.size()));
+  EXPECT_EQ(m.destination, ":1.42");
 }
 
 }  // namespace
