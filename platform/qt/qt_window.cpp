@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/accessible_box.h"
@@ -276,6 +278,41 @@ void QtWindow::Layout() {
 void QtWindow::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   if (win_ && Sizable(*win_)) Layout();
+}
+
+void QtWindow::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // Qt's own frame on Wayland sets the state of the window's QWindow, and
+  // tells the widget nothing.
+  if (QWindow* handle = windowHandle(); handle && handle != watched_) {
+    watched_ = handle;
+    connect(handle, &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState state) { StateChanged(state); });
+  }
+}
+
+void QtWindow::StateChanged(Qt::WindowState state) {
+  if (!win_ || Sizable(*win_)) return;
+  // A window manager keeps to the buttons a window asks for; Qt's own frame
+  // on Wayland offers minimize and maximize on every window. A box minimized
+  // there cannot be brought back (weston lists no minimized window) and
+  // blocks its owner for good: it is mapped anew, in front. A fixed size is
+  // never maximized.
+  const bool mayMinimize = !parentWidget() && (win_->Template().style & WS_MINIMIZEBOX);
+  if (state != Qt::WindowMaximized && (mayMinimize || state != Qt::WindowMinimized)) return;
+  // The QWindow's state, not the widget's (the frame set only that), and as
+  // it was: Qt takes a minimized window back to normal at once, though the
+  // compositor keeps it minimized.
+  QTimer::singleShot(0, this, [this, state] {
+    if (!isVisible() || !watched_) return;
+    if (state == Qt::WindowMaximized)
+      watched_->setWindowStates(watched_->windowStates() & ~Qt::WindowMaximized);
+    if (state == Qt::WindowMinimized) {
+      hide();
+      showNormal();
+      activateWindow();
+    }
+  });
 }
 
 void QtWindow::closeEvent(QCloseEvent* e) {

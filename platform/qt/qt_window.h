@@ -13,6 +13,7 @@
 #include "platform/window_system/window_peer.h"
 
 class ComboItems;
+class QWindow;
 
 class QtWindow : public QDialog, public WindowPeer {
  public:
@@ -42,16 +43,20 @@ class QtWindow : public QDialog, public WindowPeer {
   void closeEvent(QCloseEvent* e) override;
   void reject() override {}
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   QWidget* Build(TControl& c, QObject* keys, QWidget* holder);
   // Places the controls for the window's size; a sizable window's follow it.
   void Layout();
+  // Undoes what Qt's own frame may do to a box: minimize it, or maximize it.
+  void StateChanged(Qt::WindowState state);
 
   TWindow* win_;
   BaseUnits units_;
   std::unordered_map<const TControl*, QWidget*> widgets_;
   std::vector<ComboItems*> lists_;  // each combo box's items, children of the boxes
+  QPointer<QWindow> watched_;       // the QWindow whose state is followed
   std::vector<int> groups_;  // the group box each control stands in, by template index; -1: none
 };
 

@@ -5,7 +5,9 @@
 #    program lives on (Qt's Wayland plugin used to crash there);
 # 2. weston's X11 back end on an Xvfb of our own, for a keyboard: Start
 #    minimizes the window, a second start (with an activation token weston
-#    cannot take up) brings it back, and the window names its desktop entry.
+#    cannot take up) brings it back, and the window names its desktop entry;
+#    the Options box, minimized by the button Qt's own frame draws on it,
+#    comes back, and every window asks for one fixed size.
 # Screenshots from weston itself tell what is on the screen.
 # Usage: wayland.sh PATH_TO_TOLVAREK [FOLDER_FOR_A_SCREENSHOT]
 here=$(dirname "$0")
@@ -68,6 +70,37 @@ until_changed() {
   done
 }
 
+# Whether the window titled $2 asked weston in log $1 for one fixed size
+# (minimum and maximum alike, not 0 x 0): a box the compositor may neither
+# maximize nor stretch, as on X11.
+fixed_size() {
+  awk -v title="set_title(\"$2\")" '
+    function size(call) { match($0, call "\\([^)]*\\)"); return substr($0, RSTART + length(call), RLENGTH - length(call)) }
+    match($0, /xdg_toplevel@[0-9]+/) { id = substr($0, RSTART, RLENGTH) }
+    /set_min_size\(/ { min[id] = size("set_min_size") }
+    /set_max_size\(/ { max[id] = size("set_max_size") }
+    index($0, title) { named[id] = 1 }
+    END { for (id in named) if (min[id] == max[id] && max[id] != "(0, 0)") found = 1; exit !found }' "$1"
+}
+
+# The box around what differs between screenshots $1 and $2 below weston's
+# panel (whose clock ticks) and outside the rectangle $3 (WxH+X+Y, blacked
+# out in both): "W H X Y".
+differs_at() {
+  local a b w h x y
+  a=$(mktemp "$home/a.XXXXXX.png") b=$(mktemp "$home/b.XXXXXX.png")
+  read -r w h x y <<<"$(echo "$3" | tr 'x+' '  ')"
+  convert "$1" -fill black -draw "rectangle $x,$y $((x + w)),$((y + h))" -crop 1024x700+0+40 +repage "$a"
+  convert "$2" -fill black -draw "rectangle $x,$y $((x + w)),$((y + h))" -crop 1024x700+0+40 +repage "$b"
+  read -r w h x y <<<"$(convert "$a" "$b" -compose difference -composite -colorspace gray -threshold 0 \
+    -format '%@' info: | tr 'x+' '  ')"
+  echo "$w $h $x $((y + 40))"
+}
+
+# How many times Options was opened, and windows were closed, by weston's log $1.
+options_opened() { grep -c 'set_title("Options")' "$1" || true; }
+closed() { grep -c 'xdg_toplevel@[0-9]*\.destroy' "$1" || true; }
+
 # The main window is some 340 x 190 pixels; half of it is plenty to tell.
 window_area=30000
 
@@ -122,10 +155,31 @@ back=$(until_changed "$gone" "$window_area") || fail "the second start did not b
 awk '/set_minimized/ {m = 1} m && /set_title\("Tolvarek - 1.0"\)/ {f = 1} END {exit !f}' "$home/weston-x11.log" ||
   fail "what came back is not the main window"
 ended "$app" && fail "Tolvarek ended"
+main_at=$(convert "$gone" "$back" -compose difference -composite -colorspace gray -threshold 0 -format '%@' info:)
 # It has the keys again: Alt+O opens Options.
 xdotool key alt+o
 wait_until "$E2E_DEADLINE" grep -q 'set_title.*"Options"' "$home/weston-x11.log" ||
   fail "the window that came back does not take the keys"
+options=$(until_changed "$back" "$window_area") || fail "Options is not on the screen"
+# Qt's own frame offers a minimize button even on a box (its right edge less
+# 63 pixels, 15 below its top). Pressed, the box comes back with the keys,
+# not lost with its owner blocked behind it.
+read -r w h x y <<<"$(differs_at "$back" "$options" "$main_at")"
+[ "${w:-0}" -gt 100 ] || fail "Options is not on the screen"
+opened=$(options_opened "$home/weston-x11.log")
+from=$(wc -l <"$home/weston-x11.log")
+xdotool mousemove --window "$output" 0 0 mousemove --window "$output" $((x + w - 63)) $((y + 15)) click 1
+wait_until "$E2E_DEADLINE" eval 'tail -n +"$from" "$home/weston-x11.log" | grep -q set_minimized' ||
+  fail "the minimize button of Options was not pressed"
+wait_until "$E2E_DEADLINE" eval '[ "$(options_opened "$home/weston-x11.log")" -gt "$opened" ]' ||
+  fail "Options, minimized, did not come back"
+shut=$(closed "$home/weston-x11.log")
+xdotool key Escape
+wait_until "$E2E_DEADLINE" eval '[ "$(closed "$home/weston-x11.log")" -gt "$shut" ]' ||
+  fail "Options came back without the keys: Escape did not close it"
+for title in "Tolvarek - 1.0" Options; do
+  fixed_size "$home/weston-x11.log" "$title" || fail "$title asked weston for no fixed size"
+done
 if [ -n "$keep" ]; then
   xdotool key Escape
   sleep 1
