@@ -88,6 +88,13 @@ class EventCall {
 
   // Names the call about to start and, with KeepOutput, its file under output/.
   void PrepareOutput();
+
+ public:
+  // What a call can have before its minute, so that the minute spends no
+  // time on it: with KeepOutput, output/ made (and its making synced) when missing.
+  void PrepareAhead();
+
+ private:
   // The Recent list: a call put first (what falls off past kRecentKept takes
   // its output file along), or a running call's result.
   void NoteCall(const std::string& result);

@@ -72,6 +72,11 @@ void EventCall::PrepareOutput() {
   callOutput_ = dir / (id + ".out");
 }
 
+void EventCall::PrepareAhead() {
+  if (settings_.KeepOutput == 1)
+    OutputFolderSafe(owner_, owner_.GetWindowsDirectory() / kOutputFolder);
+}
+
 void EventCall::NoteCall(const std::string& result) {
   std::filesystem::path home = owner_.GetWindowsDirectory();
   std::filesystem::path dir = home / kOutputFolder;

@@ -109,6 +109,7 @@ void EventClock::StartEvent() {
     LastCallMoment.reset();
     view_.Minimize();
   }();
+  call_.PrepareAhead();
   LogStarted();
 }
 

@@ -17,6 +17,10 @@ constexpr LocalMillis kShortWait = 1000;
 // Where the wake timer stands while short waits keep the time: far ahead,
 // only so that a clock set by hand still ends the wait.
 constexpr LocalMillis kFarAhead = 24LL * 3600 * 1000;
+// A minute's start is when an event is called: a wait for it, however
+// short, ends on the wake timer at the moment itself, not on a poll timeout
+// up to a millisecond behind it.
+constexpr LocalMillis kMinute = 60000;
 class SystemWait final : public WaitSource {
  public:
   int Poll(pollfd* fds, nfds_t n, int timeoutMs) override { return ::poll(fds, n, timeoutMs); }
@@ -42,7 +46,7 @@ int TimedPoll::Wait(pollfd* fds, int n, std::optional<LocalMillis> until, LocalM
   timeCame_ = false;
   n = std::clamp(n, 0, kMostFds);
   int timeout = WaitMillis(until, now, kLongestWait);
-  bool brief = until && *until - now <= kShortWait;
+  bool brief = until && *until - now <= kShortWait && *until % kMinute != 0;
   if (!until) {
     source_.WakeCancel();
     watching_ = false;

@@ -2,7 +2,8 @@
 // to the earliest timer's moment, so that a long wait ends on the boundary
 // itself and not when a poll timeout, a thousandth of its length late, runs
 // out. A wait of a second or less is the poll timeout's (at most a millisecond
-// late), the wake timer then standing far ahead for a clock set by hand.
+// late), the wake timer then standing far ahead for a clock set by hand; but
+// a wait for a minute's start, when events are called, is the wake timer's.
 #pragma once
 
 #include <poll.h>

@@ -190,6 +190,22 @@ TEST_F(KeptOutputTest, KeepOutputZeroHandsTheProgramNoFile) {
   }
 }
 
+// Start makes the folder, so that the minute itself spends nothing on making
+// it and syncing its making; without KeepOutput there is none.
+TEST_F(KeptOutputTest, StartMakesTheOutputFolderBeforeTheMinute) {
+  for (const char* keep : {"1", "0"}) {
+    fs::remove_all(Output());
+    WriteFile(Ini(),
+              Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\nKeepOutput=") + keep + "\n"));
+    desk.SetNow(2026, 12, 22, 9, 0, 0);
+    StartApp();
+    Arm("backup", "09:01", "12/22/26");
+    EXPECT_TRUE(desk.Starts.empty()) << keep;
+    EXPECT_EQ(fs::is_directory(Output()), keep[0] == '1') << keep;
+    EndApp();
+  }
+}
+
 // The viewer's marked line is the call opened: by arrows and Enter, or a double click.
 TEST_F(KeptOutputTest, TheRecentViewerOpensTheMarkedCallsOutput) {
   std::vector<RecentCall> calls = {

@@ -76,6 +76,27 @@ TEST(TimedPoll, TheWakeTimerEndsTheWaitAtTheMomentNotThePollTimeout) {
   EXPECT_EQ(clock.Now(), until) << "woke before the moment, or a poll timeout's thousandth late";
 }
 
+TEST(TimedPoll, AShortWaitForAMinutesStartEndsOnTheWakeTimerAtTheMoment) {
+  // The tick of the fast clock at the minute, when an event is called, and
+  // the ticks of the seconds beside it.
+  constexpr LocalMillis kMinuteStart = (kStart / 60000 + 1) * 60000;
+  struct Case {
+    LocalMillis until;
+    bool onTimer;
+  };
+  for (Case c : {Case{kMinuteStart, true}, Case{kMinuteStart - 1000, false},
+                 Case{kMinuteStart + 1000, false}}) {
+    VirtualWait clock(c.until - 1000);
+    TimedPoll wait(&clock);
+    Pipe input;
+    pollfd fds[1] = {{input.fd[0], POLLIN, 0}};
+    EXPECT_EQ(wait.Wait(fds, 1, c.until, clock.Now()), 0);
+    EXPECT_TRUE(wait.TimeCame());
+    // The poll timeout runs out a thousandth of its length late; the timer does not.
+    EXPECT_EQ(clock.Now() == c.until, c.onTimer) << c.until - kMinuteStart;
+  }
+}
+
 TEST(TimedPoll, OnTheSystemsClockAShortWaitEndsAtItsMoment) {
   TimedPoll wait;
   Pipe input;
