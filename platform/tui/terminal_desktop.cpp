@@ -154,6 +154,10 @@ bool TerminalDesktop::DrawChanged() {
   if (whole_ || !top || top->minimized || !painter_.TooSmall().empty()) return false;
   for (TControl* c : changed_)
     if (c->Parent() != &top->w) return false;
+  // A viewer's status line may take other rows from its text view.
+  if (FillsScreen(top->w))
+    for (TControl* c : changed_)
+      if (c->Kind() == ControlKind::Static) return false;
   for (TControl* c : changed_) painter_.DrawControl(*top, *c, top == KeyTarget());
   painter_.DrawOpenList(*top);
   return true;

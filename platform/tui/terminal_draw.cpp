@@ -147,7 +147,11 @@ Cells TerminalPainter::WindowCells(const TerminalWindow& l) const {
   Cells c = ToCells(t.rect);
   c.cols = ToCells(DialogRect{0, 0, t.rect.cx, 8}, l.sx).cols;
   Cells p{c.top, c.left, c.rows + 2, c.cols + 2};
-  if (t.style & DS_CENTER)
+  // A box, and a window of its own (the main window), stand in the middle of
+  // the screen as it is now: a terminal that grew has them there again.
+  bool owned = std::any_of(stack_.begin(), stack_.end(),
+                           [&](const auto& o) { return &o->w == l.w.Parent(); });
+  if ((t.style & DS_CENTER) || !owned)
     return Cells{std::max(0, (lines - p.rows) / 2), std::max(0, (COLS - p.cols) / 2), p.rows,
                  p.cols};
   for (const auto& o : stack_)
@@ -169,11 +173,49 @@ Cells TerminalPainter::ClientCells(const TerminalWindow& l) const {
   return Cells{p.top + 1, p.left + 1, p.rows - 2, p.cols - 2};
 }
 
+namespace {
+
+// A one-line text of a window filling the screen (a viewer's status line):
+// it takes the free room right of it on its row, up to the next control.
+bool StatusLine(const TControl& c) {
+  return c.Kind() == ControlKind::Static && !IsIcon(c.Template()) && !Wraps(c.Template());
+}
+
+}  // namespace
+
+Cells TerminalPainter::FilledCells(const TerminalWindow& l, const TControl& c,
+                                   const Cells& client) const {
+  auto at = [&](const TControl& o) {
+    return ToCells(Anchored(l.w.Template(), o.Template().rect, client.cols * 4, client.rows * 8));
+  };
+  Cells cells = at(c);
+  // Where a status line's text is wider than its row's room, it takes as many
+  // rows above as it needs, and the text view above it gives them up: a long
+  // path is never cut by the buttons beside it.
+  for (const auto& o : l.w.Controls()) {
+    if (!StatusLine(*o)) continue;
+    Cells s = at(*o);
+    int right = client.cols;
+    for (const auto& b : l.w.Controls())
+      if (b.get() != o.get()) {
+        Cells n = at(*b);
+        if (n.left > s.left && s.top >= n.top && s.top < n.top + n.rows)
+          right = std::min(right, n.left - 1);
+      }
+    s.cols = std::max(1, right - s.left);
+    int lines = static_cast<int>(WrapWords(o->GetText(), static_cast<size_t>(s.cols)).size());
+    int extra = std::clamp(lines - s.rows, 0, std::max(0, s.top - 1));
+    if (o.get() == &c) return Cells{s.top - extra, s.left, s.rows + extra, s.cols};
+    if (c.Kind() == ControlKind::TextView && cells.top + cells.rows > s.top - extra)
+      cells.rows = std::max(1, s.top - extra - cells.top);
+  }
+  return cells;
+}
+
 Cells TerminalPainter::ControlCells(const TerminalWindow& l, const TControl& c) const {
   Cells client = ClientCells(l);
-  DialogRect r = c.Template().rect;
-  if (FillsScreen(l.w)) r = Anchored(l.w.Template(), r, client.cols * 4, client.rows * 8);
-  Cells cells = FillsScreen(l.w) ? ToCells(r) : PlacedCells(l.w.Template(), c.Template(), l.sx);
+  Cells cells = FillsScreen(l.w) ? FilledCells(l, c, client)
+                                 : PlacedCells(l.w.Template(), c.Template(), l.sx);
   cells.top += client.top;
   cells.left += client.left;
   return cells;
@@ -218,8 +260,10 @@ void TerminalPainter::DrawControl(const TerminalWindow& l, TControl& c, bool top
         break;
       }
       // A static that does not wrap keeps the lines its text has.
-      auto lines = Wraps(c.Template()) ? WrapWords(c.GetText(), static_cast<size_t>(r.cols))
-                                       : TextLines(c.GetText());
+      // A status line given rows of its own wraps in them.
+      auto lines = Wraps(c.Template()) || (FillsScreen(l.w) && StatusLine(c))
+                       ? WrapWords(c.GetText(), static_cast<size_t>(r.cols))
+                       : TextLines(c.GetText());
       bool center = (c.Style() & 0xF) == SS_CENTER;
       for (int i = 0; i < r.rows && i < static_cast<int>(lines.size()); ++i) {
         const std::string& s = lines[static_cast<size_t>(i)];

@@ -46,6 +46,8 @@ class TerminalPainter {
 
  private:
   void Frame(int top, int left, int rows, int cols) const;
+  // A control's cells in the client area of a window filling the screen.
+  Cells FilledCells(const TerminalWindow& l, const TControl& c, const Cells& client) const;
   // The rows windows may take: all but a minimized window's line.
   int Rows() const;
 

@@ -214,10 +214,11 @@ TEST_F(TerminalScreenTest, TheMainWindowIsDrawnTakesTheKeysAndBoxesOpenOverIt) {
   script.Then(
       "Options closed by Escape",
       [] { return !Shows("Misc") && Shows("Current Time / Date") && Shows("|calc_"); }, Alt('c'));
-  // Alt+C: the question over the window, on the rows it stands on.
+  // Alt+C: the question over the window, on the rows it stands on, both in
+  // the middle of the screen (the group's label shows left of the box).
   script.Then(
       "the exit question over the main window",
-      [] { return RowWith("Save Tolvarek list?").find("Current Time") != std::string::npos; }, "",
+      [] { return RowWith("Save Tolvarek list?").find("|+Curren|") != std::string::npos; }, "",
       [] { RequestShutdown(SIGTERM); });
   Run();
 }
