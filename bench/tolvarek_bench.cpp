@@ -195,15 +195,15 @@ void BM_AtomicWrite(benchmark::State& state) {
 }
 
 // The selection over the largest list, at a time when no entry is due today.
-// The floors walk a plain copy of the list, taken once: the entries the
-// program holds, in its order, read without any of its accessors.
+// The floors walk the very strings the program walks, straight from their
+// vector (found once, before any timing), not through the combo box's
+// accessors, nor in a copy laid out afresh in memory, which reads faster.
 struct SelectionFixture {
-  SelectionFixture() : p(SettingsFolder(65535)) {
+  SelectionFixture() : p(SettingsFolder(65535)), entries(p.app->Schedule().Entries()) {
     p.desk.SetNow(2027, 6, 15, 12, 30, 0);
-    entries = p.Main().CommandBox->Items();
   }
   Program p;
-  std::vector<std::string> entries;
+  const std::vector<std::string>& entries;
 };
 
 SelectionFixture& Selection() {
@@ -229,15 +229,16 @@ int BareSelect(SelectMode mode, const std::vector<std::string>& list, std::strin
   for (int i = 0; i < count; ++i) {
     std::string_view e = list[static_cast<size_t>(i)];
     std::string_view date = e.substr(1, 8), time = e.size() > 11 ? e.substr(11, 5) : "";
-    bool usable = time >= now && time > lastCalled;
+    // Read only where a mode asks it.
+    auto usable = [&] { return time >= now && time > lastCalled; };
     switch (mode) {
       case NextToday:
-        if (dated < 0 && date == today && usable) dated = i, datedTime = time;
+        if (dated < 0 && date == today && usable()) dated = i, datedTime = time;
         break;
       case NextTodayOrEveryDay:
-        if (everyDay < 0 && date == "00/00/00" && usable)
+        if (everyDay < 0 && date == "00/00/00" && usable())
           everyDay = i, everyTime = time;
-        else if (dated < 0 && date == today && usable)
+        else if (dated < 0 && date == today && usable())
           dated = i, datedTime = time;
         break;
       case NextLaterDate:
@@ -512,14 +513,16 @@ fs::path EveryDayFolder(int n) {
 // What a walk through a day that passed unseen must do at the least, written
 // plainly: one pass over the list, in which each every-day entry from the
 // armed minute on is missed once and the earliest one is armed for today; the
-// notice naming the first six missed; and the armed event saved, the file
-// read, its [armed] section put at its end and the bytes replaced.
+// notice naming the first six missed; and the armed event saved: in the
+// file's text, held as the program holds it, the [armed] section put at its
+// end, and the bytes written over the file.
 struct PlainMissed {
   std::string_view command, time;
 };
 
 int PlainCatchUp(const std::vector<std::string>& list, std::string_view armedTime,
-                 const fs::path& file, std::vector<PlainMissed>& missed, std::string& notice) {
+                 const fs::path& file, std::string& bytes, std::vector<PlainMissed>& missed,
+                 std::string& notice) {
   missed.clear();
   int next = -1;
   std::string_view nextTime;
@@ -536,7 +539,6 @@ int PlainCatchUp(const std::vector<std::string>& list, std::string_view armedTim
     notice.append("\n\n").append(missed[i].command).append("\nDue at ").append(missed[i].time);
   notice += "\n\n... and " + std::to_string(missed.size() - std::min<size_t>(missed.size(), 6));
   if (next < 0) return next;
-  std::string bytes = ReadAll(file);
   if (size_t at = bytes.find("\n[armed]\n"); at != std::string::npos) {
     size_t after = bytes.find("\n[", at + 1);
     bytes.erase(at, after == std::string::npos ? std::string::npos : after - at);
@@ -570,20 +572,24 @@ void BM_PairCatchUpDay(benchmark::State& state) {
   w.CatchUp();
   if (std::string(app.EventDate) != "06/15/27" || std::string(app.EventTime) != "00:00")
     state.SkipWithError("the walk did not arm the first minute of the day");
-  const std::vector<std::string> list = w.CommandBox->Items();
+  // The very strings the walk reads, as the selection floors take them.
+  const std::vector<std::string>& list = app.Schedule().Entries();
   const std::string armedTime = list.front().substr(11, 5);
   fs::path plain = dir / "plain.INI";
   fs::copy_file(dir / "Tolvarek.INI", plain, fs::copy_options::overwrite_existing);
+  std::string bytes = ReadAll(plain);
   std::vector<PlainMissed> missed;
   std::string notice;
-  int next = PlainCatchUp(list, armedTime, plain, missed, notice);
+  int next = PlainCatchUp(list, armedTime, plain, bytes, missed, notice);
   if (next < 0 || list[static_cast<size_t>(next)].substr(18) != app.EventCommand ||
       missed.size() != list.size())
     state.SkipWithError("the plain walk armed another entry or missed another count");
   yesterday();
   Pair(
       state, [&] { w.CatchUp(); },
-      [&] { benchmark::DoNotOptimize(PlainCatchUp(list, armedTime, plain, missed, notice)); },
+      [&] {
+        benchmark::DoNotOptimize(PlainCatchUp(list, armedTime, plain, bytes, missed, notice));
+      },
       yesterday);
 }
 
@@ -612,7 +618,7 @@ const std::vector<std::string>& MixedList() {
 }
 
 // The least a pass with recurring entries must do: the every-day test, and
-// for each recurring entry whether its form names today (Tuesday 15 June 2027).
+// for each run of recurring entries of one form whether it names today (Tuesday 15 June 2027).
 int BareRecurringSelect(const std::vector<std::string>& list, std::string_view now) {
   static const char* names[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
   const int weekday = 1, day = 15, month = 6;
@@ -635,12 +641,15 @@ int BareRecurringSelect(const std::vector<std::string>& list, std::string_view n
     return false;
   };
   int everyDay = -1, dated = -1;
-  std::string_view everyTime, datedTime;
+  std::string_view everyTime, datedTime, form;
+  bool formRecurs = false;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     std::string_view e = list[static_cast<size_t>(i)];
     std::string_view date = e.substr(1, 8), time = e.substr(11, 5);
     bool usable = time >= now;
-    if ((date == "00/00/00" || (e[0] == '*' && recurs(date))) && usable &&
+    // Entries of one form stand together in the sorted list: each run is read once.
+    if (e[0] == '*' && date != form) form = date, formRecurs = recurs(date);
+    if ((date == "00/00/00" || (e[0] == '*' && formRecurs)) && usable &&
         (everyDay < 0 || time < everyTime))
       everyDay = i, everyTime = time;
     else if (date == "06/15/27" && usable && (dated < 0 || time < datedTime))
