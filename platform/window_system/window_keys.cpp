@@ -210,6 +210,10 @@ bool TWindow::ListKey(const KeyPress& k) {
     case Key::Down:
       list->UserMoveDrop(k.key == Key::Up ? -1 : 1);
       return true;
+    case Key::Home:
+    case Key::End:  // a long list is not walked a line at a time
+      list->UserMoveDrop(k.key == Key::Home ? -list->GetCount() : list->GetCount());
+      return true;
     case Key::Return:
       list->UserPick(list->DropIndex());
       return true;

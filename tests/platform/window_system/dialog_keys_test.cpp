@@ -334,6 +334,10 @@ TEST_F(DialogKeysTest, TheCommandBoxListOpensWithDownAndPicksWithReturn) {
   EXPECT_EQ(box->GetSelIndex(), 1);
   EXPECT_EQ(box->GetText(), "+b");
   EXPECT_TRUE(b.commands.empty()) << "Return in the open list picks, it does not start";
+  desk.Keys("Down End Up Return");
+  EXPECT_EQ(box->GetText(), "+b") << "End goes to the last entry";
+  desk.Keys("Down End Home Down Return");
+  EXPECT_EQ(box->GetText(), "+b") << "Home goes to the first entry";
   desk.Keys("Down Escape");
   EXPECT_FALSE(box->Dropped());
   EXPECT_TRUE(b.commands.empty()) << "Escape in the open list only closes it";
