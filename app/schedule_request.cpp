@@ -300,6 +300,9 @@ RequestAnswer RunRequest(const ScheduleRequest& request, ScheduleHolder& holder)
     if (args.size() < 3) return refuse(2, "--" + verb + " needs TIME DATE COMMAND");
     std::string command = args[2];
     for (size_t i = 3; i < args.size(); ++i) command += " " + args[i];
+    // No box takes one; the settings file could not hold it, and that is bad input, not the file.
+    if (command.find_first_of("\r\n") != std::string::npos)
+      return refuse(2, "Invalid Command Line: a command is one line; this one holds a line break.");
     std::variant<TypedFields, FieldWarning> read =
         ReadTypedFields(args[0], args[1], command, app.DateText(), app.CurrentYear());
     if (const FieldWarning* w = std::get_if<FieldWarning>(&read)) return refuse(2, Reason(*w));

@@ -68,6 +68,8 @@ TEST_F(ScheduleRequestTest, BadInputIsRefusedWithTheFieldsReasonAndChangesNothin
       {"no weekday", "add", {"07:30", "Mo-Xx", "x"}, "Invalid Date: "},
       {"blank command", "add", {"07:30", "Mo-Fr", " "}, "Invalid Command Line: "},
       {"no command", "add", {"07:30", "Mo-Fr"}, "--add needs TIME DATE COMMAND"},
+      {"a line feed in the command", "add", {"07:30", "Mo-Fr", "a\n[options]"}, "line break"},
+      {"a carriage return in the command", "arm", {"07:30", "00/00/00", "a\rb"}, "line break"},
       {"a passed date", "arm", {"07:30", "01/01/20", "x"}, "Event Time Passed: "},
       {"no entry 2", "remove", {"2"}, "the list has no entry 2; it holds 1"},
       {"not a number", "remove", {"1x"}, "the list has no entry 1x"},
