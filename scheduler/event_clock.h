@@ -71,6 +71,9 @@ class EventClock {
   bool ComesFirst(const std::string& entry) const;
   // Missed events and days that passed between two ticks, in their order.
   void CatchUp();
+  // Whether a walk jumps over the days that repeat the one before; off, it
+  // walks each day, to compare the two.
+  void JumpRepeatedDays(bool jump) { jumpDays_ = jump; }
   // Keeps the armed event (or its absence) in the settings file.
   void SaveArmedEvent();
   // Puts the armed event in the tray's tooltip and an open Upcoming viewer,
@@ -124,6 +127,7 @@ class EventClock {
   bool CatchingUp = false;
   // False once the timer restarts after a stop: the days it was stopped are one change.
   bool StepDays = true;
+  bool jumpDays_ = true;
   // Started with --start: to arm at the first tick (or when the notice closes);
   // armed then, so the view ends minimized.
   bool PendingLaunch = false;
@@ -189,6 +193,8 @@ class EventClock {
     std::string date_, time_;
   };
   void ChangeDay(const std::string& date, const char* refTime);
+  struct DayStart;
+  DayStart DayStartOf(long day, int step) const;
   void ShowMissed(const std::vector<MissedEvent>& run);
   // The late calls of a gap after the first: queued, then made one at a time
   // by kLateTimerId's ticks.

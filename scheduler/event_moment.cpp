@@ -54,6 +54,12 @@ EventMoment RunMoment(long day, std::string_view time) {
   return at;
 }
 
+bool SteadyOffsetAround(long day) {
+  auto t = static_cast<std::time_t>(MillisOf({day, "00:00"}) / 1000);
+  long before = OffsetAt(t - 2 * 86400);
+  return OffsetAt(t + 86400) == before && OffsetAt(t + 3 * 86400) == before;
+}
+
 std::optional<EventMoment> RunMomentOf(std::string_view date, std::string_view time,
                                        int currentYear) {
   std::optional<EventMoment> at = MomentOf(date, time, currentYear);

@@ -29,5 +29,8 @@ std::string FirstTimeRunningAt(long day, std::string_view now);
 // The date text MM/DD/YY of a YYYYMMDD day, and the day after it.
 std::string DateTextOf(long day);
 long DayAfter(long day);
+// Whether the zone keeps one offset from two days before day to two days
+// after it: a day with no clock change in or near it.
+bool SteadyOffsetAround(long day);
 // Whole minutes from a to b by the wall clock.
 long MinutesBetween(const EventMoment& a, const EventMoment& b);

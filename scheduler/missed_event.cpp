@@ -37,7 +37,79 @@ void CopyCut(char (&to)[size], const std::string& text) {
   to[n] = '\0';
 }
 
+// The days the list's dated and recurring entries fall on: any other day
+// holds the every-day entries alone. Unknown (no jumps) when an entry's date
+// cannot be read.
+class PlainDays {
+ public:
+  PlainDays(const ScheduleModel& model, int year) {
+    for (int i = 0; i < model.Count(); ++i) {
+      std::string_view e = *model.Entry(i);
+      if (model.Kind(i) == EntryKind::EveryDay) {
+        if (e.substr(0, 9) != "+00/00/00") known_ = false;
+      } else if (model.Kind(i) == EntryKind::Recurring) {
+        std::string_view form = e.size() >= 9 ? FieldForm(e.substr(1, 8)) : "";
+        if (!IsRecurrence(form)) known_ = false;
+        forms_.emplace_back(form);
+      } else if (std::optional<long> day =
+                     e.size() >= 9 ? CalendarDay(e.substr(1, 8), year) : std::nullopt) {
+        dated_.push_back(*day);
+      } else {
+        known_ = false;
+      }
+    }
+    std::sort(dated_.begin(), dated_.end());
+  }
+  bool Known() const { return known_; }
+  bool Plain(long day) const {
+    if (std::binary_search(dated_.begin(), dated_.end(), day)) return false;
+    for (const std::string& form : forms_)
+      if (RecursOn(form, day)) return false;
+    return SteadyOffsetAround(day);
+  }
+
+ private:
+  bool known_ = true;
+  std::vector<long> dated_;
+  std::vector<std::string> forms_;
+};
+
 }  // namespace
+
+// The walk's state as a day begins, the day before walked whole.
+struct EventClock::DayStart {
+  long day = 0;
+  int step = 0;
+  std::optional<long> armedDay;
+  std::string time, command, lastCalled;
+  int walkArmed = -1;
+  bool loaded = false, waiting = false, modelWaiting = false;
+  Exhausted exhausted = NotExhausted;
+  // The same as before, one day on: the next days without their own entries repeat it.
+  bool RepeatsDayBefore(const DayStart& b) const {
+    bool armedSame = time.empty() ? b.time.empty()
+                                  : armedDay && b.armedDay && *armedDay == DayAfter(*b.armedDay);
+    return day == DayAfter(b.day) && armedSame && time == b.time && command == b.command &&
+           lastCalled == b.lastCalled && walkArmed == b.walkArmed && loaded == b.loaded &&
+           waiting == b.waiting && modelWaiting == b.modelWaiting && exhausted == b.exhausted;
+  }
+};
+
+EventClock::DayStart EventClock::DayStartOf(long day, int step) const {
+  DayStart s;
+  s.day = day;
+  s.step = step;
+  s.time = model_.Armed().EventTime;
+  s.command = model_.Armed().EventCommand;
+  if (!s.time.empty()) s.armedDay = CalendarDay(model_.Armed().EventDate, CurrentYear());
+  s.lastCalled = model_.LastCalled();
+  s.walkArmed = WalkArmed;
+  s.loaded = WalkLoaded;
+  s.waiting = WalkWaiting;
+  s.modelWaiting = model_.Waiting();
+  s.exhausted = WalkExhausted;
+  return s;
+}
 
 EventClock::ReferenceScope::ReferenceScope(EventClock& c, const std::string& date,
                                            const std::string& time)
@@ -74,6 +146,9 @@ void EventClock::CatchUp() {
         w.WalkRun = nullptr;
       }
     } walking(*this, run);
+    PlainDays plainDays(model_, CurrentYear());
+    // The state the last day walked began with, while the days can be jumped.
+    std::optional<DayStart> dayBefore;
     for (int step = 0; step < kMostSteps; ++step) {
       std::optional<EventMoment> now = Now();
       std::optional<long> walkDay = CalendarDay(model_.LastDate(), CurrentYear());
@@ -89,11 +164,38 @@ void EventClock::CatchUp() {
                  MinutesBetween({*walkDay, "00:00"}, {now->day, "00:00"}) <=
                      kMostDaysWalked * 1440) {
         // Each day from its first minute: what fell in the gap comes up as missed.
-        ChangeDay(DateTextOf(DayAfter(*walkDay)), "00:00");
+        long next = DayAfter(*walkDay);
+        DayStart begins = DayStartOf(next, step);
+        if (jumpDays_ && plainDays.Known() && dayBefore && begins.RepeatsDayBefore(*dayBefore) &&
+            (!LastCallMoment || *LastCallMoment < EventMoment{dayBefore->day, "00:00"})) {
+          // The days on until one with entries of its own repeat the one just
+          // walked: its records are kept from the last of them alone, so the
+          // walk goes on from there with each step those days would take.
+          long last = next, shift = 0;
+          bool plain = plainDays.Plain(*walkDay) && plainDays.Plain(next);
+          for (long d = DayAfter(next); plain && d < now->day && plainDays.Plain(d);
+               d = DayAfter(d))
+            last = d, ++shift;
+          long steps = shift * static_cast<long>(step - dayBefore->step);
+          if (plain && shift > 0 && step + steps < kMostSteps) {
+            step += static_cast<int>(steps);
+            next = last;
+            if (begins.armedDay) {
+              long armedDay = *begins.armedDay;
+              for (long i = 0; i < shift; ++i) armedDay = DayAfter(armedDay);
+              model_.Armed().Arm(begins.command, begins.time, DateTextOf(armedDay));
+            }
+          }
+          dayBefore.reset();
+        } else {
+          dayBefore = begins;
+        }
+        ChangeDay(DateTextOf(next), "00:00");
       } else {
         // A date set back, or the days a stopped timer did not see: one change, from now.
         ChangeDay(app_.DateText(), "");
         StepDays = true;
+        dayBefore.reset();
       }
       if (TimerId == 0) break;
     }

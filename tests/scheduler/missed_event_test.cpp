@@ -2,8 +2,10 @@
 // daylight-saving gap, and calls that return after midnight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/os/local_time.h"
 #include "scheduler/event_clock.h"
@@ -633,6 +635,127 @@ TEST_F(MissedEventTest, TheListEndsAfterTheEventsMissedAtItsEnd) {
         boxes.push_back(b.caption);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Event Missed", "Event List Exhausted"})) << c.name;
     EndApp();
+  }
+}
+
+// Days that repeat the one before are jumped over; what the walk logs, calls,
+// shows and leaves armed is what it is when each day is walked.
+TEST_F(MissedEventTest, AWalkThatJumpsRepeatedDaysEndsAsOneThatWalksEach) {
+  struct Case {
+    const char* name;
+    const char* zone;  // empty: the fixture's
+    std::string options;
+    std::vector<std::string> list;
+    std::vector<std::string> armed;  // typed and started, else the entry "a" started
+    std::vector<LocalMillis> clock;  // the moments the clock is set to, in turn
+  } cases[] = {
+      {"Recycle List, every day, three weeks",
+       "",
+       "RecycleList=1\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b", "+00/00/00  23:59  c"},
+       {},
+       {FromCivil(2027, 1, 12, 9, 30)}},
+      {"Recycle List, LateLimit three days, a weekday, a day of the month and dates in the gap",
+       "",
+       "RecycleList=1\nLateLimit=4320\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b", "*Mo        07:00  monday",
+        "***/15/**  11:00  monthly", "=01/02/27  12:00  dated", "=01/20/27  08:00  later",
+        "=03/01/27  08:00  ahead"},
+       {},
+       {FromCivil(2027, 2, 1, 9, 30)}},
+      {"Call From List, every day and dates in the gap, LateLimit a day",
+       "",
+       "RunList=1\nLateLimit=1440\n",
+       {"+00/00/00  09:00  a", "+00/00/00  13:00  b", "=12/30/26  12:00  dated",
+        "=01/09/27  12:00  later"},
+       {},
+       {FromCivil(2027, 1, 10, 12, 30)}},
+      {"neither, armed by hand",
+       "",
+       "LateLimit=10\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {"calc", "09:01", ""},
+       {FromCivil(2027, 1, 15, 9, 5)}},
+      {"Recycle List over a line that cannot be armed",
+       "",
+       "RecycleList=1\n",
+       {"+00/00/00  09:00  a", "+00/00/00  25:61  broken", "+00/00/00  10:00  b"},
+       {},
+       {FromCivil(2027, 1, 20, 9, 30)}},
+      {"Recycle List through the spring change of the clock",
+       "Europe/Berlin",
+       "RecycleList=1\nLateLimit=2000\n",
+       {"+00/00/00  01:55  first", "+00/00/00  02:30  a", "+00/00/00  03:10  b"},
+       {},
+       {FromCivil(2027, 4, 10, 2, 40)}},
+      {"Recycle List, the clock set back after a call, then weeks on",
+       "",
+       "RecycleList=1\nLateLimit=30\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {},
+       {FromCivil(2026, 12, 22, 10, 30), FromCivil(2026, 12, 20, 8, 0),
+        FromCivil(2027, 1, 14, 10, 5)}},
+      {"Recycle List, more than a year away",
+       "",
+       "RecycleList=1\n",
+       {"+00/00/00  09:00  a", "+00/00/00  10:00  b"},
+       {},
+       {FromCivil(2028, 2, 1, 9, 30)}},
+  };
+  struct Outcome {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> started, boxes;
+    std::string command, time, date, ini;
+  };
+  for (const Case& c : cases) {
+    std::optional<ZoneTime> zone;
+    if (*c.zone) zone.emplace(c.zone);
+    Outcome outcome[2];
+    for (bool jump : {false, true}) {
+      WriteFile(Ini(),
+                Options("WarnPreEvent=0\nWarnPostEvent=1\nActLog=1\n" + c.options) + List(c.list));
+      std::filesystem::remove(Log());
+      desk.SetNow(FromCivil(2026, 12, 22, 8, 0));
+      desk.Starts.clear();
+      desk.Boxes.clear();
+      desk.AlwaysAnswer("Event Missed", IDOK);
+      desk.AlwaysAnswer("Event List Exhausted", IDOK);
+      TEventDialog& w = StartApp();
+      w.Clock().JumpRepeatedDays(jump);
+      if (!c.armed.empty()) {
+        Arm(c.armed[0], c.armed[1], c.armed[2]);
+      } else {
+        for (int i = 0; i < w.CommandBox->GetCount(); ++i)
+          if (w.CommandBox->Item(i)->ends_with("  a")) w.UserPick(IdCommandBox, i);
+        w.UserPress(IdStart);
+      }
+      ASSERT_STRNE(app->EventTime, "") << c.name;
+      desk.Advance(30);
+      for (LocalMillis t : c.clock) {
+        desk.SetNow(t);
+        desk.Advance(90);
+      }
+      Outcome& o = outcome[jump];
+      o.records = LogRecords();
+      o.started = Started();
+      for (const auto& b : desk.Boxes) o.boxes.push_back(b.caption + ": " + b.text);
+      o.command = app->EventCommand;
+      o.time = app->EventTime;
+      o.date = app->EventDate;
+      EndApp();
+      o.ini = ReadFile(Ini());
+    }
+    ASSERT_NE(std::count_if(outcome[0].records.begin(), outcome[0].records.end(),
+                            [](const auto& r) { return !r.empty() && r[0] == "Event Missed;"; }),
+              0)
+        << c.name << ": nothing missed";
+    EXPECT_EQ(outcome[1].records, outcome[0].records) << c.name;
+    EXPECT_EQ(outcome[1].started, outcome[0].started) << c.name;
+    EXPECT_EQ(outcome[1].boxes, outcome[0].boxes) << c.name;
+    EXPECT_EQ(outcome[1].command, outcome[0].command) << c.name;
+    EXPECT_EQ(outcome[1].time, outcome[0].time) << c.name;
+    EXPECT_EQ(outcome[1].date, outcome[0].date) << c.name;
+    EXPECT_EQ(outcome[1].ini, outcome[0].ini) << c.name;
   }
 }
 
