@@ -64,7 +64,12 @@ RequestAnswer Answer(const ScheduleRequest& request) {
   std::filesystem::path folder = SettingsFolder();
   RequestAnswer a;
   if (LockSettingsFolder(folder)) {
-    if (std::unique_ptr<ScheduleHolder> file = FileSchedule(&a)) a = RunRequest(request, *file);
+    if (std::unique_ptr<ScheduleHolder> file = FileSchedule(&a)) {
+      a = RunRequest(request, *file);
+      // The program ends once it is told: the list and the parsed file go
+      // with it whole, not freed entry by entry (still reachable, not leaked).
+      [[maybe_unused]] static ScheduleHolder* kept = file.release();
+    }
     return a;
   }
   std::string bytes;

@@ -101,11 +101,8 @@ IniFile IniFile::Parse(std::string text) {
     }
     Section& s = f.sections_.back();
     // A long section (the list) is given room for the rest of the file at
-    // once: its lines and index are made once, not again at every doubling.
-    if (s.lines.size() == kLongSection) {
-      s.lines.reserve(kLongSection + linesLeft + 1);
-      s.keys.Reserve(kLongSection + linesLeft + 1);
-    }
+    // once: its lines are made once, not again at every doubling.
+    if (s.lines.size() == kLongSection) s.lines.reserve(kLongSection + linesLeft + 1);
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? "" : Trim(line.substr(0, eq));
     if (key.empty() || key.front() == ';') {
@@ -113,7 +110,6 @@ IniFile IniFile::Parse(std::string text) {
       continue;
     }
     s.lines.push_back(Line{key, line.substr(eq + 1), line.substr(0, eq), ending});
-    if (!s.keys.Add(key, s.lines.size() - 1)) s.keyTwice = true;
   }
   for (Section& s : f.sections_) {
     size_t at = s.lines.size();
@@ -144,6 +140,14 @@ std::vector<std::pair<std::string_view, std::string_view>> IniFile::Pairs(
   for (const Line& l : sections_[si].lines)
     if (!l.key.empty()) out.emplace_back(l.key, l.text);
   return out;
+}
+
+void IniFile::MakeIndex(const Section& s) {
+  if (s.indexed) return;
+  s.keys.Reserve(s.lines.size() + 1);
+  for (size_t i = 0; i < s.lines.size(); ++i)
+    if (!s.lines[i].key.empty() && !s.keys.Add(s.lines[i].key, i)) s.keyTwice = true;
+  s.indexed = true;
 }
 
 bool IniFile::IsBlank(const Line& l) {
@@ -202,6 +206,8 @@ size_t IniFile::FindSection(std::string_view section) const {
 
 size_t IniFile::FindLine(size_t si, std::string_view key) const {
   const Section& s = sections_[si];
+  // The hints are sure only once it is known that no key stands twice.
+  MakeIndex(s);
   size_t next = hintLine_ + 1;
   size_t line;
   bool hinted = !s.keyTwice && hintSection_ == si;
@@ -251,5 +257,5 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   // A new key follows the section's last line, before the blank lines that close it.
   std::string_view kept = Keep(key);
   s.lines.push_back(Line{kept, Keep(value), kept, {}});
-  s.keys.Add(kept, s.lines.size() - 1);
+  if (s.indexed) s.keys.Add(kept, s.lines.size() - 1);
 }

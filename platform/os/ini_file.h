@@ -60,10 +60,14 @@ class IniFile {
     // The blank lines that close the section, apart: a new key goes before
     // them without moving the lines after it.
     std::vector<Line> tail;
-    Index keys;
-    bool keyTwice = false;  // some key stands twice: only the index knows the first
+    // Made at the first lookup the hints cannot answer: a list read in one
+    // pass, as a start or --upcoming reads it, never needs it.
+    mutable Index keys;
+    mutable bool indexed = false;
+    mutable bool keyTwice = false;  // some key stands twice: only the index knows the first
   };
   static bool IsBlank(const Line& l);
+  static void MakeIndex(const Section& s);
   Section& AddSection(std::string_view header);
   // The line of key in section s, or npos: the line after the last one found
   // first (keys are mostly read and written in file order), else the index.
