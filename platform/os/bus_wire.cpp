@@ -9,19 +9,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
-// Unescapes a D-Bus address value (%xx).
-std::string Unescape(std::string_view v) {
+// Unescapes a D-Bus address value (%xx); nothing for an escape that is not
+// two hex digits, or a nul, which would cut a socket's path short.
+std::optional<std::string> Unescape(std::string_view v) {
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '%' && i + 2 < v.size()) {
-      out += static_cast<char>(std::strtol(std::string(v.substr(i + 1, 2)).c_str(), nullptr, 16));
-      i += 2;
-    } else {
+    if (v[i] == '\0') return std::nullopt;
+    if (v[i] != '%') {
       out += v[i];
+      continue;
     }
+    if (i + 2 >= v.size()) return std::nullopt;
+    int h = hex(v[i + 1]), l = hex(v[i + 2]);
+    if (h < 0 || l < 0 || (h == 0 && l == 0)) return std::nullopt;
+    out += static_cast<char>(h * 16 + l);
+    i += 2;
   }
   return out;
 }
@@ -80,7 +92,9 @@ bool BusSocketAddress(const std::string& address, sockaddr_un* a, socklen_t* siz
     rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
     bool abstract = pair.substr(0, 9) == "abstract=";
     if (pair.substr(0, 5) != "path=" && !abstract) continue;
-    std::string path = Unescape(pair.substr(abstract ? 9 : 5));
+    std::optional<std::string> unescaped = Unescape(pair.substr(abstract ? 9 : 5));
+    if (!unescaped) return false;
+    const std::string& path = *unescaped;
     if (path.empty() || path.size() + 1 >= sizeof a->sun_path) return false;
     std::memset(a, 0, sizeof *a);
     a->sun_family = AF_UNIX;

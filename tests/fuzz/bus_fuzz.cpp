@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sockaddr_un a;
   socklen_t length2 = 0;
-  if (BusSocketAddress(std::string(in), &a, &length2))
+  if (BusSocketAddress(std::string(in), &a, &length2)) {
     Check(length2 <= sizeof a && length2 > offsetof(sockaddr_un, sun_path),
           "a socket address fits its struct");
+    if (a.sun_path[0] != '\0')
+      Check(offsetof(sockaddr_un, sun_path) + std::strlen(a.sun_path) + 1 == length2,
+            "a socket's path is all of its address, no nul inside");
+  }
   return 0;
 }

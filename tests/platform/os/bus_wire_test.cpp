@@ -115,6 +115,14 @@ TEST(BusWire, SocketAddressOfTheFirstUnixEntry) {
   EXPECT_EQ(std::string(a.sun_path + 1, 3), "bus");
   EXPECT_FALSE(BusSocketAddress("tcp:host=localhost,port=1", &a, &size));
   EXPECT_FALSE(BusSocketAddress("unix:path=" + std::string(200, 'x'), &a, &size));
+  ASSERT_TRUE(BusSocketAddress("unix:path=/run/%41%2f", &a, &size));
+  EXPECT_STREQ(a.sun_path, "/run/A/");
+  // An escape that is none, or a nul that would cut the path short: no address.
+  for (const std::string& bad :
+       {std::string("unix:path=/run/a%00b"), std::string("unix:path=/run/a\0b", 18),
+        std::string("unix:path=/run/%zz"), std::string("unix:path=/run/%4"),
+        std::string("unix:path=/run/%"), std::string("unix:abstract=%0")})
+    EXPECT_FALSE(BusSocketAddress(bad, &a, &size)) << bad;
 }
 
 // A method return to serial 7 that claims fds descriptors and carries the index 0.
