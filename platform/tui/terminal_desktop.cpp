@@ -24,9 +24,12 @@
 
 namespace {
 
-// Line drawing and typed letters in UTF-8 where the terminal speaks it; else frames in ASCII.
+// Line drawing and typed letters in UTF-8 where the terminal speaks it; else
+// frames in ASCII. Only the character set is taken from the locale: nothing
+// else of it is read (every text is the program's own), so a start loads none
+// of its other parts.
 bool SpeaksUtf8() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
