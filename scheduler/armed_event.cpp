@@ -152,7 +152,7 @@ void EventClock::ArmAtLaunch() {
   if (missed)
     StartedAfterWalk = true;
   else
-    LogStarted();
+    Started();
   ShowArmed();
   if (launchArmed_) {
     view_.Minimize();

@@ -109,11 +109,12 @@ void EventClock::StartEvent() {
     LastCallMoment.reset();
     view_.Minimize();
   }();
-  call_.PrepareAhead();
-  LogStarted();
+  Started();
 }
 
-void EventClock::LogStarted() {
+void EventClock::Started() {
+  // What the call can have before its minute is had now, on every way to arm.
+  call_.PrepareAhead();
   // Once armed, so that it names what this Start armed (or left armed), not the event before.
   if (settings_.ActLog == 1)
     call_.WriteLog("Tolvarek Started, Next Event;",

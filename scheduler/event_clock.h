@@ -47,8 +47,9 @@ class EventClock {
 
   int ActivateTimer();
   void StartEvent();
+  // Once armed: what the call can have before its minute made ready, and
   // "Tolvarek Started, Next Event;" with the event armed now, an empty line when none is.
-  void LogStarted();
+  void Started();
   // Calls the armed event; late: for a missed event within LateLimit;
   // queued: a later call of a late queue, without countdown or success advisory.
   void CallEvent(bool late = false, bool queued = false);

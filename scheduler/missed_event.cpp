@@ -205,7 +205,7 @@ void EventClock::CatchUp() {
   SaveArmedEvent();
   if (StartedAfterWalk) {
     StartedAfterWalk = false;
-    LogStarted();
+    Started();
   }
   ShowMissed(run);
   Exhausted exhausted = WalkExhausted;

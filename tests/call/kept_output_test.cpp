@@ -190,18 +190,33 @@ TEST_F(KeptOutputTest, KeepOutputZeroHandsTheProgramNoFile) {
   }
 }
 
-// Start makes the folder, so that the minute itself spends nothing on making
-// it and syncing its making; without KeepOutput there is none.
-TEST_F(KeptOutputTest, StartMakesTheOutputFolderBeforeTheMinute) {
-  for (const char* keep : {"1", "0"}) {
+// Arming makes the folder, by Start or by --start at launch, so that the
+// minute itself spends nothing on making it and syncing its making; without
+// KeepOutput there is none.
+TEST_F(KeptOutputTest, ArmingMakesTheOutputFolderBeforeTheMinute) {
+  struct Way {
+    const char* keep;
+    bool launch;
+  };
+  for (Way way : {Way{"1", false}, Way{"1", true}, Way{"0", false}, Way{"0", true}}) {
     fs::remove_all(Output());
-    WriteFile(Ini(),
-              Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\nKeepOutput=") + keep + "\n"));
+    std::string armed =
+        way.launch ? "[armed]\nEventCommand=backup\nEventTime=09:01\nEventDate=12/22/26\n" : "";
+    WriteFile(Ini(), Options(std::string("WarnPreEvent=0\nWarnPostEvent=0\nKeepOutput=") +
+                             way.keep + "\n") +
+                         armed);
     desk.SetNow(2026, 12, 22, 9, 0, 0);
-    StartApp();
-    Arm("backup", "09:01", "12/22/26");
-    EXPECT_TRUE(desk.Starts.empty()) << keep;
-    EXPECT_EQ(fs::is_directory(Output()), keep[0] == '1') << keep;
+    if (way.launch) {
+      desk.Answer("Tolvarek 1.0", IDOK, 20);
+      app = std::make_unique<TEventApp>("Tolvarek", SW_SHOWNORMAL, platform, TEventDialog::Make);
+      app->Options().LaunchStart = true;
+      ASSERT_TRUE(app->Start());
+    } else {
+      StartApp();
+      Arm("backup", "09:01", "12/22/26");
+    }
+    EXPECT_TRUE(desk.Starts.empty()) << way.keep << way.launch;
+    EXPECT_EQ(fs::is_directory(Output()), way.keep[0] == '1') << way.keep << way.launch;
     EndApp();
   }
 }
