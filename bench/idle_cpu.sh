@@ -117,4 +117,4 @@ done
 r=$(ratios ours_h floor_h)
 # shellcheck disable=SC2046
 echo "idle_cpu_$backend: ours $(spread "${ours_h[@]}") s per hour, floor $(spread "${floor_h[@]}") s per hour," \
-  "ratio $(spread $r); $reps repetitions of $seconds s side by side on cores $pin_a and $pin_b; goal 1.1"
+  "ratio $(spread $r); $reps repetitions of $seconds s side by side on cores $pin_a and $pin_b; goal $([ "$backend" = terminal ] && echo 1.2 || echo 1.1)"

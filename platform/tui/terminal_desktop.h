@@ -10,8 +10,10 @@
 // stacked in the order they open, the topmost taking the keys, but for a box
 // the clock opens while the user types in the main window or a viewer (drawn
 // on top, it leaves them the keys until Alt+Tab, Alt with a key in the window
-// under it or a click moves there); a sizable window (a viewer) filling the
-// screen under a title line; a wrapped notice with the size needed when the
+// under it or a click moves there); a window of its own and a box in the
+// middle of the screen as it is now, a dialog over its owner; a sizable
+// window (a viewer) filling the screen under a title line, its status line
+// on as many rows as its text needs; a wrapped notice with the size needed when the
 // terminal is smaller than a window, and a full redraw when it grows; the
 // caret where the user types; mouse clicks; frames in ASCII where the
 // terminal speaks no UTF-8; the timers running on the wall clock's boundaries
