@@ -56,8 +56,9 @@ EventMoment RunMoment(long day, std::string_view time) {
 
 bool SteadyOffsetAround(long day) {
   auto t = static_cast<std::time_t>(MillisOf({day, "00:00"}) / 1000);
-  long before = OffsetAt(t - 2 * 86400);
-  return OffsetAt(t + 86400) == before && OffsetAt(t + 3 * 86400) == before;
+  constexpr std::time_t kDay = 86400;
+  long before = OffsetAt(t - 2 * kDay);
+  return OffsetAt(t + kDay) == before && OffsetAt(t + 3 * kDay) == before;
 }
 
 std::optional<EventMoment> RunMomentOf(std::string_view date, std::string_view time,
