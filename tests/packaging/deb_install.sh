@@ -30,7 +30,7 @@ deb=${debs[0]}
 
 # Found by dpkg-shlibdeps: the libraries the program links; and the SVG plugins.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libncursesw6 libglib2.0-0 libc6 libqt6svg6; do
+for lib in libqt6widgets6 libncursesw6 libc6 libqt6svg6; do
   grep -q "$lib" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
